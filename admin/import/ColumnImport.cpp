@@ -208,10 +208,7 @@ bool ImportColumns(core::TdmZapis& zapis, const ColumnImportRequest& r, const Im
         for (const auto& p : r.plan)
             if (p.lp == r.keyColumn && !p.target.trimmed().isEmpty()) key = p.target.trimmed().toUpper();
 
-    std::optional<std::vector<TargetColumn>> target;
-    fb::inOwnTransaction(
-        zapis.database(), [&](fb::Transaction& tr) { target = TargetColumns(zapis.database(), tr, table); },
-        fb::ReadOnlyOptions());
+    const auto target = TargetColumns(zapis.database(), table);
     if (!target) {
         ui.message(QStringLiteral("Brak tabeli ") + r.table);
         return false;

@@ -70,9 +70,7 @@ QString insertSql(const QString& table, const QStringList& columns) {
 
 // The columns of the table a value may be bound to by name.
 std::optional<std::vector<TargetColumn>> bindableColumns(fb::Database& db, const QString& table) {
-    std::optional<std::vector<TargetColumn>> columns;
-    fb::inOwnTransaction(
-        db, [&](fb::Transaction& tr) { columns = TargetColumns(db, tr, table); }, fb::ReadOnlyOptions());
+    auto columns = TargetColumns(db, table);
     if (columns)
         std::erase_if(*columns, [](const TargetColumn& c) { return !fb::isPlainIdentifier(c.name); });
     return columns;
@@ -183,6 +181,13 @@ std::optional<std::vector<TargetColumn>> TargetColumns(fb::Database& db, fb::Tra
     q.close();
     if (out.empty()) return std::nullopt;
     return out;
+}
+
+std::optional<std::vector<TargetColumn>> TargetColumns(fb::Database& db, const QString& table) {
+    std::optional<std::vector<TargetColumn>> columns;
+    fb::inOwnTransaction(
+        db, [&](fb::Transaction& tr) { columns = TargetColumns(db, tr, table); }, fb::ReadOnlyOptions());
+    return columns;
 }
 
 const TargetColumn* FindColumn(const std::vector<TargetColumn>& columns, const QString& name) {
@@ -342,7 +347,7 @@ bool ImportCsvTable(core::TdmZapis& zapis, const TableImportRequest& request,
     core::SaveOptions options;
     options.failAtOnce = true;
     core::Save save(zapis, options);
-    return save.run([&] {
+    const bool saved = save.run([&] {
         auto& db = save.database();
         auto& tr = save.transaction();
         fb::Query insert(db, tr);
@@ -369,7 +374,9 @@ bool ImportCsvTable(core::TdmZapis& zapis, const TableImportRequest& request,
                 throw core::SaveRefused(line + QStringLiteral("\r") + core::SaveFailureText(e));
             }
         }
-    }) && (ui.message(QStringLiteral("Tabela doczytana")), true);
+    });
+    if (saved) ui.message(QStringLiteral("Tabela doczytana"));
+    return saved;
 }
 
 bool RunImportScript(core::TdmBazaFB& dm, const QString& text) {

@@ -30,6 +30,8 @@ struct TargetColumn {
 // The columns of a table in their order; nothing when it has none (no such table).
 std::optional<std::vector<TargetColumn>> TargetColumns(fb::Database& db, fb::Transaction& tr,
                                                        const QString& table);
+// The same read in a read-only transaction of its own.
+std::optional<std::vector<TargetColumn>> TargetColumns(fb::Database& db, const QString& table);
 const TargetColumn* FindColumn(const std::vector<TargetColumn>& columns, const QString& name);
 // The user tables of the database, for "Lista tabel".
 QStringList UserTables(fb::Database& db);

@@ -227,9 +227,7 @@ void TfmImpZDbfaKolumny::ChooseTable() {
     const QString table = edTabelaSQL->text().trimmed();
     if (table.isEmpty()) return;
     fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-    std::optional<std::vector<TargetColumn>> columns;
-    fb::inOwnTransaction(
-        db, [&](fb::Transaction& tr) { columns = TargetColumns(db, tr, table); }, fb::ReadOnlyOptions());
+    const auto columns = TargetColumns(db, table);
     if (columns)
         for (const auto& c : *columns)
             DBGridSql->addItem(c.name);
