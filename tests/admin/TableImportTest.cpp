@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
 
 using namespace importtest;
@@ -268,7 +269,7 @@ TEST_F(TableImportTest, TheWindowImportsAChartAndAsksAboutADifferingAccount) {
     EXPECT_TRUE(ui().messages().contains("Tabela doczytana"));
 }
 
-TEST_F(TableImportTest, TheColumnImportIsOfferedByTheMarkerFile) {
+TEST_F(TableImportTest, TheColumnImportIsOfferedByTheMarkerFileAndOpensFromTheMenu) {
     const QString marker = QDir(core::WorkingFolder()).filePath("ImpXLS.dat");
     for (const bool present : {false, true}) {
         SCOPED_TRACE(present);
@@ -276,6 +277,19 @@ TEST_F(TableImportTest, TheColumnImportIsOfferedByTheMarkerFile) {
         admin::TfmImpZDbfa w;
         EXPECT_EQ(w.mImportXls->isVisible(), present);
     }
+    bool sheetShown = false, conditionOff = false;
+    ui().answerModal(typing::inDialog([&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "Import danych");
+        EXPECT_FALSE(d.findChild<QGroupBox*>("gbXls")->isVisibleTo(&d));
+        typing::pressButton("XLS", &d);
+        sheetShown = d.findChild<QGroupBox*>("gbXls")->isVisibleTo(&d);
+        conditionOff = !d.findChild<QLineEdit*>("edWarunek")->isEnabled();
+        typing::pressButton("&Wyjscie", &d);
+    }));
+    admin::TfmImpZDbfa w;
+    w.mImportXls->trigger();
+    EXPECT_TRUE(sheetShown);
+    EXPECT_TRUE(conditionOff);
     QFile::remove(marker);
 }
 
