@@ -2,7 +2,9 @@
 
 #include "admin/windows/fAdminSQLa.h"
 #include "admin/windows/fBackupBazy.h"
+#include "admin/windows/fImpZDbfa.h"
 #include "admin/windows/fROLE.h"
+#include "admin/windows/fSQLBDE.h"
 #include "admin/windows/fSerwisSQL.h"
 #include "core/menu/MenuWindows.h"
 
@@ -16,6 +18,9 @@ void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("TfmBackupBazy"),
                              [](const QVariantList&) { TfmBackupBazy::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmROLE"), [](const QVariantList&) { TfmROLE::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmImpZDbfa"),
+                             [](const QVariantList&) { TfmImpZDbfa::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmSQLBDE"), [](const QVariantList&) { TfmSQLBDE::Pokaz(); });
 }
 
 } // namespace admin

@@ -92,15 +92,18 @@ TEST_F(ServerObjectsTest, AnAdministratorOfAnyLetterCaseHasEveryKeyAndDropsAskAs
 }
 
 TEST_F(ServerObjectsTest, ToolsOfOtherWindowsOpenThemByNameAndWaitDisabledUntilTheyExist) {
-    int opened = 0;
+    int opened = 0, imports = 0;
     core::SetMenuWindow(QStringLiteral("TfmBackupBazy"), [&](const QVariantList&) { ++opened; });
+    core::SetMenuWindow(QStringLiteral("TfmImpZDbfa"), [&](const QVariantList&) { ++imports; });
     {
         admin::TfmAdminSQLa w;
         EXPECT_TRUE(w.mBackup->isEnabled());
         EXPECT_TRUE(w.mRole->isEnabled()); // registered by the administration windows
-        EXPECT_FALSE(w.mImportDbf->isEnabled());
+        ASSERT_TRUE(w.mImportDbf->isEnabled());
         w.mBackup->trigger();
         EXPECT_EQ(opened, 1);
+        w.mImportDbf->trigger();
+        EXPECT_EQ(imports, 1);
         // The login history belongs to the installations that keep the login log.
         EXPECT_FALSE(w.mHistoriaLogowan->isVisible());
     }

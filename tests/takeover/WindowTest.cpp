@@ -78,8 +78,8 @@ TEST_F(TakeOverWindow, ItemsOfLaterWorkAreNotOffered) {
     inWindow([&](TfmCzytajDoFB& w) {
         for (const takeover::Item& item : takeover::Items())
             EXPECT_EQ(w.RG1()->button(item.index)->isEnabled(), static_cast<bool>(item.work)) << item.index;
-        // The SQL window over desktop files comes with the import.
-        EXPECT_FALSE(w.BitBtn4()->isEnabled());
+        // The SQL window over desktop files is open to the take-over.
+        EXPECT_TRUE(w.BitBtn4()->isEnabled());
         ASSERT_TRUE(typing::pressButton(QStringLiteral("Wyjscie"), &w));
     });
 
