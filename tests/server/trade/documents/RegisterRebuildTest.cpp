@@ -28,7 +28,8 @@ const QByteArray kNet23 = sale(10, "23", "100", "123"), kNet08 = sale(10, "08", 
                  kGross23 = sale(11, "23", "99", "123", 1), kCancelled = sale(12, "23", "100", "123", 0, -1),
                  kCancelled2 = sale(12, "08", "50", "54"),
                  kPurchase23 = sale(20, "23", "100", "123", 0, 1, 0, "TYPZ"),
-                 kInvoiceKind7 = sale(13, "ZW", "40", "40", 0, 1, 7);
+                 kInvoiceKind7 = sale(13, "ZW", "40", "40", 0, 1, 7),
+                 kNegativeHalf = sale(14, "23", "-0.5", "-0.62");
 
 const char* const kSalesHeaders =
     "SELECT NR_PACZKI, LP_REJ, ROBR, CAST(WAR_23 AS NUMERIC(12,2)), CAST(VAT_23 AS NUMERIC(12,2)), "
@@ -58,6 +59,13 @@ TEST_F(RegisterRebuild, HeadersFromLinesAndInvoiceChecks) {
          {"EXECUTE PROCEDURE P_NAPRAWAREJSPRZ2024('2024.03', 1, 0)"},
          kSalesHeaders,
          {"11|1|2|100.00|23.00|0.00|0.00|100.00|23.00|123.00|1.00|0|449"}},
+        {"a negative half cent of tax rounds away from zero",
+         {},
+         {kNegativeHalf.constData()},
+         {"EXECUTE PROCEDURE P_NAPRAWAREJSPRZ2024('2024.03', 1, 0)"},
+         "SELECT CAST(WAR_23 AS NUMERIC(12,2)), CAST(VAT_23 AS NUMERIC(12,2)), CAST(NETTO AS NUMERIC(12,2)), "
+         "CAST(PODATEK AS NUMERIC(12,2)), CAST(WARTOSC AS NUMERIC(12,2)) FROM REJSPRZ",
+         {"-0.50|-0.12|-0.50|-0.12|-0.62"}},
         {"a package whose first line is cancelled: a header of zeros",
          {},
          {kCancelled.constData(), kCancelled2.constData()},
