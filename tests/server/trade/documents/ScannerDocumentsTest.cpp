@@ -3,6 +3,7 @@
 // lines valued at the evidence price where the weighing has none, stock
 // cards and register headers written, the sources marked; a statement that
 // fails leaves neither the document nor its number behind.
+#include "schema/procedures/BaseProcedures.h"
 #include "tests/server/trade/documents/ScannerAndShopFixture.h"
 
 using stocktest::Case;
@@ -130,8 +131,9 @@ TEST_F(ScannerDocuments, DocumentsFromWeighingsAndCartons) {
          "DYSPONENT UNION ALL SELECT 'Z', ILOSC, WSK, NUMFAK || ' ' || DATA_FAKTURY || ' ' || "
          "CAST(ILOSC_ZREAL AS NUMERIC(12,3)) FROM ZAMSPRZ UNION ALL SELECT 'H', NR_PACZKI, WSK, NUMFAK FROM "
          "ZZAMSPRZ ORDER BY 1, 2",
-         {"D|1.0000|4|WZ/00001/24", "H|1.0000|1|WZ/00001/24", "W|1.5000|4|WZ/00001/24", "W|2.0000|4|WZ/00001/24",
-          "W|7.0000|4|", "W|10.0000|4|WZ/00001/24", "Z|4.0000|1|WZ/00001/24 2024-03-10 3.500"}},
+         {"D|1.0000|4|WZ/00001/24", "H|1.0000|1|WZ/00001/24", "W|1.5000|4|WZ/00001/24",
+          "W|2.0000|4|WZ/00001/24", "W|7.0000|4|", "W|10.0000|4|WZ/00001/24",
+          "Z|4.0000|1|WZ/00001/24 2024-03-10 3.500"}},
         {"cartons: lines at the evidence price per item, date and customer; the batch gets the document",
          {},
          with(kCartons, {kOrder[0], kOrder[1]}),
@@ -177,4 +179,50 @@ TEST_F(ScannerDocuments, AFailedStatementLeavesNoDocumentAndNoNumber) {
         QStringList{QStringLiteral("0|0|1|41")});
 }
 
+} // namespace scannerdocuments_test
+
+namespace scannerdocuments_test {
+namespace {
+
+// Two workstations document two orders of one warehouse at once: the
+// counter row the first raised stays locked until it commits, so the second
+// is refused as a counter conflict instead of taking the same number, and
+// its repeat after the commit draws the next one.
+TEST_F(ScannerDocuments, TwoDocumentsAtOnceNeverShareANumber) {
+    make();
+    for (const char* sql : kOrder)
+        exec(QString::fromUtf8(sql));
+    exec(QString::fromLatin1(kCounterAt41));
+    exec(QStringLiteral("INSERT INTO DYSPONENT (NR_PACZKI, DATA, NR_ZAMOW, TRASA, KOD, KODP, STATUS) "
+                        "VALUES (2, '2024-03-10', 'Z2', 5, 100, 101, 3)"));
+    std::unique_ptr<fb::Database> other = secondConnection();
+    fb::TransactionOptions noWait;
+    noWait.wait = false;
+    fb::Transaction first(dm().IBDatabaseZORV()), second(*other, noWait);
+    const auto document = [](fb::Database& db, fb::Transaction& tr, int order) {
+        fb::Query q(db, tr);
+        q.setSql(QStringLiteral("EXECUTE PROCEDURE P_ZAPIS_MMSKANER2024('A', 'B', %1, 'WZ', '')").arg(order));
+        q.execute();
+        q.unprepare();
+    };
+    first.start();
+    second.start();
+    document(dm().IBDatabaseZORV(), first, 1);
+    try {
+        document(*other, second, 2);
+        ADD_FAILURE() << "the second draw was not refused";
+    } catch (const fb::Error& e) {
+        EXPECT_TRUE(schema::IsCounterConflict(e)) << e.what();
+    }
+    second.rollback();
+    first.commit();
+    second.start();
+    document(*other, second, 2);
+    second.commit();
+    EXPECT_EQ(rows(QStringLiteral("SELECT NR_ZAMOW, NUMFAK FROM REJMAG ORDER BY NUMFAK")),
+              (QStringList{QStringLiteral("Z1|WZ/00042/24"), QStringLiteral("Z2|WZ/00043/24")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT LICZNIK FROM LICZNIKDOK")), QStringList{QStringLiteral("43")});
+}
+
+} // namespace
 } // namespace scannerdocuments_test
