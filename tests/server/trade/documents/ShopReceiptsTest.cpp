@@ -118,6 +118,16 @@ TEST_F(ShopReceipts, ReceiptsOfInvoicesToShops) {
          "(SELECT LIST(DISTINCT NUMFAK) FROM REJMAG), (SELECT LIST(DISTINCT NUMFAK) FROM MAGA2024 WHERE "
          "RODZ_DOK = 'PW') FROM RDB$DATABASE",
          {"2|2|PW/M1/0000124|PW/M1/0000124"}},
+        {"the trigger of one year leaves a sale whose lines are in another year's table",
+         {kOption},
+         {kMasterData[0],
+          "INSERT INTO MAGA2023 (NR_PACZKI, ROKMC, TYPS, TYPM, ROBR, MAGAZYN, ASORT, ILOSC, "
+          "RODZ_DOK, NUMFAK, DATA_DWP) VALUES (10, '2023.12', 1, 1, 2, 'M1', 'A', 2, 'FV', 'FV/1', "
+          "'2023-12-28')",
+          kToShop},
+         {},
+         "SELECT (SELECT COUNT(*) FROM REJMAG), (SELECT COUNT(*) FROM LICZNIKDOK), PACZKA_PW FROM REJSPRZ",
+         {"0|0|0"}},
         {"inserting the invoice fires the trigger: the receipt numbered from the PW counter",
          {kOption},
          invoiceTo(kToShop),
@@ -128,7 +138,8 @@ TEST_F(ShopReceipts, ReceiptsOfInvoicesToShops) {
          {"PW|PW/M1/0000124|PW/M1/0000124|PW2024|M1|1"}},
     };
     run(cases, [&] { make(); },
-        {"REJSPRZ", "MAGA2024", "KAMA2024", "REJMAG", "KARTOD", "KIERUNKI", "KARTAS2024", "LICZNIKDOK"});
+        {"REJSPRZ", "MAGA2023", "MAGA2024", "KAMA2024", "REJMAG", "KARTOD", "KIERUNKI", "KARTAS2024",
+         "LICZNIKDOK"});
 }
 
 // Lines of an earlier receipt that carry two numbers: the invoice cannot
