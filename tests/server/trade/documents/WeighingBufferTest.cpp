@@ -115,6 +115,13 @@ TEST_F(WeighingBuffer, BufferedLinesAndTickets) {
          "MAGA2024 ORDER BY 1, 2, 5",
          {"card|1|P||4.000|1.000", "card|2|P7|DZ/9|4.000|1.000", "line|1|KPL1|DZ/9|55.000|",
           "line|1|KPL1|DZ/9|56.000|"}},
+        {"with kits the buffered line carries its kit and key",
+         {"UsesProductKits"},
+         {},
+         {"EXECUTE PROCEDURE P_ZBUFORADOMAGI2024('2024.03', 100, 'A', 1, 0, 'M1', 'M9', 4, 0, 2.5, 2, 10, "
+          "'2024-03-20', NULL, 'PZ/1', 'D1', 'Z1', 'KPL2', 77, 'PZ', '', '', '', 'JAN', 'P7')"},
+         "SELECT KOMPLET, KLUCZYK, RF, KOD_VAT, (SELECT COUNT(*) FROM KAMA2024 WHERE TYPM = 2) FROM MAGA2024",
+         {"KPL2|77|0|00|0"}},
         {"waiting weighings: a ticket netting to 0.0005 is left out",
          {},
          kScale,
