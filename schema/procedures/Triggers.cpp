@@ -372,13 +372,82 @@ void CreateTriggers(core::TdmBazaFB& dm, const QString& yearIn) {
     if (core::ImportsProductionTasks()) CreateProductionTaskTriggers(dm, year);
 }
 
+namespace {
+
+// The shop receipt of a sale to a company shop: numbered from the "PW"
+// counter of the year and warehouse, written by the year's receipt procedure.
+// A sale whose lines are not in this year's stock table is another year's
+// trigger's business, so each year's trigger answers for its own sales.
+QString shopReceiptTrigger(const QString& year) {
+    QString s =
+        head(QStringLiteral("TRI_REJSPRZ_PW") + year, QStringLiteral("REJSPRZ"),
+             QStringLiteral("AFTER INSERT"), 0) +
+        QStringLiteral(
+            "DECLARE VARIABLE XKIER VARCHAR(3);\n"
+            "DECLARE VARIABLE XRODZ VARCHAR(4);\n"
+            "DECLARE VARIABLE XNUMFAK VARCHAR(40);\n"
+            "DECLARE VARIABLE XMAG VARCHAR(20);\n"
+            "DECLARE VARIABLE XDATA DATE;\n"
+            "DECLARE VARIABLE XLICZNIK INTEGER;\n"
+            "DECLARE VARIABLE XNUMER VARCHAR(40);\n"
+            "DECLARE VARIABLE XPACZKA_PW INTEGER;\n"
+            "DECLARE VARIABLE XP INTEGER;\n"
+            "DECLARE VARIABLE XI INTEGER;\n"
+            "BEGIN\n"
+            "  XKIER = NULL;\n"
+            "  SELECT FIRST 1 KIER FROM KARTOD WHERE KOD = NEW.KOD INTO :XKIER;\n"
+            "  IF (TRIM(COALESCE(XKIER, '')) = '') THEN EXIT;\n"
+            "  XRODZ = NULL;\n"
+            "  SELECT FIRST 1 RODZ_DOK, NUMFAK, MAGAZYN, DATA_DWP FROM MAGA$Y WHERE NR_PACZKI = "
+            "NEW.NR_PACZKI\n"
+            "    ORDER BY KLUCZ INTO :XRODZ, :XNUMFAK, :XMAG, :XDATA;\n"
+            "  IF (XRODZ IS NULL) THEN EXIT;\n"
+            "  XRODZ = TRIM(XRODZ);\n"
+            "  IF (XRODZ IN ('PW', 'SP') OR (XRODZ = 'WZ' AND COALESCE(XNUMFAK, '') STARTING WITH 'SP')) "
+            "THEN "
+            "EXIT;\n"
+            "  XDATA = COALESCE(NEW.DATA_DWP, XDATA, NEW.DATA_FAKTURY);\n"
+            "  XPACZKA_PW = COALESCE(NEW.PACZKA_PW, 0);\n"
+            "  IF (XPACZKA_PW = 0) THEN\n"
+            "  BEGIN\n"
+            "    SELECT LICZNIK FROM P_LICZNIKDOK($Y, 'PW$Y', 'PW', 0, :XMAG, EXTRACT(MONTH FROM :XDATA), "
+            ":XDATA, 'M', 'R')\n"
+            "      INTO :XLICZNIK;\n"
+            "    XNUMER = 'PW/' || TRIM(XMAG) || '/' || LPAD(CAST(XLICZNIK AS VARCHAR(11)), 5, '0') || "
+            "'$YY';\n"
+            "  END\n"
+            "  ELSE\n"
+            "    XNUMER = NEW.NR_DOK;\n"
+            "  EXECUTE PROCEDURE PWM_PISZ_PW_ZMAGA$Y(NEW.NR_PACZKI, :XNUMER) RETURNING_VALUES :XP, :XI;\n"
+            "END");
+    s.replace(QStringLiteral("$YY"), year.right(2)).replace(QStringLiteral("$Y"), year);
+    return s;
+}
+
+bool procedureInCatalogue(core::TdmBazaFB& dm, const QString& name) {
+    try {
+        return !dm.QueryString(QStringLiteral("SELECT TRIM(RDB$PROCEDURE_NAME) AS NAZWA FROM RDB$PROCEDURES "
+                                              "WHERE RDB$PROCEDURE_NAME = '") +
+                                   name + QStringLiteral("'"),
+                               QStringLiteral("NAZWA"))
+                    .isEmpty();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
 void CreateRegisterAndStockTriggers(core::TdmBazaFB& dm, const QString& year) {
     if (!isYear(year)) return;
     ensureSequence(dm, QStringLiteral("GEN_REJZAK"));
     run(dm, updRejZak());
     run(dm, delRejZak());
-    // The shop-receipt trigger calls trade procedures this database does not
-    // hold yet; it is left out (TriggersWaitingForTradeProcedures).
+    // The shop receipt runs the year's receipt procedure, which the
+    // procedure stage makes before this one; without it the trigger would be refused.
+    if (core::CreatesShopReceiptsFromSales() && tableExists(dm, QStringLiteral("MAGA") + year) &&
+        procedureInCatalogue(dm, QStringLiteral("PWM_PISZ_PW_ZMAGA") + year))
+        run(dm, shopReceiptTrigger(year));
     if (core::UsesLoyaltyCards()) loyaltyCardTriggers(dm);
     run(dm, updRejSprz());
     run(dm, delRejSprz());
@@ -400,9 +469,8 @@ void CreateRegisterAndStockTriggers(core::TdmBazaFB& dm, const QString& year) {
 }
 
 QStringList TriggersWaitingForTradeProcedures(const QString& year) {
-    QStringList l;
-    if (core::CreatesShopReceiptsFromSales()) l << QStringLiteral("TRI_REJSPRZ_PW") + year;
-    return l;
+    (void)year;
+    return {};
 }
 
 } // namespace schema

@@ -9,6 +9,7 @@
 #include "server/accounting/VatRegisterProcedures.h"
 #include "server/trade/DiscountProcedureTexts.h"
 #include "server/trade/PriceProcedureTexts.h"
+#include "server/trade/ScannerAndShopTexts.h"
 #include "server/trade/TradeFrame.h"
 
 #include <exception>
@@ -87,7 +88,8 @@ void CreateProceduresStockStatement(core::TdmBazaFB& dm, const QString& year) {
     const Context c = Context::forYear(year);
     // The stock statement itself runs the FIFO valuation, so the stock-card
     // group makes it after that (CreateProceduresStockCards).
-    trade::SubmitMembers(dm, c, {{"P_NAPRAWAREJSPRZ"}, {"P_NAPRAWAREJZAK"}});
+    trade::SubmitMembers(
+        dm, c, {{"P_NAPRAWAREJSPRZ", trade::P_NAPRAWAREJSPRZ}, {"P_NAPRAWAREJZAK", trade::P_NAPRAWAREJZAK}});
 }
 
 } // namespace server

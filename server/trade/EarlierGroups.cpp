@@ -4,6 +4,7 @@
 #include "server/trade/TradeGroups.h"
 
 #include "core/params/InstallationProfile.h"
+#include "server/trade/ScannerAndShopTexts.h"
 #include "server/trade/StockProcedureTexts.h"
 
 namespace server {
@@ -13,7 +14,7 @@ void CreateProceduresProduction(core::TdmBazaFB& dm, const QString& year) {
     using namespace trade;
     const Context c = Context::forYear(year);
     // The loyalty-card check.
-    SubmitMembers(dm, c, {{"P_VERIFY_KSK"}});
+    SubmitMembers(dm, c, {{"P_VERIFY_KSK", core::UsesLoyaltyCards() ? P_VERIFY_KSK : nullptr}});
     // Production orders, their materials and estimates.
     SubmitMembers(dm, c,
                   {{"P_VZLECPR"},
@@ -25,7 +26,10 @@ void CreateProceduresProduction(core::TdmBazaFB& dm, const QString& year) {
     // Care labels and bundle cards.
     SubmitMembers(dm, c, {{"P_DANEDOETYK"}, {"P_KAKORD"}});
     // Stock documents from scanned weighings and from cartons.
-    SubmitMembers(dm, c, {{"P_ZAPIS_MMSKANER"}, {"P_ZAPIS_MMKARTON"}});
+    const bool scanner = core::UsesScannerTransferDocuments() && !core::IsMultiDatabaseGroup();
+    SubmitMembers(dm, c,
+                  {{"P_ZAPIS_MMSKANER", scanner ? P_ZAPIS_MMSKANER : nullptr},
+                   {"P_ZAPIS_MMKARTON", scanner ? P_ZAPIS_MMKARTON : nullptr}});
 }
 
 void CreateProceduresMobilePrices(core::TdmBazaFB& dm, const QString& year) {
@@ -77,7 +81,8 @@ void CreateProceduresStock(core::TdmBazaFB& dm, const QString& year) {
                    {"P_VKARTOTEKAPOJ_ZAKUP"},
                    {"P_DOWYDR_ZWRWYDPOJNATRASE"}});
     // The shop receipt from a sales invoice.
-    SubmitMembers(dm, c, {{"PWM_PISZ_PW_ZMAGA"}});
+    SubmitMembers(
+        dm, c, {{"PWM_PISZ_PW_ZMAGA", core::CreatesShopReceiptsFromSales() ? PWM_PISZ_PW_ZMAGA : nullptr}});
     // Turnover statements.
     SubmitMembers(
         dm, c,

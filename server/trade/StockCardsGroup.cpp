@@ -7,6 +7,7 @@
 #include "core/params/InstallationProfile.h"
 #include "schema/procedures/BaseProcedures.h"
 #include "schema/procedures/ObjectRegistry.h"
+#include "server/trade/ScannerAndShopTexts.h"
 #include "server/trade/StockProcedureTexts.h"
 
 namespace server {
@@ -79,7 +80,7 @@ void CreateProceduresStockCards(core::TdmBazaFB& dm, const QString& year) {
                          {{"P_LWYBKIERUNKI", trade::P_LWYBKIERUNKI},
                           {"P_LWYBKIERUNKI_PRAWA", trade::P_LWYBKIERUNKI_PRAWA},
                           {"P_KAMPART1AS_621"},
-                          {"P_TESTWZ2"},
+                          {"P_TESTWZ2", trade::P_TESTWZ2},
                           {"P_RAZEMMAG", trade::P_RAZEMMAG}});
     const bool batchDates = core::DatesBatchesFromBatchNumber();
     trade::SubmitMembers(dm, c,
@@ -116,8 +117,15 @@ void CreateProceduresWeighing(core::TdmBazaFB& dm, const QString& year) {
     // The order analysis of routes (with weighings under route distribution).
     trade::SubmitMembers(dm, c, {{"P_ANZAMNATRASY"}});
     if (core::UsesRouteDistribution()) trade::EnsureTicketSequence(dm);
-    trade::SubmitMembers(dm, c, {{"P_KTOZWAZONY"}, {"P_KWITWAGOWY"}, {"P_ZBUFORADOMAGI"}});
-    if (core::UsesProductKits()) trade::SubmitMembers(dm, c, {{"P_ZBUFORADOMAGI_KOMPLET"}});
+    // Scale labels and kits write their lines through the buffer too.
+    const bool buffered =
+        core::UsesBufferedStockLines() || core::UsesScaleLabels() || core::UsesProductKits();
+    trade::SubmitMembers(dm, c,
+                         {{"P_KTOZWAZONY", trade::P_KTOZWAZONY},
+                          {"P_KWITWAGOWY", trade::P_KWITWAGOWY},
+                          {"P_ZBUFORADOMAGI", buffered ? trade::P_ZBUFORADOMAGI : nullptr}});
+    if (core::UsesProductKits())
+        trade::SubmitMembers(dm, c, {{"P_ZBUFORADOMAGI_KOMPLET", trade::P_ZBUFORADOMAGI_KOMPLET}});
     CreateProceduresOrderRealisation(dm, year);
 }
 

@@ -171,14 +171,14 @@ TEST_F(TriggerStage, CompilesForTwoYearsUnderAMaximalProfile) {
     }
 }
 
-TEST_F(TriggerStage, NamesTheTriggersThatWaitForTradeProcedures) {
+TEST_F(TriggerStage, TheShopReceiptTriggerWaitsOnlyForItsProcedure) {
     core::setProfileOption(QStringLiteral("CreatesShopReceiptsFromSales"), true);
     core::setProfileOption(QStringLiteral("StoresListPriceOnStockLines"), true);
     const QString y = year();
     // The list price of the stock lines reads the price list, which the
-    // procedure stage has made by now; only the shop receipt still waits.
-    EXPECT_EQ(schema::TriggersWaitingForTradeProcedures(y),
-              QStringList{QStringLiteral("TRI_REJSPRZ_PW") + y});
+    // procedure stage has made by now; so does the shop receipt.
+    EXPECT_EQ(schema::TriggersWaitingForTradeProcedures(y), QStringList());
+    // A database whose receipt procedure is missing gets no trigger and no refusal.
     ui().clear();
     schema::CreateTriggers(dm(), y);
     EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();

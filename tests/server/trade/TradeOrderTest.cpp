@@ -29,6 +29,8 @@ QStringList discountsHeads(const QString& y) {
             QStringLiteral("P_BLFA"), QStringLiteral("P_USTALNUMFAK"), QStringLiteral("P_RABATY"),
             QStringLiteral("P_XRABATY"), QStringLiteral("P_KONTROLAPROMOCJI"),
             QStringLiteral("P_KONTROLAPROMOCJI2"),
+            // the registers rebuilt from stock lines, of the stock statement group
+            QStringLiteral("P_NAPRAWAREJSPRZ") + y, QStringLiteral("P_NAPRAWAREJZAK") + y,
             // the invoice bodies among the order-completion procedures
             QStringLiteral("P_BODYFA") + y, QStringLiteral("P_BODYFAK") + y, QStringLiteral("P_FKBODYFA") + y,
             QStringLiteral("P_BODYDOKMAG") + y};
@@ -42,7 +44,8 @@ QStringList stockCardsHeads(const QString& y) {
             QStringLiteral("P_KOPIUJ_DOK") + y, QStringLiteral("P_CREATEFAXML") + y,
             QStringLiteral("P_CREATEFAKSEF") + y, QStringLiteral("P_WYCENAWZ_ZFA") + y,
             QStringLiteral("P_CREATE_FW_Z_MM") + y, QStringLiteral("P_LWYBKIERUNKI"),
-            QStringLiteral("P_LWYBKIERUNKI_PRAWA"), QStringLiteral("P_RAZEMMAG") + y,
+            QStringLiteral("P_LWYBKIERUNKI_PRAWA"), QStringLiteral("P_TESTWZ2"),
+            QStringLiteral("P_RAZEMMAG") + y,
             // the rebuild before the batch repair that runs it
             QStringLiteral("P_AUTOKAMA") + y, QStringLiteral("P_AUTOKAMA1AS") + y,
             QStringLiteral("P_AUTOKAMA1AS1PARTIA") + y, QStringLiteral("P_KAMPARTNAPRAWA") + y,
@@ -54,7 +57,8 @@ QStringList stockCardsHeads(const QString& y) {
             QStringLiteral("P_WYCFIFO1XM") + y, QStringLiteral("P_WYCFIFO1ASXM") + y,
             QStringLiteral("P_WYCENAFIFO1AS") + y, QStringLiteral("P_WYCFIFO1DOK") + y,
             QStringLiteral("P_STKAMA1") + y, QStringLiteral("P_WYCFIFO1M") + y,
-            QStringLiteral("P_STKAMA") + y, QStringLiteral("P_WYCMAGA_CEWID") + y};
+            QStringLiteral("P_STKAMA") + y, QStringLiteral("P_WYCMAGA_CEWID") + y,
+            QStringLiteral("P_KTOZWAZONY"), QStringLiteral("P_KWITWAGOWY")};
 }
 
 // What the stock group submits for the year under the default profile.
@@ -88,9 +92,13 @@ TEST_F(TradeOrder, EachGroupSubmitsInItsOrder) {
     EXPECT_EQ(recorded([&] { server::CreateProceduresStockCards(dm(), year()); }), stockCardsHeads(year()));
     EXPECT_EQ(recorded([&] { server::CreateProceduresStock(dm(), year(-1)); }), stockHeads(year(-1)));
     EXPECT_EQ(recorded([&] { server::CreateProceduresWeighing(dm(), year()); }),
-              QStringList{QStringLiteral("P_WYCMAGA_CEWID") + year()});
+              (QStringList{QStringLiteral("P_WYCMAGA_CEWID") + year(), QStringLiteral("P_KTOZWAZONY"),
+                           QStringLiteral("P_KWITWAGOWY")}));
+    EXPECT_EQ(recorded([&] { server::CreateProceduresStockStatement(dm(), year()); }),
+              (QStringList{QStringLiteral("P_NAPRAWAREJSPRZ") + year(),
+                           QStringLiteral("P_NAPRAWAREJZAK") + year()}));
     for (auto group : {server::CreateProceduresProduction, server::CreateProceduresMobilePrices,
-                       server::CreateProceduresStockStatement, server::CreateProceduresOrderRealisation})
+                       server::CreateProceduresOrderRealisation})
         EXPECT_EQ(recorded([&] { group(dm(), year()); }), QStringList());
 }
 
