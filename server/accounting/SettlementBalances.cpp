@@ -3,6 +3,7 @@
 
 #include "schema/procedures/ScriptSubmission.h"
 #include "server/accounting/AccountingProcedureTexts.h"
+#include "server/accounting/AgentCommission.h"
 #include "server/accounting/SettlementProcedures.h"
 #include "server/accounting/SettlementSql.h"
 #include "server/accounting/TransferProcedures.h"
@@ -166,7 +167,7 @@ void CreateProceduresSettlements(core::TdmBazaFB& dm, const QString& year) {
     run(P_KOMPENKOR1());
     run(P_FASUBKONTO());
     run(P_1FAZAPL());
-    // The agent-commission group of the trade side follows here when UsesSalesAgents is on.
+    CreateProceduresAgentCommission(dm); // under UsesSalesAgents
     run(P_FANIEUR());
     run(P_FANIEUR2());
     run(P_DANE6POTRACENIA());

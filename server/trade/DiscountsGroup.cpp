@@ -7,6 +7,7 @@
 #include "core/params/InstallationProfile.h"
 #include "server/accounting/TransferProcedures.h"
 #include "server/accounting/VatRegisterProcedures.h"
+#include "server/trade/AgentPriceTexts.h"
 #include "server/trade/DiscountProcedureTexts.h"
 #include "server/trade/PriceProcedureTexts.h"
 #include "server/trade/ScannerAndShopTexts.h"
@@ -20,7 +21,9 @@ using trade::Context;
 
 namespace {
 // Families whose procedures are not written yet: empty until then.
-void createMarketingCorrections(core::TdmBazaFB&, const Context&) {}
+void createMarketingCorrections(core::TdmBazaFB& dm, const Context& c) {
+    CreateProceduresDeliveryAnalysis(dm, c.year);
+}
 void createInstallationOrderProcedures(core::TdmBazaFB&, const Context&) {}
 
 // The price numbers for the card-price branches; none when the price names

@@ -4,6 +4,7 @@
 #include "server/trade/TradeGroups.h"
 
 #include "core/params/InstallationProfile.h"
+#include "server/trade/AgentPriceTexts.h"
 #include "server/trade/ScannerAndShopTexts.h"
 #include "server/trade/StockProcedureTexts.h"
 
@@ -34,7 +35,14 @@ void CreateProceduresProduction(core::TdmBazaFB& dm, const QString& year) {
 
 void CreateProceduresMobilePrices(core::TdmBazaFB& dm, const QString& year) {
     if (!trade::IsYear(year)) return;
-    (void)dm;
+    using namespace trade;
+    const Context c = Context::forYear(year);
+    const bool mobile = core::MobileSalesMode() > 0;
+    SubmitMembers(
+        dm, c,
+        {{"P_CENYAKWI", mobile ? P_CENYAKWI : nullptr},
+         {"P_ZAKWIDOKARTODA", mobile && core::UpdatesAgentFromSettlements() ? P_ZAKWIDOKARTODA : nullptr},
+         {"P_VIEWPROM", core::UsesWholesaleCards() ? P_VIEWPROM : nullptr}});
 }
 
 namespace {

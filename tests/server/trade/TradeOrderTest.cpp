@@ -15,6 +15,8 @@ namespace {
 // are not written yet submit nothing and have no row here.
 QStringList discountsHeads(const QString& y) {
     return {QStringLiteral("P_MC_FKWIND"), QStringLiteral("P_NAPRAWAFIFOWALUTA") + y,
+            // the marketing bonuses (the delivery analysis has an option of its own)
+            QStringLiteral("P_DANEDOKORMARK"),
             // discounts and prices: thirteen procedures, the product-card view not written yet
             QStringLiteral("P_UPUST_TSPRZ"), QStringLiteral("P_UPUSTKOD"), QStringLiteral("P_UPUSTGRM"),
             QStringLiteral("P_CENNIKGRUPY_MARK"), QStringLiteral("P_UPUST"), QStringLiteral("P_CENNIK_GRP"),

@@ -1,0 +1,143 @@
+// The commission due by P_AKWIROZLICZ over 100,000 paid settlement items of
+// 50 agents (50,000 invoices paid in two parts), against the same grouped
+// SELECT of the paid items alone. Goal: the computation within 2 times.
+#include "bench/BenchDbMain.h"
+#include "bench/BenchSession.h"
+#include "bench/LedgerFixture.h"
+#include "core/params/InstallationProfile.h"
+#include "schema/checks/dStartBazy.h"
+#include "server/accounting/AgentCommission.h"
+#include "tests/support/TestDb.h"
+
+#include <QDate>
+#include <QFile>
+#include <benchmark/benchmark.h>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kAgents = 50;
+constexpr int kInvoices = 50000;
+const QDate kFrom(2024, 1, 1), kTo(2024, 6, 30);
+
+// The agents' tables and procedures are made under the agents' option; the
+// rows are written once per build of the test databases, with asynchronous
+// writes and a large page cache, and the defaults given back before use.
+void build(const QString& path) {
+    const QString filling = path + QStringLiteral(".filling");
+    QFile::remove(filling);
+    testsupport::buildFromTemplate(filling, [](core::TdmBazaFB& dm) {
+        core::setProfileValue(QStringLiteral("UsesSalesAgents"), 1);
+        schema::TdmStartBazy start;
+        start.LoadDefinitions();
+        for (const char* t : {"AKWIZYTOR", "AKWIOKR", "KARTOD", "ZAPLATY", "REJSPRZ"})
+            start.EnsureTable(dm, QString::fromLatin1(t));
+        server::CreateProceduresAgentCommission(dm);
+        core::clearProfileOverrides();
+    });
+    benchsupport::detail::setHeader(filling, false, benchsupport::detail::kFillPageBuffers);
+    {
+        fb::Database db;
+        db.attach(filling, benchsupport::detail::sysdba());
+        fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+            fb::execute(
+                db, tr,
+                QStringLiteral(
+                    "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
+                    "INSERT INTO AKWIZYTOR (ID) VALUES ('A' || :I); I = I + 1; END "
+                    "INSERT INTO AKWIOKR (DNI_OD, DNI_DO, DNI_ZWLOKI, MNOZNIK) VALUES (0, 14, 3, 1); "
+                    "INSERT INTO AKWIOKR (DNI_OD, DNI_DO, DNI_ZWLOKI, MNOZNIK) VALUES (15, 30, 7, 1); END")
+                    .arg(kAgents));
+            // Each invoice: its register row, its own item with the percent, and two payments,
+            // the second one sometimes late.
+            fb::execute(db, tr,
+                        QStringLiteral(
+                            "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE D DATE; DECLARE A VARCHAR(4); "
+                            "DECLARE K INTEGER; BEGIN WHILE (I < %1) DO BEGIN "
+                            "D = DATEADD(MOD(:I, 170) DAY TO DATE '2024-01-01'); A = 'A' || MOD(:I, %2); "
+                            "K = 1 + MOD(:I, 5000); "
+                            "INSERT INTO REJSPRZ (NR_PACZKI, AKWIZYTOR, KOD, ROBR, NUMFAK, DATA_FAKTURY, "
+                            "TERM_ZAPL, WARTOSC, "
+                            "NETTO, FANO) VALUES (:I + 1, :A, :K, 2, 'F/' || :I, :D, :D + 14, 123, 100, 0); "
+                            "INSERT INTO ZAPLATY (AKWIZYTOR, KOD, KOD2, ROBR, NUMFAK, DATA_FAKTURY, "
+                            "TERM_ZAPL, WARTOSC, "
+                            "ZAPLATA, PROCENT, WSK_ARCH) VALUES (:A, :K, 0, 2, 'F/' || :I, :D, :D + 14, 123, "
+                            "0, 2.5, 0); "
+                            "INSERT INTO ZAPLATY (AKWIZYTOR, KOD, KOD2, ROBR, NUMFAK, DATA_FAKTURY, "
+                            "TERM_ZAPL, WARTOSC, "
+                            "ZAPLATA, DATA_ZAPL, DOW_ZAPL, WSK_ARCH) VALUES (:A, :K, 0, 2, 'F/' || :I, :D, "
+                            ":D + 14, 0, 61.5, "
+                            ":D + 5, 'KP/' || :I, 0); "
+                            "INSERT INTO ZAPLATY (AKWIZYTOR, KOD, KOD2, ROBR, NUMFAK, DATA_FAKTURY, "
+                            "TERM_ZAPL, WARTOSC, "
+                            "ZAPLATA, DATA_ZAPL, DOW_ZAPL, WSK_ARCH) VALUES (:A, :K, 0, 2, 'F/' || :I, :D, "
+                            ":D + 14, 0, 61.5, "
+                            ":D + 10 + MOD(:I, 12), 'KW/' || :I, 0); "
+                            "I = I + 1; END END")
+                            .arg(kInvoices)
+                            .arg(kAgents));
+        });
+        db.detach();
+    }
+    benchsupport::detail::setHeader(filling, true, 0);
+    if (!QFile::rename(filling, path)) throw std::runtime_error("the items could not be moved in place");
+}
+
+struct Database : benchsupport::Session {
+    Database() {
+        benchsupport::ResetLoginGlobals();
+        OpenCopy(testsupport::databaseBuiltOnce(QStringLiteral("agent-commission-100k.fdb"), build));
+        // The procedures of this build, not those of the build that filled the rows.
+        core::setProfileValue(QStringLiteral("UsesSalesAgents"), 1);
+        server::CreateProceduresAgentCommission(dm);
+        core::clearProfileOverrides();
+        if (!ui.messages().isEmpty()) throw std::runtime_error(ui.messages().join(u'\n').toStdString());
+    }
+    fb::Database& db() { return dm.IBDatabaseZORV(); }
+};
+
+// Reads every row of a statement over the period.
+int readAll(fb::Database& db, const QString& sql) {
+    fb::Transaction tr(db);
+    fb::Query q(db, tr);
+    q.setSql(sql);
+    q.setParam(QStringLiteral("D1"), kFrom);
+    q.setParam(QStringLiteral("D2"), kTo);
+    int rows = 0;
+    for (q.open(); !q.eof(); q.next())
+        ++rows;
+    q.unprepare();
+    tr.commit();
+    return rows;
+}
+
+void BM_CommissionByProcedure(benchmark::State& state) {
+    Database d;
+    int rows = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            rows = readAll(d.db(), QStringLiteral("SELECT * FROM P_AKWIROZLICZ(:D1, :D2)")));
+    state.counters["rows"] = rows;
+}
+
+void BM_GroupedPaymentsAlone(benchmark::State& state) {
+    Database d;
+    int rows = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            rows = readAll(d.db(),
+                           QStringLiteral("SELECT AKWIZYTOR, KOD, NUMFAK, DATA_FAKTURY, SUM(ZAPLATA) FROM "
+                                          "ZAPLATY WHERE ROBR = 2 AND ZAPLATA <> 0 AND DATA_ZAPL BETWEEN "
+                                          ":D1 AND :D2 GROUP BY AKWIZYTOR, KOD, NUMFAK, DATA_FAKTURY "
+                                          "ORDER BY AKWIZYTOR, KOD, NUMFAK")));
+    state.counters["rows"] = rows;
+}
+
+BENCHMARK(BM_CommissionByProcedure)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GroupedPaymentsAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}
