@@ -168,7 +168,7 @@ const char* const kLayer =
     "      VALUES (:PROKMC, 2, :MAGAZYN, :ASORT, 0, 0, 0, :XPRZ, :XROZ, :DATA_DWP, :CENA, 0,\n"
     "        :PARTIA, 0, 0, 0, :DOK_ZAK);\n";
 
-QString head(const Context& c, bool kitProcedure) {
+QString bufferHead(const Context& c, bool kitProcedure) {
     const bool kits = core::UsesProductKits();
     QString s = FillTradeText(c, kitProcedure ? "CREATE OR ALTER PROCEDURE P_ZBUFORADOMAGI_KOMPLET$YEAR ("
                                               : "CREATE OR ALTER PROCEDURE P_ZBUFORADOMAGI$YEAR (");
@@ -230,11 +230,11 @@ QString body(const Context& c, bool kitProcedure) {
 } // namespace
 
 QString P_ZBUFORADOMAGI(const Context& c) {
-    return head(c, false) + body(c, false);
+    return bufferHead(c, false) + body(c, false);
 }
 
 QString P_ZBUFORADOMAGI_KOMPLET(const Context& c) {
-    return head(c, true) + body(c, true);
+    return bufferHead(c, true) + body(c, true);
 }
 
 } // namespace server::trade
