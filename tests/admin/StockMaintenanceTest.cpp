@@ -226,6 +226,26 @@ TEST_F(StockMaintenance, TheSwitchRoundsValuesToTheCentAndNamesBatchesByPrice) {
                      QStringLiteral("4||0.0000")}));
 }
 
+TEST_F(StockMaintenance, AFailedSwitchIsReportedAndItsBatchNamesRolledBack) {
+    const QString maga = QStringLiteral("MAGA") + year_, kama = QStringLiteral("KAMA") + year_;
+    exec(QStringLiteral("INSERT INTO %1 (KLUCZ, ROKMC, MAGAZYN, ROBR, TYPM, CENA, ILOSC) "
+                        "VALUES (1, '%2', 'M1', 1, 1, 2.5, 2)")
+             .arg(maga, per(y_, 3)));
+    exec(QStringLiteral("INSERT INTO %1 (KLUCZ, ROKMC, MAGAZYN, ASORT, TYPM, SP, DATA, CENA) "
+                        "VALUES (1, '%2', 'M1', 'A', 2, 1, '%3-03-05', 3)")
+             .arg(kama, per(y_, 3), year_));
+    // The stock cards refuse the batch step.
+    exec(QStringLiteral("CREATE EXCEPTION E_TEST_CARDS 'cards refused'"));
+    exec(QStringLiteral("CREATE TRIGGER T_TEST_CARDS FOR ") + kama +
+         QStringLiteral(" BEFORE UPDATE AS BEGIN EXCEPTION E_TEST_CARDS; END"));
+    EXPECT_THROW(
+        admin::repairs::SwitchToSecondMethod(dm().IBDatabaseZORV(), QStringLiteral("M1"), per(y_, 3)),
+        std::exception);
+    // The prices of the first step stand; the batch names of the second do not.
+    EXPECT_EQ(rows(QStringLiteral("SELECT CENA_ZAKUPU, WART_ZAK, COALESCE(PARTIA, '') FROM ") + maga),
+              QStringList{QStringLiteral("2.5000|5.0000|")});
+}
+
 TEST_F(StockMaintenance, BatchInitialisationRunsForTheChosenWarehousesInOneTransaction) {
     core::setProfileOption(QStringLiteral("UsesWarehouseBatches"), true);
     // The column the structure check adds for installations that keep batches.
