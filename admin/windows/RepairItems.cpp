@@ -19,7 +19,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QWidget>
 
 namespace admin {
 
@@ -64,8 +63,7 @@ void processEvents() {
 
 } // namespace
 
-void AddRepairItems(QWidget* owner, QMenu* tools, QMenu* diagnostics) {
-    (void)owner;
+void AddRepairItems(QMenu* tools, QMenu* diagnostics) {
     diagnosticsMode(diagnostics, QStringLiteral("Brakujące faktury w windykacjach"), "mBrakujaceFaktury",
                     QStringLiteral("VREJSPRZ"));
     diagnosticsMode(diagnostics, QStringLiteral("Zdublowane faktury w windykacjach"), "mZdublowaneFaktury",

@@ -136,7 +136,7 @@ TfmAdminSQLa::TfmAdminSQLa() : objects_(std::make_unique<ServerObjects>(core::dm
                                             &TfmAdminSQLa::CountRecords);
     mUsunBazyTymczasowe = mNarzedzia->addAction(QStringLiteral("Usuń bazy tymczasowe"), this,
                                                 &TfmAdminSQLa::RemoveTempDatabases);
-    AddRepairItems(this, mNarzedzia, mDiagnostyka);
+    AddRepairItems(mNarzedzia, mDiagnostyka);
     mWyjscie = menuBar->addAction(QStringLiteral("&Wyjscie"), this, &QWidget::close);
     root->setMenuBar(menuBar);
 

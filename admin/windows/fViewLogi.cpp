@@ -78,6 +78,9 @@ TfmViewLogi::TfmViewLogi(QWidget* parent)
     connect(RG1, &QButtonGroup::idClicked, this, [this](int) { Load(); });
     connect(DBGrid1->view()->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { widgets::SortByColumn(history_->list(), column, *DBGrid1); });
+    // The label names the column a value typed now would filter.
+    connect(DBGrid1->view()->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex&, const QModelIndex&) { showCurrentColumn(); });
     edFiltr->installEventFilter(this);
     Load();
 }

@@ -8,6 +8,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
 #include "platform/widgets/DBGrid.h"
+#include "tests/support/Catalogue.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/typing/Typing.h"
 
@@ -56,19 +57,8 @@ protected:
                      {QStringLiteral("T"), fb::Value(at)}});
     }
     QStringList logRows(const char* sql) {
-        QStringList out;
-        fb::Transaction tr(log_);
-        fb::Query q(log_, tr);
-        q.setSql(QString::fromUtf8(sql));
-        for (q.open(); !q.eof(); q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.fieldCount(); ++i)
-                cells << q.field(i).toString().trimmed();
-            out << cells.join(u'|');
-        }
-        q.unprepare();
-        tr.commit();
-        return out;
+        return schematest::rows(log_, QString::fromUtf8(sql))
+            .replaceInStrings(QStringLiteral("<null>"), QString());
     }
     int changeLogRows(const QString& like) {
         return int(scalar(QStringLiteral("SELECT COUNT(*) FROM COROBIL WHERE OPIS LIKE '%") + like +

@@ -7,6 +7,7 @@
 #include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
 #include "platform/data/DataSet.h"
+#include "tests/support/Catalogue.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/typing/Typing.h"
 #include "ui/fGetDaty.h"
@@ -121,21 +122,10 @@ protected:
                     QStringLiteral(" FROM ZAPLATY WHERE KLUCZ = %1").arg(key))
             .value(0);
     }
+    // Rows as "a|b|c", an empty column as nothing.
     QStringList rows(const QString& sql) {
-        QStringList out;
-        data::DataSet ds;
-        auto tr = std::make_unique<fb::Transaction>(dm().IBDatabaseZORV());
-        ds.setDatabase(&dm().IBDatabaseZORV(), tr.get());
-        ds.setSql(sql);
-        ds.open();
-        for (ds.first(); !ds.eof(); ds.next()) {
-            QStringList cells;
-            for (int i = 0; i < ds.fieldCount(); ++i)
-                cells << ds.value(i).toString().trimmed();
-            out << cells.join(u'|');
-        }
-        ds.close();
-        return out;
+        return schematest::rows(dm().IBDatabaseZORV(), sql)
+            .replaceInStrings(QStringLiteral("<null>"), QString());
     }
     QAction* item(admin::TfmAdminSQLa& w, const char* name) {
         auto* a = w.findChild<QAction*>(QString::fromLatin1(name));

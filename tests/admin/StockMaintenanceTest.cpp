@@ -8,6 +8,7 @@
 #include "core/params/InstallationProfile.h"
 #include "platform/data/DataSet.h"
 #include "platform/widgets/DBGrid.h"
+#include "tests/support/Catalogue.h"
 #include "tests/support/TestDb.h"
 #include "ui/fNewWybZlisty.h"
 #include "ui/fViewQuery.h"
@@ -55,21 +56,10 @@ protected:
     QString per(int year, int month) const {
         return QStringLiteral("%1.%2").arg(year).arg(month, 2, 10, QLatin1Char('0'));
     }
+    // Rows as "a|b|c", an empty column as nothing.
     QStringList rows(const QString& sql) {
-        QStringList out;
-        data::DataSet ds;
-        fb::Transaction tr(dm().IBDatabaseZORV());
-        ds.setDatabase(&dm().IBDatabaseZORV(), &tr);
-        ds.setSql(sql);
-        ds.open();
-        for (ds.first(); !ds.eof(); ds.next()) {
-            QStringList cells;
-            for (int i = 0; i < ds.fieldCount(); ++i)
-                cells << ds.value(i).toString().trimmed();
-            out << cells.join(u'|');
-        }
-        ds.close();
-        return out;
+        return schematest::rows(dm().IBDatabaseZORV(), sql)
+            .replaceInStrings(QStringLiteral("<null>"), QString());
     }
     QAction* item(admin::TfmAdminSQLa& w, const char* name) {
         auto* a = w.findChild<QAction*>(QString::fromLatin1(name));
