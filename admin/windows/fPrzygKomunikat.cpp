@@ -78,6 +78,7 @@ void TfmPrzygKomunikat::fill() {
 
 void TfmPrzygKomunikat::Send() {
     std::vector<BroadcastRecipient> recipients;
+    recipients.reserve(size_t(DBGrid1->rowCount()));
     for (int r = 0; r < DBGrid1->rowCount(); ++r)
         recipients.push_back({ids_.at(size_t(r)), DBGrid1->item(r, 1)->text(), DBGrid1->item(r, 2)->text(),
                               DBGrid1->item(r, 0)->checkState() == Qt::Checked});

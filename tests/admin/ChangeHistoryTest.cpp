@@ -9,6 +9,7 @@
 #include "tests/support/TestDb.h"
 #include "tests/support/typing/Typing.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLabel>

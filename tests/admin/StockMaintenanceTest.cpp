@@ -259,7 +259,7 @@ TEST_F(StockMaintenance, BatchInitialisationRunsForTheChosenWarehousesInOneTrans
              " (PROKMC VARCHAR(7), PMAG VARCHAR(3), PMETODA INTEGER, PDATA DATE) AS BEGIN "
              "INSERT INTO T_BATCHRUNS VALUES (:PROKMC, IIF(:PMAG = 'B2', NULL, :PMAG), :PMETODA, :PDATA); "
              "END"));
-    auto choose = [&](QStringList codes, QStringList* offered) {
+    auto choose = [&](const QStringList& codes, QStringList* offered) {
         ui().answerModal([codes, offered](QDialog& d) {
             auto& list = static_cast<ui::TfmNewWybZlisty&>(d);
             data::DataSet* ds = list.DBGrid11()->dataSet();
