@@ -2,10 +2,14 @@
 
 #include "admin/windows/fAdminSQLa.h"
 #include "admin/windows/fBackupBazy.h"
+#include "admin/windows/fHistLogin.h"
 #include "admin/windows/fImpZDbfa.h"
+#include "admin/windows/fProcNaprawy.h"
+#include "admin/windows/fPrzygKomunikat.h"
 #include "admin/windows/fROLE.h"
 #include "admin/windows/fSQLBDE.h"
 #include "admin/windows/fSerwisSQL.h"
+#include "admin/windows/fViewLogi.h"
 #include "core/menu/MenuWindows.h"
 
 namespace admin {
@@ -21,6 +25,14 @@ void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("TfmImpZDbfa"),
                              [](const QVariantList&) { TfmImpZDbfa::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmSQLBDE"), [](const QVariantList&) { TfmSQLBDE::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmHistLogin"),
+                             [](const QVariantList&) { TfmHistLogin::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmViewLogi"),
+                             [](const QVariantList&) { TfmViewLogi::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmProcNaprawy"),
+                             [](const QVariantList&) { TfmProcNaprawy::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmPrzygKomunikat"),
+                             [](const QVariantList&) { TfmPrzygKomunikat::Pokaz(); });
 }
 
 } // namespace admin

@@ -4,6 +4,7 @@
 #include "admin/maintenance/TempCleanup.h"
 #include "admin/server/Generators.h"
 #include "admin/server/ServerObjects.h"
+#include "admin/windows/RepairItems.h"
 #include "admin/windows/fInicjujTabele.h"
 #include "admin/windows/fSkrypt.h"
 #include "base/interaction/Interaction.h"
@@ -135,6 +136,7 @@ TfmAdminSQLa::TfmAdminSQLa() : objects_(std::make_unique<ServerObjects>(core::dm
                                             &TfmAdminSQLa::CountRecords);
     mUsunBazyTymczasowe = mNarzedzia->addAction(QStringLiteral("Usuń bazy tymczasowe"), this,
                                                 &TfmAdminSQLa::RemoveTempDatabases);
+    AddRepairItems(mNarzedzia, mDiagnostyka);
     mWyjscie = menuBar->addAction(QStringLiteral("&Wyjscie"), this, &QWidget::close);
     root->setMenuBar(menuBar);
 

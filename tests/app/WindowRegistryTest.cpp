@@ -33,10 +33,7 @@ namespace {
 // Menu rows whose windows are not built yet: their items stay in the menu,
 // disabled, with "Funkcja niedostępna w tej wersji", until the issue that
 // builds each window registers it.
-const QStringList kWindowsBuiltLater = {
-    "TfmPrzygKomunikat",
-    "TfmViewLogi",
-};
+const QStringList kWindowsBuiltLater = {};
 
 // Menu rows that open no window: reports the layout keeps hidden and whose
 // contents no one has defined yet.
@@ -63,6 +60,7 @@ const std::pair<const char*, const char*> kOpenedByCode[] = {
     {"TfmEkranKontrFB", "masterdata/windows/fKontrahent.cpp"},
     {"TfmFTP", "trade/windows/fSubiekt.cpp"},
     {"TfmGminy", "masterdata/windows/fKontrahent_Tools.cpp"},
+    {"TfmHistLogin", "admin/windows/fAdminSQLa.cpp"},
     {"TfmImpZDbfa", "admin/windows/fAdminSQLa.cpp"},
     {"TfmImportujWyciag", "cash/windows/ReportImportItems.cpp"},
     {"TfmInicPthBaza", "core/startup/CommandLine.cpp"},
@@ -74,6 +72,7 @@ const std::pair<const char*, const char*> kOpenedByCode[] = {
     {"TfmNotaDavUz", "registers/windows/fViewRejZak.cpp"},
     {"TfmNowyKod", "masterdata/windows/fKontrahent.cpp"},
     {"TfmObrMagaKontr", "receivables/windows/fBP1Kontr.cpp"},
+    {"TfmProcNaprawy", "admin/windows/fAdminSQLa.cpp"},
     {"TfmPojazdy", "ledger/windows/fWprPkPages.cpp"},
     {"TfmPoprawPrzelew", "transfers/windows/fPrzelDruk.cpp"},
     {"TfmPotwPozImpWyciag", "bank/windows/fImportujWyciag.cpp"},
