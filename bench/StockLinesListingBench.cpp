@@ -4,6 +4,7 @@
 // Goal: the procedure within 2 times.
 #include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
+#include "bench/LedgerFixture.h"
 #include "server/trade/TurnoverProcedureTexts.h"
 #include "tests/support/TestDb.h"
 
