@@ -397,13 +397,14 @@ QString P_ZLOBRWSK0(const Context& c) {
             "    XFIRST = 1;\n"
             "    FOR SELECT ASORT, IIF(TRIM(COALESCE(ASORTP, '')) = '', ASORT, ASORTP), NAZWA, JM FROM ") +
         kartas +
-        QStringLiteral("\n      WHERE ASORT = :XMAT OR ASORTP = :XMAT INTO :ASORT, :ASORTP, :NAZWA, :JM\n"
-                       "    DO\n"
-                       "    BEGIN\n"
-                       "      ILOSC_NOR = IIF(XFIRST = 1, XNOR, 0);\n"
-                       "      ILOSC_POB = IIF(XFIRST = 1, XPOB, 0);\n"
-                       "      ROZNICA = IIF(XFIRST = 1, XROZ, 0);\n"
-                       "      XFIRST = 0;\n") +
+        QStringLiteral(
+            "\n      WHERE ASORT = :XMAT OR ASORTP = :XMAT ORDER BY ASORT INTO :ASORT, :ASORTP, :NAZWA, :JM\n"
+            "    DO\n"
+            "    BEGIN\n"
+            "      ILOSC_NOR = IIF(XFIRST = 1, XNOR, 0);\n"
+            "      ILOSC_POB = IIF(XFIRST = 1, XPOB, 0);\n"
+            "      ROZNICA = IIF(XFIRST = 1, XROZ, 0);\n"
+            "      XFIRST = 0;\n") +
         stockOf(c, QStringLiteral(":ASORT"), QStringLiteral(":PMAG"), QStringLiteral("STAN_MAG")) +
         QStringLiteral("      SUSPEND;\n"
                        "    END\n");

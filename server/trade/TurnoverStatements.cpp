@@ -547,7 +547,7 @@ QString P_ZAMKARTAS(const Context& c) {
                            "  FOR SELECT ASORT, NAZWA, JM, NR_KAT, ZAMIENNIK, TABLICA, KOD_PROD FROM ") +
             c.yearName(QStringLiteral("KARTAS")) +
             QStringLiteral(
-                " WHERE ZAMIENNIK = :PZAMIENNIK\n"
+                " WHERE ZAMIENNIK = :PZAMIENNIK ORDER BY ASORT\n"
                 "    INTO :ASORT, :NAZWA, :JM, :NR_KAT, :ZAMIENNIK, :TABLICA, :KOD_PROD\n"
                 "  DO\n"
                 "  BEGIN\n"

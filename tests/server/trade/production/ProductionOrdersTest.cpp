@@ -150,4 +150,47 @@ TEST_F(ProductionOrders, RawMaterialsOfAnOrderShowTheirStock) {
                            "NICI||1.000|S|0.000|0.000|<null>|<null>"}));
 }
 
+TEST_F(ProductionOrders, MaterialBalancesOfOpenOrders) {
+    create({server::trade::P_ZLOBRWSK0});
+    item("TK", QStringLiteral("NAZWA, JM"), QStringLiteral("'Len', 'm'"));
+    item("TK-R", QStringLiteral("ASORTP, NAZWA, JM"), QStringLiteral("'TK', 'Len czerwony', 'm'"));
+    item("SUKNIA", QStringLiteral("NAZWA"), QStringLiteral("'Suknia'"));
+    stock("M1", "TK", "10");
+    stock("M1", "TK-R", "4");
+    const QString cols =
+        QStringLiteral("RODZAJ, NR_ZLEC, TYPAS, ROBR, WSK_END, ASORT, ILOSC, DATA_O, TERMIN");
+    // Z/1 plans 8 and has taken 5; Z/2 plans 3; Z/3 is closed; the product line is no material.
+    insert("ZLEC_OBR", cols,
+           QStringLiteral("'ZP', 'Z/1', 2, 1, 0, 'TK', 8, %1, %2").arg(date("05-02"), date("05-20")));
+    insert("ZLEC_OBR", cols,
+           QStringLiteral("'ZP', 'Z/1', 2, 2, 0, 'TK', 5, %1, %2").arg(date("05-02"), date("05-20")));
+    insert("ZLEC_OBR", cols,
+           QStringLiteral("'ZP', 'Z/2', 2, 1, 0, 'TK', 3, %1, %2").arg(date("05-03"), date("05-25")));
+    insert("ZLEC_OBR", cols,
+           QStringLiteral("'ZP', 'Z/3', 2, 1, 1, 'TK', 100, %1, %2").arg(date("05-03"), date("05-25")));
+    insert("ZLEC_OBR", cols,
+           QStringLiteral("'ZP', 'Z/1', 1, 1, 0, 'SUKNIA', 1, %1, %2").arg(date("05-02"), date("05-20")));
+    // The caller leaves the product out of the materials.
+    exec(QStringLiteral("INSERT INTO TEMP_SPRZ (KOMPUTER, KLUCZ, ASORT) VALUES (7, 1, 'SUKNIA')"));
+    auto balances = [&](int method, const char* material, const char* order) {
+        return rows(QStringLiteral(
+                        "SELECT ASORT, ASORTP, NAZWA, ILOSC_NOR, ILOSC_POB, ROZNICA, NR_ZLEC, STAN_MAG FROM "
+                        "P_ZLOBRWSK0%1(%2, 'ZP', '%3', '%4', 'M1', %5, 7)")
+                        .arg(year())
+                        .arg(method)
+                        .arg(QString::fromLatin1(material), QString::fromLatin1(order), month()));
+    };
+    EXPECT_EQ(balances(1, "", ""), (QStringList{"TK|TK|Len|0.000|0.000|0.000||10.000",
+                                                "TK-R|TK|Len czerwony|0.000|0.000|0.000||4.000"}));
+    // One order: the first product carries the sums.
+    EXPECT_EQ(balances(2, "", "Z/1"), (QStringList{"TK|TK|Len|8.000|5.000|3.000|Z/1|10.000",
+                                                   "TK-R|TK|Len czerwony|0.000|0.000|0.000|Z/1|4.000"}));
+    // One material: a row per open order with its dates.
+    EXPECT_EQ(rows(QStringLiteral("SELECT NR_ZLEC, DATA_O, TERMIN, ILOSC_NOR, ILOSC_POB, ROZNICA, ASORT FROM "
+                                  "P_ZLOBRWSK0%1(3, 'ZP', 'TK', '', 'M1', %2, 7) ORDER BY NR_ZLEC")
+                       .arg(year(), month())),
+              (QStringList{"Z/1|02.05." + year() + "|20.05." + year() + "|8.000|5.000|3.000|",
+                           "Z/2|03.05." + year() + "|25.05." + year() + "|3.000|0.000|3.000|"}));
+}
+
 } // namespace

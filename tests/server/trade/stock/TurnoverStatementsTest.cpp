@@ -1,6 +1,8 @@
 // The turnover statements over a few stock lines of the template's year:
 // months and quarters, contractor addresses for every date kind, hours of
 // entry, net prices of gross-priced lines, and margins per product group.
+#include "core/params/InstallationProfile.h"
+#include "schema/checks/dStartBazy.h"
 #include "server/trade/TradeFrame.h"
 #include "server/trade/TurnoverProcedureTexts.h"
 #include "tests/server/trade/TradeTest.h"
@@ -181,6 +183,54 @@ TEST_F(TurnoverStatements, GroupSetsGiveMarginPurchasesAndStock) {
                      "G1|Pieczywo|0.000|0.00|0.00|0.00|0.00|0.000|0.00|-3.000|-100.00",
                      "G2||0.000|0.00|0.00|0.00|0.00|0.000|0.00|-1.000|0.00"}));
     EXPECT_EQ(ui().messages(), QStringList());
+}
+
+TEST_F(TurnoverStatements, SubstitutesWithShelvesProducersAndStock) {
+    core::setProfileOption(QStringLiteral("UsesCatalogueNumbers"), true);
+    schema::TdmStartBazy start;
+    start.LoadDefinitions();
+    for (const QString& t :
+         {QStringLiteral("KARTAS") + year(), QStringLiteral("ZAMIENNIKI"), QStringLiteral("ASO_POLKI")})
+        start.EnsureTable(dm(), t);
+    server::trade::Submit(dm(), server::trade::P_ZAMKARTAS(server::trade::Context::forYear(year())));
+    core::clearProfileOverrides();
+    ASSERT_EQ(ui().messages(), QStringList());
+    const QString y = year();
+    exec(
+        QStringLiteral("INSERT INTO KARTAS%1 (ASORT, NAZWA, JM, NR_KAT, ZAMIENNIK, TABLICA, KOD_PROD, POLKA) "
+                       "VALUES ('A1', 'Filtr', 'szt', 'K-1', 'Z100', 'T1', 'P1', 'stara')")
+            .arg(y));
+    exec(QStringLiteral("INSERT INTO KARTAS%1 (ASORT, ZAMIENNIK, KOD_PROD) VALUES ('A2', 'Z100', 'PX')")
+             .arg(y));
+    exec(QStringLiteral("INSERT INTO KARTAS%1 (ASORT, ZAMIENNIK) VALUES ('A3', 'Z200')").arg(y));
+    exec(QStringLiteral("INSERT INTO LPRODUC (KOD_PROD, NAZWA) VALUES ('P1', 'Bosch')"));
+    exec(QStringLiteral(
+        "INSERT INTO ASO_POLKI (KLUCZ, ASORT, ZAKLAD, POLKA, NR_BUD) VALUES (1, 'A1', '01', 'R1', 'B2')"));
+    exec(QStringLiteral(
+        "INSERT INTO ASO_POLKI (KLUCZ, ASORT, ZAKLAD, POLKA, NR_BUD) VALUES (2, 'A1', '02', 'R9', 'B9')"));
+    exec(QStringLiteral(
+             "INSERT INTO KAMA%1 (KLUCZ, ROKMC, TYPM, MAGAZYN, ASORT, SP, PRZYCHODY, ROZCHODY) VALUES "
+             "(1, '%1.05', 1, 'M1', 'A1', 5, 2, 1)")
+             .arg(y));
+    exec(QStringLiteral(
+             "INSERT INTO KAMA%1 (KLUCZ, ROKMC, TYPM, MAGAZYN, ASORT, SP, PRZYCHODY, ROZCHODY) VALUES "
+             "(2, '%1.05', 1, 'M2', 'A1', 100, 0, 0)")
+             .arg(y));
+    exec(QStringLiteral("INSERT INTO ZAMIENNIKI (KLUCZ, ZAMIENNIK, ASORT, NR_KAT, KOD_PROD) VALUES (1, "
+                        "'Z100', '', 'OBC-1', 'P1')"));
+    exec(QStringLiteral("INSERT INTO ZAMIENNIKI (KLUCZ, ZAMIENNIK, ASORT, NR_KAT, KOD_PROD) VALUES (2, "
+                        "'Z100', 'A1', 'K-1', 'P1')"));
+    auto substitutes = [&](const char* number) {
+        return rows(
+            QStringLiteral(
+                "SELECT ASORT, NAZWA, JM, NR_KAT, ZAMIENNIK, POLKA, TABLICA, NR_BUD, KOD_PROD, NAZWA_PROD, "
+                "STAN_MAG FROM P_ZAMKARTAS%1('%2', '%1.05', 'M1', '01')")
+                .arg(y, QString::fromLatin1(number)));
+    };
+    EXPECT_EQ(substitutes("Z100"),
+              (QStringList{"A1|Filtr|szt|K-1|Z100|R1|T1|B2|P1|Bosch|6.000", "A2||||Z100||||PX|<null>|0.000",
+                           "|||OBC-1|Z100||||P1|Bosch|0.000"}));
+    EXPECT_EQ(substitutes(""), QStringList());
 }
 
 } // namespace
