@@ -5,8 +5,10 @@
 
 #include "core/params/InstallationProfile.h"
 #include "server/trade/AgentPriceTexts.h"
+#include "server/trade/ProductionProcedureTexts.h"
 #include "server/trade/ScannerAndShopTexts.h"
 #include "server/trade/StockProcedureTexts.h"
+#include "server/trade/TurnoverProcedureTexts.h"
 
 namespace server {
 
@@ -14,18 +16,21 @@ void CreateProceduresProduction(core::TdmBazaFB& dm, const QString& year) {
     if (!trade::IsYear(year)) return;
     using namespace trade;
     const Context c = Context::forYear(year);
+    const bool model = core::UsesModelColourSize();
     // The loyalty-card check.
     SubmitMembers(dm, c, {{"P_VERIFY_KSK", core::UsesLoyaltyCards() ? P_VERIFY_KSK : nullptr}});
     // Production orders, their materials and estimates.
     SubmitMembers(dm, c,
-                  {{"P_VZLECPR"},
-                   {"P_VZLECPR_Paczka"},
-                   {"P_CZYZDANE"},
-                   {"P_POKAZSUR"},
-                   {"P_SZACOWANIEZLEC"},
-                   {"P_ZLOBRWSK0"}});
+                  {{"P_VZLECPR", model ? P_VZLECPR : nullptr},
+                   {"P_VZLECPR_Paczka", model ? P_VZLECPR_Paczka : nullptr},
+                   {"P_CZYZDANE", model ? P_CZYZDANE : nullptr},
+                   {"P_POKAZSUR", model ? P_POKAZSUR : nullptr},
+                   {"P_SZACOWANIEZLEC", model ? P_SZACOWANIEZLEC : nullptr},
+                   {"P_ZLOBRWSK0", model || core::ListsOrderMaterialBalances() ? P_ZLOBRWSK0 : nullptr}});
     // Care labels and bundle cards.
-    SubmitMembers(dm, c, {{"P_DANEDOETYK"}, {"P_KAKORD"}});
+    SubmitMembers(dm, c,
+                  {{"P_DANEDOETYK", model && !core::OmitsOrderLabelData() ? P_DANEDOETYK : nullptr},
+                   {"P_KAKORD", model ? P_KAKORD : nullptr}});
     // Stock documents from scanned weighings and from cartons.
     const bool scanner = core::UsesScannerTransferDocuments() && !core::IsMultiDatabaseGroup();
     SubmitMembers(dm, c,
@@ -48,8 +53,8 @@ void CreateProceduresMobilePrices(core::TdmBazaFB& dm, const QString& year) {
 namespace {
 // The monthly turnover statements, which the stock group runs last.
 void createMonthlyTurnovers(core::TdmBazaFB& dm, const trade::Context& c) {
-    trade::SubmitMembers(dm, c, {{"P_MAGAMCBR"}, {"P_MAGATG"}});
-    if (core::UsesCatalogueNumbers()) trade::SubmitMembers(dm, c, {{"P_ZAMKARTAS"}});
+    trade::SubmitMembers(dm, c, {{"P_MAGAMCBR", trade::P_MAGAMCBR}, {"P_MAGATG", trade::P_MAGATG}});
+    if (core::UsesCatalogueNumbers()) trade::SubmitMembers(dm, c, {{"P_ZAMKARTAS", trade::P_ZAMKARTAS}});
 }
 } // namespace
 
@@ -92,9 +97,13 @@ void CreateProceduresStock(core::TdmBazaFB& dm, const QString& year) {
     SubmitMembers(
         dm, c, {{"PWM_PISZ_PW_ZMAGA", core::CreatesShopReceiptsFromSales() ? PWM_PISZ_PW_ZMAGA : nullptr}});
     // Turnover statements.
-    SubmitMembers(
-        dm, c,
-        {{"P_VOBRMAGA"}, {"P_VOMAGA"}, {"P_VOMAGAGRAS"}, {"P_RGRUPAMI_JPM"}, {"P_MAGAMC"}, {"P_NAPRAWCN"}});
+    SubmitMembers(dm, c,
+                  {{"P_VOBRMAGA", P_VOBRMAGA},
+                   {"P_VOMAGA", P_VOMAGA},
+                   {"P_VOMAGAGRAS", P_VOMAGAGRAS},
+                   {"P_RGRUPAMI_JPM", P_RGRUPAMI_JPM},
+                   {"P_MAGAMC", P_MAGAMC},
+                   {"P_NAPRAWCN", P_NAPRAWCN}});
     createMonthlyTurnovers(dm, c);
 }
 

@@ -7,6 +7,7 @@
 #include "core/params/InstallationProfile.h"
 #include "schema/procedures/BaseProcedures.h"
 #include "schema/procedures/ObjectRegistry.h"
+#include "server/trade/ProductionProcedureTexts.h"
 #include "server/trade/ScannerAndShopTexts.h"
 #include "server/trade/StockProcedureTexts.h"
 
@@ -15,8 +16,15 @@ namespace server {
 using trade::Context;
 
 namespace {
-// Families whose procedures are not written yet: empty until then.
-void createRawMaterialStock(core::TdmBazaFB&, const Context&) {}
+// The raw-material stock of production orders; the machine form of
+// P_STANZLECSUR, made second, replaces the planning form.
+void createRawMaterialStock(core::TdmBazaFB& dm, const Context& c) {
+    if (core::UsesProductionPlanning()) {
+        trade::Submit(dm, trade::P_STANZLECSUR_PLANNING(c));
+        trade::Submit(dm, trade::P_STAN1ZLECSUR(c));
+    }
+    if (core::UsesProductionMachines()) trade::Submit(dm, trade::P_STANZLECSUR_MACHINES(c));
+}
 
 // The purchase price number of the moment, empty when the item cards of
 // the year have no such price column (the valuations then fall back on the

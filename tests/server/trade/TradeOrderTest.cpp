@@ -40,14 +40,17 @@ QStringList discountsHeads(const QString& y) {
 
 // What the stock-card group submits for the year, in its order.
 QStringList stockCardsHeads(const QString& y) {
-    // The trade document procedures first (their exceptions are in the template already).
-    return {QStringLiteral("P_TESTWZ1"), QStringLiteral("P_CREATEWZNAFA") + y,
-            QStringLiteral("P_CREATE_PAR_WZ") + y, QStringLiteral("PWM_DOPISZ_ZAPLATY") + y,
-            QStringLiteral("P_KOPIUJ_DOK") + y, QStringLiteral("P_CREATEFAXML") + y,
-            QStringLiteral("P_CREATEFAKSEF") + y, QStringLiteral("P_WYCENAWZ_ZFA") + y,
-            QStringLiteral("P_CREATE_FW_Z_MM") + y, QStringLiteral("P_LWYBKIERUNKI"),
-            QStringLiteral("P_LWYBKIERUNKI_PRAWA"), QStringLiteral("P_TESTWZ2"),
-            QStringLiteral("P_RAZEMMAG") + y,
+    // The raw-material stock of production orders (the machine form replaces the
+    // planning one), then the trade document procedures (their exceptions are in
+    // the template already).
+    return {QStringLiteral("P_STANZLECSUR") + y, QStringLiteral("P_STAN1ZLECSUR"),
+            QStringLiteral("P_STANZLECSUR") + y, QStringLiteral("P_TESTWZ1"),
+            QStringLiteral("P_CREATEWZNAFA") + y, QStringLiteral("P_CREATE_PAR_WZ") + y,
+            QStringLiteral("PWM_DOPISZ_ZAPLATY") + y, QStringLiteral("P_KOPIUJ_DOK") + y,
+            QStringLiteral("P_CREATEFAXML") + y, QStringLiteral("P_CREATEFAKSEF") + y,
+            QStringLiteral("P_WYCENAWZ_ZFA") + y, QStringLiteral("P_CREATE_FW_Z_MM") + y,
+            QStringLiteral("P_LWYBKIERUNKI"), QStringLiteral("P_LWYBKIERUNKI_PRAWA"),
+            QStringLiteral("P_TESTWZ2"), QStringLiteral("P_RAZEMMAG") + y,
             // the rebuild before the batch repair that runs it
             QStringLiteral("P_AUTOKAMA") + y, QStringLiteral("P_AUTOKAMA1AS") + y,
             QStringLiteral("P_AUTOKAMA1AS1PARTIA") + y, QStringLiteral("P_KAMPARTNAPRAWA") + y,
@@ -66,6 +69,16 @@ QStringList stockCardsHeads(const QString& y) {
 // What the stock group submits for the year under the default profile.
 QStringList stockHeads(const QString& y) {
     return {QStringLiteral("P_WPISZCZAKDOSPRZ") + y, QStringLiteral("P_PARTIEKAMY") + y};
+}
+
+// The turnover statements, which end the stock group (substitutes only with catalogue numbers).
+QStringList turnoverHeads(const QString& y, bool catalogue = false) {
+    QStringList l;
+    for (const char* p : {"P_VOBRMAGA", "P_VOMAGA", "P_VOMAGAGRAS", "P_RGRUPAMI_JPM", "P_MAGAMC",
+                          "P_NAPRAWCN", "P_MAGAMCBR", "P_MAGATG"})
+        l << QString::fromLatin1(p) + y;
+    if (catalogue) l << QStringLiteral("P_ZAMKARTAS") + y;
+    return l;
 }
 
 class TradeOrder : public TradeTest {};
@@ -92,7 +105,8 @@ TEST_F(TradeOrder, DispatcherRunsTheGroupsInTheirOrder) {
 TEST_F(TradeOrder, EachGroupSubmitsInItsOrder) {
     EXPECT_EQ(recorded([&] { server::CreateProceduresDiscounts(dm(), year(-1)); }), discountsHeads(year(-1)));
     EXPECT_EQ(recorded([&] { server::CreateProceduresStockCards(dm(), year()); }), stockCardsHeads(year()));
-    EXPECT_EQ(recorded([&] { server::CreateProceduresStock(dm(), year(-1)); }), stockHeads(year(-1)));
+    EXPECT_EQ(recorded([&] { server::CreateProceduresStock(dm(), year(-1)); }),
+              stockHeads(year(-1)) + turnoverHeads(year(-1)));
     EXPECT_EQ(recorded([&] { server::CreateProceduresWeighing(dm(), year()); }),
               (QStringList{QStringLiteral("P_WYCMAGA_CEWID") + year(), QStringLiteral("P_KTOZWAZONY"),
                            QStringLiteral("P_KWITWAGOWY")}));
@@ -125,7 +139,10 @@ TEST_F(TradeOrder, OptionsChooseTheBatchProcedures) {
     for (const Case& c : cases) {
         core::clearProfileOverrides();
         if (*c.option) core::setProfileOption(QString::fromLatin1(c.option), true);
-        EXPECT_EQ(recorded([&] { server::CreateProceduresStock(dm(), y); }), c.stock) << c.option;
+        EXPECT_EQ(recorded([&] { server::CreateProceduresStock(dm(), y); }),
+                  c.stock + turnoverHeads(y, QString::fromLatin1(c.option) ==
+                                                 QStringLiteral("UsesCatalogueNumbers")))
+            << c.option;
         const QStringList cards = recorded([&] { server::CreateProceduresStockCards(dm(), y); });
         const qsizetype from = cards.indexOf(QStringLiteral("P_RAZEMMAG") + y) + 1;
         EXPECT_EQ(cards.mid(from, cards.indexOf(QStringLiteral("P_AUTOKAMA") + y) - from), c.before)

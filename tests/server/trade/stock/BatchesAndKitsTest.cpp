@@ -13,12 +13,13 @@ protected:
     void SetUp() override {
         StockTest::SetUp();
         if (HasFatalFailure()) return;
-        // Kits and serial numbers are tables of the installations that keep them.
+        // Kits and serial numbers are tables of the installations that keep them;
+        // so are the substitutes, which the turnover statements list with them.
         core::setProfileOption(QStringLiteral("UsesProductKits"), true);
         core::setProfileOption(QStringLiteral("UsesCatalogueNumbers"), true);
         schema::TdmStartBazy start;
         start.LoadDefinitions();
-        for (const char* table : {"KOMPLETY", "NRSERYJNY"})
+        for (const char* table : {"KOMPLETY", "NRSERYJNY", "ZAMIENNIKI", "ASO_POLKI", "KARTAS2024"})
             start.EnsureTable(dm(), QString::fromLatin1(table));
         core::clearProfileOverrides();
         // The batch list of a poultry line.
