@@ -3,6 +3,7 @@
 // Goal: the procedure within 3 times.
 #include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
+#include "bench/LedgerFixture.h"
 #include "core/globals/Globals.h"
 #include "server/trade/StockProcedureTexts.h"
 #include "tests/support/TestDb.h"
