@@ -170,6 +170,37 @@ TEST_F(ContainerBalances, CardAndDeliveryPlaces) {
     run(cases, [&] { make(); }, {"MAGA2024", "MDOSTAWY"});
 }
 
+TEST_F(ContainerBalances, RouteListOfADay) {
+    // Two returns on route 5 referring to delivery note WZ7, whose invoice names shop 9.
+    const char* const back =
+        "INSERT INTO MAGA2024 (ROKMC, TYPM, TYPP, KOD, KOD2, ROBR, MAGAZYN, ASORT, ILOSC, "
+        "ILOSC2, ILOSC3, DATA_FAKTURY, TRASA_LOG, NUMFAK, NR_DOK) VALUES ('2024.03', 1, 1, 1, "
+        "0, 1, 'M1', 'SKR', %1, %2, %3, '2024-03-12', 5, 'ZW1', 'WZ7')";
+    const std::string first = QString::fromLatin1(back).arg(3).arg(2).arg(1).toStdString(),
+                      second = QString::fromLatin1(back).arg(2).arg(2).arg(0).toStdString();
+    const std::vector<const char*> setup = {
+        first.c_str(), second.c_str(),
+        "INSERT INTO REJSPRZ (NR_PACZKI, ROBR, KOD, KOD2, NUMFAK, DATA_FAKTURY) VALUES (1, 2, 1, 9, 'WZ7', "
+        "'2024-03-12')",
+        "INSERT INTO KARTOD (KOD, NAZWA, NAZWA_SKR) VALUES (9, 'Sklep przy rynku', 'Sklep')"};
+    const std::vector<stocktest::Case> cases = {
+        {"summed, the returns go to the shop the invoice names",
+         {},
+         setup,
+         {},
+         "SELECT KOD, ASORT, NAZWA_SKR, NR_DOK, RAZEM, DOBRE, USZKODZONE, DOTYCZY, NR_BILETU FROM "
+         "P_DOWYDR_ZWRWYDPOJNATRASE2024(5, '2024-03-12', 1, 1)",
+         {"9|SKR|Sklep|WZ7|5.0|4.00|1.0|ZW1|0"}},
+        {"issues of the day are none",
+         {},
+         setup,
+         {},
+         "SELECT KOD FROM P_DOWYDR_ZWRWYDPOJNATRASE2024(5, '2024-03-12', 1, 2)",
+         {}},
+    };
+    run(cases, [&] { make(); }, {"MAGA2024", "REJSPRZ", "KARTOD"});
+}
+
 TEST_F(ContainerBalances, StatementPerWorkstation) {
     // One issue before the period: the opening balance of March is 2.
     const std::string before = lineCb(7, 1, 2, 2, "2024-02-10", "WZ9");
