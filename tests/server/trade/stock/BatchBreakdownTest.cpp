@@ -62,6 +62,14 @@ TEST_F(BatchBreakdown, StockOverTheBatchesOfNinetyDays) {
          {},
          m2.c_str(),
          {"B6|20.02.2024|-2.000"}},
+        {"another workstation's internal rows stay",
+         {},
+         {kBbOpening10, kBbReceiptB6, kBbReceiptB7,
+          "INSERT INTO TEMP_KAMPART1 (KOMPUTER, PARTIA, ILOSC) VALUES (-1, 'OBCA', 1)"},
+         {"EXECUTE BLOCK AS DECLARE P VARCHAR(40); BEGIN FOR SELECT PARTIA FROM "
+          "P_KAMPART1AS2024('2024.03', 'M1', 'A', '2024-03-10', 2) INTO :P DO BEGIN END END"},
+         "SELECT KOMPUTER, PARTIA FROM TEMP_KAMPART1",
+         {"-1|OBCA"}},
         {"the workstation twin the same under its key",
          {},
          {kBbOpening10, kBbReceiptB6, kBbReceiptB7},
@@ -78,7 +86,8 @@ TEST_F(BatchBreakdown, StockOverTheBatchesOfNinetyDays) {
          "SELECT PARTIA, DATA, STAN FROM P_KAMPART1AS2024_450('2024.03', 'M1', 'A', '2024-03-10', 3, 5)",
          {"X|02.03.2024|4.000"}},
     };
-    run(cases, [&] { make(); }, {"KAMA2024", "MAGA2024", "MAGA2023", "TEMP_KAMPART", "TEMPIK_KAMPART"});
+    run(cases, [&] { make(); },
+        {"KAMA2024", "MAGA2024", "MAGA2023", "TEMP_KAMPART", "TEMPIK_KAMPART", "TEMP_KAMPART1"});
 }
 
 TEST_F(BatchBreakdown, GivenStockAtEvidencePrices) {
