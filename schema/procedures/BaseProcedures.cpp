@@ -763,7 +763,7 @@ QString AppendRoundToCentsSql(const QString& cond, const QString& var) {
            QStringLiteral(")/100.00; END");
 }
 
-QString GlobalPriceNumber(core::TdmBazaFB& dm, const QString& name) {
+QString GlobalPriceNumber(core::TdmBazaFB& dm, const QString& name, const QString& fallback) {
     try {
         fb::Transaction tr(dm.IBDatabaseZORV());
         fb::Query q(dm.IBDatabaseZORV(), tr);
@@ -772,13 +772,13 @@ QString GlobalPriceNumber(core::TdmBazaFB& dm, const QString& name) {
             "NAZWA = :N"));
         q.setParam(QStringLiteral("N"), name);
         q.open();
-        const QString v = q.eof() ? QStringLiteral("1") : q.field(0).toString().trimmed();
+        const QString v = q.eof() ? fallback : q.field(0).toString().trimmed();
         q.unprepare();
         tr.commit();
         // The number becomes part of a column name.
-        return fb::isPlainIdentifier(QStringLiteral("CENA_") + v) ? v : QStringLiteral("1");
+        return fb::isPlainIdentifier(QStringLiteral("CENA_") + v) ? v : fallback;
     } catch (const std::exception&) {
-        return QStringLiteral("1");
+        return fallback;
     }
 }
 

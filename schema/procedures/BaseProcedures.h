@@ -58,8 +58,10 @@ bool IsCounterConflict(const fb::Error& e);
 QString AppendRoundToCentsSql(const QString& cond, const QString& var);
 
 // A GLOBAL price number of section "Ceny" ("NrCenyZak", "NrCenyEwid"), read
-// when a text is built; "1" when the parameter is not stored, cannot be read
-// or does not make a plain column name "CENA_" + number.
-QString GlobalPriceNumber(core::TdmBazaFB& dm, const QString& name);
+// when a text is built; fallback ("1" unless given) when the parameter is not
+// stored, cannot be read or does not make a plain column name "CENA_" +
+// number. A stored empty text stays empty.
+QString GlobalPriceNumber(core::TdmBazaFB& dm, const QString& name,
+                          const QString& fallback = QStringLiteral("1"));
 
 } // namespace schema

@@ -54,6 +54,8 @@ QString dateFromCode(const Context& c) {
            QStringLiteral("(SUBSTRING(:PARTIA FROM 1 FOR 3), :DATA, :PROKMC, :ASORT, 1) INTO :DATA;\n");
 }
 
+} // namespace
+
 // ILOSC of batch PARTIA dated DATA added to the receipts of table's row, or a row made with it.
 QString placeReceipt(const QString& table) {
     return QStringLiteral("      UPDATE ") + table +
@@ -73,6 +75,8 @@ const char* const kTakeFromStock = "        IF (ILOSC <= STAN) THEN STAN = STAN 
                                    "          ILOSC = STAN;\n"
                                    "          STAN = 0;\n"
                                    "        END\n";
+
+namespace {
 
 // The month's (item, batch, direction) groups added to the rows of table;
 // a row whose receipts equal its issues is used up.
@@ -124,6 +128,8 @@ QString receiptBatches(const Context& c, const char* columns) {
                              "      INTO :PARTIA, :DATA, :CENA, :DOK_ZAK, :ILOSC\n");
 }
 
+} // namespace
+
 // The item's lines in the warehouse dated from DATAMIN to PDATA, this year's and last year's.
 QString recentLines(const Context& c, const char* select, const char* rest) {
     const QString sel = QString::fromLatin1(select), r = QString::fromLatin1(rest);
@@ -135,6 +141,8 @@ QString recentLines(const Context& c, const char* select, const char* rest) {
                              "          AND DATA_DWP BETWEEN :DATAMIN AND :PDATA") +
            r;
 }
+
+namespace {
 
 // A batch row of the stock cards from the opening stock; WART_SP is brought to cents.
 QString batchCardRow() {

@@ -11,6 +11,7 @@
 #include "server/trade/DiscountProcedureTexts.h"
 #include "server/trade/PriceProcedureTexts.h"
 #include "server/trade/ScannerAndShopTexts.h"
+#include "server/trade/StockProcedureTexts.h"
 #include "server/trade/TradeFrame.h"
 
 #include <exception>
@@ -57,8 +58,9 @@ void CreateProceduresDiscounts(core::TdmBazaFB& dm, QString year) {
                           {"P_RODZAJUPUSTU", trade::P_RODZAJUPUSTU},
                           {"P_CENAPROM", trade::P_CENAPROM},
                           {"P_CPROMOCJA", trade::P_CPROMOCJA},
-                          {"P_VIEWGRUPY", trade::P_VIEWGRUPY},
-                          {"P_VKARTAS"}});
+                          {"P_VIEWGRUPY", trade::P_VIEWGRUPY}});
+    // The goods list of master data reads the product card view under the same option.
+    if (core::UsesGoodsViewProcedure()) trade::CreateProcedureStockCardView(dm, year);
     // These read the card's price columns by name.
     const QStringList cardPrices = trade::CardPriceNumbers(dm, year, prices);
     trade::Submit(dm, trade::P_CENAKARTAS(c, cardPrices));

@@ -78,21 +78,21 @@ void CreateProceduresStock(core::TdmBazaFB& dm, const QString& year) {
          {"P_GETPART135_PACZKA", poultry ? P_GETPART135PACZKA : nullptr},
          {"P_JAKIEPART135", poultry ? P_JAKIEPART135 : nullptr}});
     // Stock level views.
-    SubmitMembers(dm, c, {{"P_VIEWKAMA"}, {"P_VKAMAP"}, {"P_VMAGAAS"}, {"P_VMAGADAS"}, {"P_FAWSTANIE"}});
+    CreateStockViews(dm, c);
     // Returnable containers.
     SubmitMembers(dm, c,
-                  {{"P_SALDO_OPAKOWAN"},
-                   {"P_STANPOJ"},
-                   {"P_ZWROTPOJ"},
-                   {"P_ZWROTPOJK2_"},
-                   {"P_KAPOJ"},
-                   {"P_KAPOJEM"},
-                   {"P_KAPOJ_A"},
-                   {"P_KAPOJZ_A"},
-                   {"P_OBRPOJEM"},
-                   {"P_VKARTOTEKAPOJ"},
-                   {"P_VKARTOTEKAPOJ_ZAKUP"},
-                   {"P_DOWYDR_ZWRWYDPOJNATRASE"}});
+                  {{"P_SALDO_OPAKOWAN", P_SALDO_OPAKOWAN},
+                   {"P_STANPOJ", P_STANPOJ},
+                   {"P_ZWROTPOJ", P_ZWROTPOJ},
+                   {"P_ZWROTPOJK2_", P_ZWROTPOJK2_},
+                   {"P_KAPOJ", P_KAPOJ},
+                   {"P_KAPOJEM", P_KAPOJEM},
+                   {"P_KAPOJ_A", P_KAPOJ_A},
+                   {"P_KAPOJZ_A", P_KAPOJZ_A},
+                   {"P_OBRPOJEM", P_OBRPOJEM},
+                   {"P_VKARTOTEKAPOJ", P_VKARTOTEKAPOJ},
+                   {"P_VKARTOTEKAPOJ_ZAKUP", P_VKARTOTEKAPOJ_ZAKUP},
+                   {"P_DOWYDR_ZWRWYDPOJNATRASE", P_DOWYDR_ZWRWYDPOJNATRASE}});
     // The shop receipt from a sales invoice.
     SubmitMembers(
         dm, c, {{"PWM_PISZ_PW_ZMAGA", core::CreatesShopReceiptsFromSales() ? PWM_PISZ_PW_ZMAGA : nullptr}});

@@ -87,22 +87,23 @@ void CreateProceduresStockCards(core::TdmBazaFB& dm, const QString& year) {
     trade::SubmitMembers(dm, c,
                          {{"P_LWYBKIERUNKI", trade::P_LWYBKIERUNKI},
                           {"P_LWYBKIERUNKI_PRAWA", trade::P_LWYBKIERUNKI_PRAWA},
-                          {"P_KAMPART1AS_621"},
+                          {"P_KAMPART1AS_621", trade::P_KAMPART1AS_621},
                           {"P_TESTWZ2", trade::P_TESTWZ2},
                           {"P_RAZEMMAG", trade::P_RAZEMMAG}});
     const bool batchDates = core::DatesBatchesFromBatchNumber();
-    trade::SubmitMembers(dm, c,
-                         {{"P_PARTIE1AS_TPDS"},
-                          {"PWM_SKLEPY762_", core::UsesCompanyShops() ? trade::PWM_SKLEPY762_ : nullptr},
-                          {"P_DATAZPARTII", batchDates ? trade::P_DATAZPARTII : nullptr},
-                          {"P_KAMAPART3_"}});
+    trade::SubmitMembers(
+        dm, c,
+        {{"P_PARTIE1AS_TPDS", core::UsesBestBeforeBatchIssue() ? trade::P_PARTIE1AS_TPDS : nullptr},
+         {"PWM_SKLEPY762_", core::UsesCompanyShops() ? trade::PWM_SKLEPY762_ : nullptr},
+         {"P_DATAZPARTII", batchDates ? trade::P_DATAZPARTII : nullptr},
+         {"P_KAMAPART3_", batchDates ? trade::P_KAMAPART3_ : nullptr}});
     trade::SubmitMembers(dm, c,
                          {{"P_AUTOKAMA", trade::P_AUTOKAMA},
                           {"P_AUTOKAMA1AS", trade::P_AUTOKAMA1AS},
                           {"P_AUTOKAMA1AS1PARTIA", trade::P_AUTOKAMA1AS1PARTIA},
                           {"P_KAMPARTNAPRAWA", trade::P_KAMPARTNAPRAWA},
-                          {"P_KAMPART1AS"},
-                          {"P_KAMPART1AS_450"},
+                          {"P_KAMPART1AS", trade::P_KAMPART1AS},
+                          {"P_KAMPART1AS_450", trade::P_KAMPART1AS_450},
                           {"P_STANASOP", trade::P_STANASOP},
                           {"P_STANKAMA", trade::P_STANKAMA},
                           {"P_STANREZERWAS", trade::P_STANREZERWAS},

@@ -5,6 +5,9 @@
 
 #include "server/trade/TradeFrame.h"
 
+#include <QList>
+#include <functional>
+
 namespace server::trade {
 
 // ---- warehouse lists and stock levels (WarehouseLists.cpp) ----
@@ -42,6 +45,27 @@ QString P_AUTOKAMA1AS1PARTIA(const Context& c);
 QString P_DATAZPARTII(const Context& c);
 // A warehouse's stock spread over its batches, by method.
 QString P_KAMPARTNAPRAWA(const Context& c);
+// Fragments that the batch procedures share. ILOSC of batch PARTIA dated
+// DATA added to the receipts of table's row of PMAG and ASORT, or a row made
+// with it.
+QString placeReceipt(const QString& table);
+// ILOSC of the next batch taken from what is left of STAN.
+extern const char* const kTakeFromStock;
+// select over the lines of item ASORT in PMAG dated DATAMIN to PDATA, this
+// year's and last year's as one union; rest ends each select's condition.
+QString recentLines(const Context& c, const char* select, const char* rest);
+
+// ---- batch breakdown of an item's stock (BatchBreakdown.cpp) ----
+// The stock at a date over the batches of the last 90 days (method 2); the
+// workstation twin also from the month's batch rows (method 3).
+QString P_KAMPART1AS(const Context& c);
+QString P_KAMPART1AS_450(const Context& c);
+// A stock given by the caller over the receipts by date and evidence price.
+QString P_KAMPART1AS_621(const Context& c);
+// The receipts that make up a stock, latest best-before date first.
+QString P_PARTIE1AS_TPDS(const Context& c);
+// The month's batch rows of an item with their expiry and production dates.
+QString P_KAMAPART3_(const Context& c);
 
 // ---- batches, layers and kits (BatchesAndKits.cpp) ----
 QString P_WPISZCZAKDOSPRZ(const Context& c);
@@ -56,6 +80,56 @@ QString PWM_DAJPARTIE_ALLOCATION(const Context& c);
 QString P_GETPART135(const Context& c);
 QString P_GETPART135PACZKA(const Context& c);
 QString P_JAKIEPART135(const Context& c);
+
+// ---- stock level views (StockViews.cpp) ----
+// The card order of "KAMA_KLUCZSORT": items "column [ASC|DESC]" separated
+// by ",", each column one that isColumn knows; otherwise, or when empty, the
+// default order of the card.
+QString StockCardOrder(const QString& setting, const std::function<bool(const QString&)>& isColumn);
+extern const char* const kDefaultStockCardOrder;
+// A warehouse's month item by item; CENA_EWID is card price CENA_ + the
+// given number (0 when it is empty).
+QString P_VIEWKAMA(const Context& c, const QString& evidencePriceNumber);
+// The five views in their order, with "NrCenyEwid" and, under catalogue
+// numbers, "KAMA_KLUCZSORT" read as the texts are built.
+void CreateStockViews(core::TdmBazaFB& dm, const Context& c);
+// The price layers of an item.
+QString P_VKAMAP(const Context& c);
+// The card of an item line by line in the given order, and day by day.
+QString P_VMAGAAS(const Context& c, const QString& cardOrder);
+QString P_VMAGADAS(const Context& c);
+// The purchase documents that the present stock of an item came from.
+QString P_FAWSTANIE(const Context& c);
+
+// ---- returnable containers (ContainerBalances.cpp) ----
+QString P_SALDO_OPAKOWAN(const Context& c);
+QString P_STANPOJ(const Context& c);
+QString P_ZWROTPOJ(const Context& c);
+QString P_ZWROTPOJK2_(const Context& c);
+QString P_KAPOJ(const Context& c);
+QString P_KAPOJEM(const Context& c);
+QString P_KAPOJ_A(const Context& c);
+QString P_KAPOJZ_A(const Context& c);
+QString P_OBRPOJEM(const Context& c);
+QString P_VKARTOTEKAPOJ(const Context& c);
+QString P_VKARTOTEKAPOJ_ZAKUP(const Context& c);
+QString P_DOWYDR_ZWRWYDPOJNATRASE(const Context& c);
+
+// ---- product card view (ProductCardView.cpp) ----
+// A column of the product table as the catalogue describes it.
+struct CardColumn {
+    QString name;
+    QString storageType; // the catalogue's name of the storage type: "VARYING", "INT64", "BLOB"...
+    int length = 0;      // characters of a text
+    int subType = 0;     // 1: a text blob
+};
+// The result type of a column in the view.
+QString CardViewColumnType(const CardColumn& col);
+// The view over the given columns; certificates: the certificate table exists.
+QString P_VKARTAS(const Context& c, const QList<CardColumn>& columns, bool certificates);
+// Reads the columns of the year's product table from the catalogue and makes
+// the view over them; nothing without a product table.
+void CreateProcedureStockCardView(core::TdmBazaFB& dm, const QString& year);
 
 // ---- FIFO helpers (FifoHelpers.cpp) ----
 // The purchase value and quantity of a sales document's lines of an item;

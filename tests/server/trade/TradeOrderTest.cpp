@@ -17,7 +17,8 @@ QStringList discountsHeads(const QString& y) {
     return {QStringLiteral("P_MC_FKWIND"), QStringLiteral("P_NAPRAWAFIFOWALUTA") + y,
             // the marketing bonuses (the delivery analysis has an option of its own)
             QStringLiteral("P_DANEDOKORMARK"),
-            // discounts and prices: thirteen procedures, the product-card view not written yet
+            // discounts and prices: thirteen procedures, the product-card view only under
+            // the goods-view option
             QStringLiteral("P_UPUST_TSPRZ"), QStringLiteral("P_UPUSTKOD"), QStringLiteral("P_UPUSTGRM"),
             QStringLiteral("P_CENNIKGRUPY_MARK"), QStringLiteral("P_UPUST"), QStringLiteral("P_CENNIK_GRP"),
             QStringLiteral("P_RODZAJUPUSTU"), QStringLiteral("P_CENAPROM"), QStringLiteral("P_CPROMOCJA"),
@@ -50,10 +51,12 @@ QStringList stockCardsHeads(const QString& y) {
             QStringLiteral("P_CREATEFAXML") + y, QStringLiteral("P_CREATEFAKSEF") + y,
             QStringLiteral("P_WYCENAWZ_ZFA") + y, QStringLiteral("P_CREATE_FW_Z_MM") + y,
             QStringLiteral("P_LWYBKIERUNKI"), QStringLiteral("P_LWYBKIERUNKI_PRAWA"),
-            QStringLiteral("P_TESTWZ2"), QStringLiteral("P_RAZEMMAG") + y,
+            QStringLiteral("P_KAMPART1AS") + y + QStringLiteral("_621"), QStringLiteral("P_TESTWZ2"),
+            QStringLiteral("P_RAZEMMAG") + y,
             // the rebuild before the batch repair that runs it
             QStringLiteral("P_AUTOKAMA") + y, QStringLiteral("P_AUTOKAMA1AS") + y,
             QStringLiteral("P_AUTOKAMA1AS1PARTIA") + y, QStringLiteral("P_KAMPARTNAPRAWA") + y,
+            QStringLiteral("P_KAMPART1AS") + y, QStringLiteral("P_KAMPART1AS") + y + QStringLiteral("_450"),
             QStringLiteral("P_STANASOP") + y, QStringLiteral("P_STANKAMA") + y,
             QStringLiteral("P_STANREZERWAS"), QStringLiteral("P_STANKAMAP") + y,
             // the FIFO corrections of the year and of the year before, the valuations
@@ -66,9 +69,22 @@ QStringList stockCardsHeads(const QString& y) {
             QStringLiteral("P_KTOZWAZONY"), QStringLiteral("P_KWITWAGOWY")};
 }
 
-// What the stock group submits for the year under the default profile.
+// What the stock group submits for the year under the default profile: the
+// batches, then (after the optional batch members) the stock views and containers.
 QStringList stockHeads(const QString& y) {
     return {QStringLiteral("P_WPISZCZAKDOSPRZ") + y, QStringLiteral("P_PARTIEKAMY") + y};
+}
+QStringList viewsAndContainers(const QString& y) {
+    QStringList l;
+    for (const char* p :
+         {"P_VIEWKAMA", "P_VKAMAP", "P_VMAGAAS", "P_VMAGADAS", "P_FAWSTANIE", "P_SALDO_OPAKOWAN", "P_STANPOJ",
+          "P_ZWROTPOJ", "P_ZWROTPOJK2_", "P_KAPOJ", "P_KAPOJEM"})
+        l << QString::fromLatin1(p) + y;
+    l << QStringLiteral("P_KAPOJ") + y + u'A' << QStringLiteral("P_KAPOJZ") + y + u'A'
+      << QStringLiteral("P_OBRPOJEM");
+    for (const char* p : {"P_VKARTOTEKAPOJ", "P_VKARTOTEKAPOJ_ZAKUP", "P_DOWYDR_ZWRWYDPOJNATRASE"})
+        l << QString::fromLatin1(p) + y;
+    return l;
 }
 
 // The turnover statements, which end the stock group (substitutes only with catalogue numbers).
@@ -106,7 +122,7 @@ TEST_F(TradeOrder, EachGroupSubmitsInItsOrder) {
     EXPECT_EQ(recorded([&] { server::CreateProceduresDiscounts(dm(), year(-1)); }), discountsHeads(year(-1)));
     EXPECT_EQ(recorded([&] { server::CreateProceduresStockCards(dm(), year()); }), stockCardsHeads(year()));
     EXPECT_EQ(recorded([&] { server::CreateProceduresStock(dm(), year(-1)); }),
-              stockHeads(year(-1)) + turnoverHeads(year(-1)));
+              stockHeads(year(-1)) + viewsAndContainers(year(-1)) + turnoverHeads(year(-1)));
     EXPECT_EQ(recorded([&] { server::CreateProceduresWeighing(dm(), year()); }),
               (QStringList{QStringLiteral("P_WYCMAGA_CEWID") + year(), QStringLiteral("P_KTOZWAZONY"),
                            QStringLiteral("P_KWITWAGOWY")}));
@@ -133,15 +149,19 @@ TEST_F(TradeOrder, OptionsChooseTheBatchProcedures) {
         {"UsesCatalogueNumbers", stockHeads(y) << QStringLiteral("P_PARTIE_WLOZKOMPLET") + y, {}},
         {"PicksOldestStockedBatch", stockHeads(y) << QStringLiteral("PWM_DAJPARTIE"), {}},
         {"ListsStockByBatchAllocation", stockHeads(y) << QStringLiteral("PWM_DAJPARTIE"), {}},
-        {"DatesBatchesFromBatchNumber", stockHeads(y), {QStringLiteral("P_DATAZPARTII") + y}},
+        {"DatesBatchesFromBatchNumber",
+         stockHeads(y),
+         {QStringLiteral("P_DATAZPARTII") + y, QStringLiteral("P_KAMAPART3_") + y}},
+        {"UsesBestBeforeBatchIssue", stockHeads(y), {QStringLiteral("P_PARTIE1AS_TPDS") + y}},
         {"UsesCompanyShops", stockHeads(y), {QStringLiteral("PWM_SKLEPY762_") + y}},
     };
     for (const Case& c : cases) {
         core::clearProfileOverrides();
         if (*c.option) core::setProfileOption(QString::fromLatin1(c.option), true);
-        EXPECT_EQ(recorded([&] { server::CreateProceduresStock(dm(), y); }),
-                  c.stock + turnoverHeads(y, QString::fromLatin1(c.option) ==
-                                                 QStringLiteral("UsesCatalogueNumbers")))
+        EXPECT_EQ(
+            recorded([&] { server::CreateProceduresStock(dm(), y); }),
+            c.stock + viewsAndContainers(y) +
+                turnoverHeads(y, QString::fromLatin1(c.option) == QStringLiteral("UsesCatalogueNumbers")))
             << c.option;
         const QStringList cards = recorded([&] { server::CreateProceduresStockCards(dm(), y); });
         const qsizetype from = cards.indexOf(QStringLiteral("P_RAZEMMAG") + y) + 1;

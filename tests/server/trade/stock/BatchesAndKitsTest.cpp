@@ -19,7 +19,9 @@ protected:
         core::setProfileOption(QStringLiteral("UsesCatalogueNumbers"), true);
         schema::TdmStartBazy start;
         start.LoadDefinitions();
-        for (const char* table : {"KOMPLETY", "NRSERYJNY", "ZAMIENNIKI", "ASO_POLKI", "KARTAS2024"})
+        // The year's cards and lines get the columns the whole stock group reads under them.
+        for (const char* table :
+             {"KOMPLETY", "NRSERYJNY", "ZAMIENNIKI", "ASO_POLKI", "MAGA2024", "KARTAS2024"})
             start.EnsureTable(dm(), QString::fromLatin1(table));
         core::clearProfileOverrides();
         // The batch list of a poultry line.
