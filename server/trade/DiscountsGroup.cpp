@@ -8,6 +8,7 @@
 #include "server/accounting/TransferProcedures.h"
 #include "server/accounting/VatRegisterProcedures.h"
 #include "server/trade/DiscountProcedureTexts.h"
+#include "server/trade/OrderProcedureTexts.h"
 #include "server/trade/PriceProcedureTexts.h"
 #include "server/trade/TradeFrame.h"
 
@@ -68,18 +69,22 @@ void CreateProceduresDiscounts(core::TdmBazaFB& dm, QString year) {
                           {"P_XRABATY", trade::P_XRABATY},
                           {"P_KONTROLAPROMOCJI", trade::P_KONTROLAPROMOCJI},
                           {"P_KONTROLAPROMOCJI2", trade::P_KONTROLAPROMOCJI2}});
-    if (core::UsesLongProductCodes()) trade::SubmitMembers(dm, c, {{"P_APOZIOM"}});
-    if (core::UsesScaleReceipts()) trade::SubmitMembers(dm, c, {{"P_WAGAZAPISPZ"}});
-    if (core::UsesMultiPlantMode()) trade::SubmitMembers(dm, c, {{"DELPACZKAMAGI"}});
+    if (core::UsesLongProductCodes()) trade::SubmitMembers(dm, c, {{"P_APOZIOM", trade::P_APOZIOM}});
+    if (core::UsesScaleReceipts()) trade::SubmitMembers(dm, c, {{"P_WAGAZAPISPZ", trade::P_WAGAZAPISPZ}});
+    if (core::UsesMultiPlantMode()) trade::SubmitMembers(dm, c, {{"DELPACZKAMAGI", trade::DELPACZKAMAGI}});
     CreateProceduresStockStatement(dm, year);
     if (core::UsesSheetDimensions() || core::UsesAggregatedInvoiceBody())
         createInstallationOrderProcedures(dm, c);
-    trade::SubmitMembers(
-        dm, c,
-        {{"P_GRM_WPISZDOCENNIKA"}, {"P_WYKONCZ_ZAMOWIENIE"}, {"P_PARTDORF4"}, {"P_BODYFA", trade::P_BODYFA}});
+    trade::SubmitMembers(dm, c,
+                         {{"P_GRM_WPISZDOCENNIKA", trade::P_GRM_WPISZDOCENNIKA},
+                          {"P_WYKONCZ_ZAMOWIENIE", trade::P_WYKONCZ_ZAMOWIENIE},
+                          {"P_PARTDORF4", core::UsesWeighingBatchInvoices() ? trade::P_PARTDORF4 : nullptr},
+                          {"P_BODYFA", trade::P_BODYFA}});
     if (core::UsesForeignCurrencies()) trade::SubmitMembers(dm, c, {{"P_BODYFAK", trade::P_BODYFAK}});
-    trade::SubmitMembers(
-        dm, c, {{"P_FKBODYFA", trade::P_FKBODYFA}, {"P_BODYDOKMAG", trade::P_BODYDOKMAG}, {"P_POZDOFAZB"}});
+    trade::SubmitMembers(dm, c,
+                         {{"P_FKBODYFA", trade::P_FKBODYFA},
+                          {"P_BODYDOKMAG", trade::P_BODYDOKMAG},
+                          {"P_POZDOFAZB", trade::P_POZDOFAZB}});
 }
 
 void CreateProceduresStockStatement(core::TdmBazaFB& dm, const QString& year) {

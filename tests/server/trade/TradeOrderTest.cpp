@@ -29,9 +29,12 @@ QStringList discountsHeads(const QString& y) {
             QStringLiteral("P_BLFA"), QStringLiteral("P_USTALNUMFAK"), QStringLiteral("P_RABATY"),
             QStringLiteral("P_XRABATY"), QStringLiteral("P_KONTROLAPROMOCJI"),
             QStringLiteral("P_KONTROLAPROMOCJI2"),
+            // the scale receipt and the stock-document deletion of every installation
+            QStringLiteral("P_WAGAZAPISPZ") + y, QStringLiteral("DELPACZKAMAGI") + y,
             // the invoice bodies among the order-completion procedures
+            QStringLiteral("P_GRM_WPISZDOCENNIKA"), QStringLiteral("P_WYKONCZ_ZAMOWIENIE") + y,
             QStringLiteral("P_BODYFA") + y, QStringLiteral("P_BODYFAK") + y, QStringLiteral("P_FKBODYFA") + y,
-            QStringLiteral("P_BODYDOKMAG") + y};
+            QStringLiteral("P_BODYDOKMAG") + y, QStringLiteral("P_POZDOFAZB") + y};
 }
 
 // What the stock-card group submits for the year, in its order.
@@ -48,13 +51,15 @@ QStringList stockCardsHeads(const QString& y) {
             QStringLiteral("P_AUTOKAMA1AS1PARTIA") + y, QStringLiteral("P_KAMPARTNAPRAWA") + y,
             QStringLiteral("P_STANASOP") + y, QStringLiteral("P_STANKAMA") + y,
             QStringLiteral("P_STANREZERWAS"), QStringLiteral("P_STANKAMAP") + y,
+            QStringLiteral("P_AUTOKZAMSPRZ") + y,
             // the FIFO corrections of the year and of the year before, the valuations
             // with the stock statement that runs one, the listings, then the weighing group
             QStringLiteral("P_FIFOKOR") + y, QStringLiteral("P_FIFOKOR") + server::trade::YearBefore(y, 1),
             QStringLiteral("P_WYCFIFO1XM") + y, QStringLiteral("P_WYCFIFO1ASXM") + y,
             QStringLiteral("P_WYCENAFIFO1AS") + y, QStringLiteral("P_WYCFIFO1DOK") + y,
             QStringLiteral("P_STKAMA1") + y, QStringLiteral("P_WYCFIFO1M") + y,
-            QStringLiteral("P_STKAMA") + y, QStringLiteral("P_WYCMAGA_CEWID") + y};
+            QStringLiteral("P_STKAMA") + y, QStringLiteral("P_KONTR_DOGRM"),
+            QStringLiteral("P_WYCMAGA_CEWID") + y, QStringLiteral("P_ANZAMNATRASY")};
 }
 
 // What the stock group submits for the year under the default profile.
@@ -88,7 +93,8 @@ TEST_F(TradeOrder, EachGroupSubmitsInItsOrder) {
     EXPECT_EQ(recorded([&] { server::CreateProceduresStockCards(dm(), year()); }), stockCardsHeads(year()));
     EXPECT_EQ(recorded([&] { server::CreateProceduresStock(dm(), year(-1)); }), stockHeads(year(-1)));
     EXPECT_EQ(recorded([&] { server::CreateProceduresWeighing(dm(), year()); }),
-              QStringList{QStringLiteral("P_WYCMAGA_CEWID") + year()});
+              (QStringList{QStringLiteral("P_KONTR_DOGRM"), QStringLiteral("P_WYCMAGA_CEWID") + year(),
+                           QStringLiteral("P_ANZAMNATRASY")}));
     for (auto group : {server::CreateProceduresProduction, server::CreateProceduresMobilePrices,
                        server::CreateProceduresStockStatement, server::CreateProceduresOrderRealisation})
         EXPECT_EQ(recorded([&] { group(dm(), year()); }), QStringList());
