@@ -21,7 +21,19 @@ using trade::Context;
 namespace {
 // Families whose procedures are not written yet: empty until then.
 void createMarketingCorrections(core::TdmBazaFB&, const Context&) {}
-void createInstallationOrderProcedures(core::TdmBazaFB&, const Context&) {}
+
+// The installations that invoice straight from the scale.
+void createInstallationOrderProcedures(core::TdmBazaFB& dm, const Context& c) {
+    trade::EnsureException(dm, QStringLiteral("E_ZAPISFA1"), trade::E_ZAPISFA1());
+    trade::EnsureException(dm, QStringLiteral("E_ZAPISFA2"), trade::E_ZAPISFA2());
+    trade::EnsureException(dm, QStringLiteral("E_ZAPISFA3"), trade::E_ZAPISFA3());
+    trade::SubmitMembers(dm, c,
+                         {{"P_ZAPISFAVORLIN", trade::P_ZAPISFAVORLIN},
+                          {"P_ANULFAKTURA", trade::P_ANULFAKTURA},
+                          {"P_INFOZZAMSPRZ", trade::P_INFOZZAMSPRZ},
+                          {"P_DOXLS"},
+                          {"PWM_TEKTURY"}});
+}
 
 // The price numbers for the card-price branches; none when the price names
 // cannot be read.

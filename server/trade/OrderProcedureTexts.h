@@ -49,4 +49,16 @@ QString P_PARTDORF4(const Context& c);
 // The lines a collective invoice takes from a workstation's chosen packages.
 QString P_POZDOFAZB(const Context& c);
 
+// ---- invoicing from weighings (WeighingInvoices.cpp) ----
+// The exceptions of the invoice writing, made only where missing.
+QString E_ZAPISFA1();
+QString E_ZAPISFA2();
+QString E_ZAPISFA3();
+// An invoice or delivery note from the weighings of a customer's order on a route.
+QString P_ZAPISFAVORLIN(const Context& c);
+// Such a document cancelled: stock, register, settlement, dispatch and weighings restored.
+QString P_ANULFAKTURA(const Context& c);
+// The order information of a document package (or of an order, for a negative package).
+QString P_INFOZZAMSPRZ(const Context& c);
+
 } // namespace server::trade

@@ -54,6 +54,16 @@ TEST_F(OrderGroups, PricingGroupMembersFollowTheirOptions) {
               QStringList({QStringLiteral("P_APOZIOM") + y, QStringLiteral("P_WAGAZAPISPZ") + y,
                            QStringLiteral("DELPACZKAMAGI") + y}) +
                   statement() + step11On);
+
+    // Invoicing from the scale: its exceptions where missing, then its procedures, before step 11.
+    for (const char* option : {"UsesAggregatedInvoiceBody", "UsesSheetDimensions"}) {
+        set(kPricingOptions, false);
+        set({option}, true);
+        const QStringList scale = {QStringLiteral("E_ZAPISFA1"),        QStringLiteral("E_ZAPISFA2"),
+                                   QStringLiteral("E_ZAPISFA3"),        QStringLiteral("P_ZAPISFAVORLIN") + y,
+                                   QStringLiteral("P_ANULFAKTURA") + y, QStringLiteral("P_INFOZZAMSPRZ")};
+        EXPECT_EQ(pricingTail(), statement() + scale + step11Off) << option;
+    }
 }
 
 TEST_F(OrderGroups, OrderAnalysesOnlyWhereTheInstallationUsesThem) {
@@ -89,14 +99,28 @@ TEST_F(OrderGroups, TheServerTakesEveryTextOfTheTemplatesYear) {
     set({"UsesRouteDistribution"}, true);
     server::CreateProceduresStockCards(dm(), year());
     EXPECT_EQ(rows(params), QStringList{QStringLiteral("5")});
-    server::CreateProceduresDiscounts(dm(), year());
-    EXPECT_EQ(ui().messages(), QStringList());
+    // An exception the sibling program made with its own text keeps it.
+    exec(QStringLiteral("CREATE EXCEPTION E_ZAPISFA1 'Brak ceny'"));
+    for (const char* option : {"UsesAggregatedInvoiceBody", "UsesSheetDimensions"}) {
+        set({"UsesAggregatedInvoiceBody", "UsesSheetDimensions"}, false);
+        set({option}, true);
+        server::CreateProceduresDiscounts(dm(), year());
+        EXPECT_EQ(ui().messages(), QStringList()) << option;
+    }
+    // (The catalogue's message column is read back only for the text without Polish letters.)
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT TRIM(RDB$EXCEPTION_NAME), IIF(RDB$EXCEPTION_NAME = 'E_ZAPISFA1', "
+                            "RDB$MESSAGE, '') FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME STARTING WITH "
+                            "'E_ZAPISFA' ORDER BY 1")),
+        (QStringList{QStringLiteral("E_ZAPISFA1|Brak ceny"), QStringLiteral("E_ZAPISFA2|"),
+                     QStringLiteral("E_ZAPISFA3|")}));
     for (const QString& name :
          {QStringLiteral("P_AUTOKZAMSPRZ") + year(), QStringLiteral("P_KONTR_DOGRM"),
           QStringLiteral("P_REALWYDAWKI"), QStringLiteral("P_WYSTARCZYSTANU") + year(),
           QStringLiteral("P_WAGAZAPISPZ") + year(), QStringLiteral("DELPACZKAMAGI") + year(),
           QStringLiteral("P_PARTDORF4"), QStringLiteral("P_WYKONCZ_ZAMOWIENIE") + year(),
-          QStringLiteral("P_POZDOFAZB") + year()})
+          QStringLiteral("P_POZDOFAZB") + year(), QStringLiteral("P_ZAPISFAVORLIN") + year(),
+          QStringLiteral("P_ANULFAKTURA") + year(), QStringLiteral("P_INFOZZAMSPRZ")})
         EXPECT_EQ(
             rows(QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = '%1'").arg(name)),
             QStringList{QStringLiteral("1")})
