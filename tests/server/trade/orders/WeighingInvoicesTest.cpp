@@ -2,7 +2,9 @@
 // and their cancellation, in the template's year.
 #include "server/trade/OrderProcedureTexts.h"
 #include "tests/server/trade/TradeTest.h"
+#include "tests/support/ConcurrentDraws.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 using tradetest::TradeTest;
@@ -79,6 +81,8 @@ TEST_F(WeighingInvoices, ChargedForTheWeightCutToTenths) {
     EXPECT_EQ(lines(), QStringList{"S|0|10.000|0.000|5.00|50.00|11.50|23|SP|444|1"});
     EXPECT_EQ(document(), QStringList{"1|FV/1|2|50.00|11.50|61.50|50.00|0"});
     EXPECT_EQ(weighings(), QStringList{"4|FV/1"});
+    // The stock lines are written as not yet processed (0), never left empty.
+    EXPECT_EQ(rows(y("SELECT WSK FROM MAGA$Y")), QStringList{"0"});
     // The stock total takes the issue; the customer owes the gross.
     EXPECT_EQ(
         rows(y("SELECT CAST(ROZCHODY AS NUMERIC(12,3)) FROM KAMA$Y WHERE ROKMC = '$Y.05' AND ASORT = 'S'")),
@@ -165,6 +169,34 @@ TEST_F(WeighingInvoices, OrderInformationOfADocumentOrAnOrder) {
     const QString q = QStringLiteral("SELECT INFO1, INFO2, INFO3, NR_DOK, AWIZACJA FROM P_INFOZZAMSPRZ(%1)");
     EXPECT_EQ(rows(q.arg(500)), QStringList{QStringLiteral("rampa 2|po 6:00|chłodnia|D/1|A1")});
     EXPECT_EQ(rows(q.arg(-101)), QStringList{QStringLiteral("inny||||")});
+}
+
+TEST_F(WeighingInvoices, ConnectionsInvoicingIntoOneRegisterGetTheirOwnPositions) {
+    customer(1, "W");
+    weighed("S", "10");
+    // Status 4 accepted as well: every call invoices the same weighings again.
+    const QString sql =
+        y("EXECUTE BLOCK RETURNS (L INTEGER) AS DECLARE P INTEGER; DECLARE N INTEGER; BEGIN "
+          "EXECUTE PROCEDURE P_ZAPISFAVORLIN$Y('$Y.05', 'M1', 3, 1, 7, 0, 'FV/1', '$D', '$D', "
+          "'$D', 4, 'Z1') RETURNING_VALUES :P, :N; "
+          "SELECT LP_REJ FROM REJSPRZ WHERE NR_PACZKI = :P INTO :L; SUSPEND; END");
+    constexpr int kStations = 4;
+    constexpr int kDraws = 3;
+    std::vector<std::unique_ptr<fb::Database>> stations;
+    for (int i = 0; i < kStations; ++i)
+        stations.push_back(secondConnection());
+    const testsupport::ConcurrentDraws r =
+        testsupport::DrawConcurrently(stations, sql, kDraws, fb::Isolation::ReadCommitted);
+    EXPECT_EQ(r.failures, QStringList());
+    QList<int> all;
+    for (const QStringList& d : r.drawn)
+        for (const QString& n : d)
+            all << n.toInt();
+    std::sort(all.begin(), all.end());
+    QList<int> expected;
+    for (int k = 1; k <= kStations * kDraws; ++k)
+        expected << k;
+    EXPECT_EQ(all, expected);
 }
 
 } // namespace
