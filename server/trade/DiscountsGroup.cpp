@@ -31,8 +31,8 @@ void createInstallationOrderProcedures(core::TdmBazaFB& dm, const Context& c) {
                          {{"P_ZAPISFAVORLIN", trade::P_ZAPISFAVORLIN},
                           {"P_ANULFAKTURA", trade::P_ANULFAKTURA},
                           {"P_INFOZZAMSPRZ", trade::P_INFOZZAMSPRZ},
-                          {"P_DOXLS"},
-                          {"PWM_TEKTURY"}});
+                          {"P_DOXLS", trade::P_DOXLS}});
+    if (core::UsesSheetDimensions()) trade::SubmitMembers(dm, c, {{"PWM_TEKTURY"}});
 }
 
 // The price numbers for the card-price branches; none when the price names

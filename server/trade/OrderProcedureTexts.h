@@ -60,5 +60,7 @@ QString P_ZAPISFAVORLIN(const Context& c);
 QString P_ANULFAKTURA(const Context& c);
 // The order information of a document package (or of an order, for a negative package).
 QString P_INFOZZAMSPRZ(const Context& c);
+// The batch stock of sheet goods with width, grammage, contractor and running length.
+QString P_DOXLS(const Context& c);
 
 } // namespace server::trade

@@ -564,4 +564,83 @@ QString P_INFOZZAMSPRZ(const Context& c) {
     return s.text();
 }
 
+QString P_DOXLS(const Context& c) {
+    // The stock of the active year at generation, whatever year the group makes.
+    const QString active = ActiveYear();
+    const QString kama = YearName(QStringLiteral("KAMA"), IsYear(active) ? active : c.year);
+    Statement s(QStringLiteral("P_DOXLS"));
+    s.param(QStringLiteral("ROKMC"), QStringLiteral("VARCHAR(7)"))
+        .param(QStringLiteral("MAG"), QStringLiteral("VARCHAR(3)"))
+        .returns(QStringLiteral("LP"), QStringLiteral("DOM_INT"))
+        .returns(QStringLiteral("ASORT"), QStringLiteral("VARCHAR(20)"))
+        .returns(QStringLiteral("DATA"), QStringLiteral("DATE"))
+        .returns(QStringLiteral("CENA"), QStringLiteral("DOM_FLOAT"))
+        .returns(QStringLiteral("SZER"), QStringLiteral("DOM_INT"))
+        .returns(QStringLiteral("GRAM"), QStringLiteral("DOM_INT"))
+        .returns(QStringLiteral("SK"), QStringLiteral("DOM_FLOAT"))
+        .returns(QStringLiteral("PRZYCHODY"), QStringLiteral("DOM_FLOAT"))
+        .returns(QStringLiteral("ROZCHODY"), QStringLiteral("DOM_FLOAT"))
+        .returns(QStringLiteral("SP"), QStringLiteral("DOM_FLOAT"))
+        .returns(QStringLiteral("NAZWA"), QStringLiteral("VARCHAR(20)"))
+        .returns(QStringLiteral("DLUG"), QStringLiteral("DOM_INT"))
+        .declare(QStringLiteral("XPARTIA"), QStringLiteral("VARCHAR(40)"))
+        .declare(QStringLiteral("XG"), QStringLiteral("VARCHAR(40)"))
+        .declare(QStringLiteral("XP"), QStringLiteral("INTEGER"))
+        .declare(QStringLiteral("XU"), QStringLiteral("INTEGER"))
+        .declare(QStringLiteral("XC"), QStringLiteral("INTEGER"))
+        .declare(QStringLiteral("XKOD"), QStringLiteral("INTEGER"))
+        // The batch text reads width "/" grammage "_" contractor "c" and more;
+        // a part that is not a number counts as 0.
+        .line(QStringLiteral("  LP = 0;\n"
+                             "  FOR SELECT ASORT, DATA, CENA, COALESCE(SP, 0), COALESCE(PRZYCHODY, 0), "
+                             "COALESCE(ROZCHODY, 0), PARTIA\n"
+                             "      FROM ") +
+              kama +
+              QStringLiteral(
+                  " WHERE ROKMC = :ROKMC AND MAGAZYN = :MAG AND TYPM = 2\n"
+                  "      ORDER BY ASORT, DATA\n"
+                  "      INTO :ASORT, :DATA, :CENA, :SP, :PRZYCHODY, :ROZCHODY, :XPARTIA\n"
+                  "  DO\n"
+                  "  BEGIN\n"
+                  "    SK = SP + PRZYCHODY - ROZCHODY;\n"
+                  "    IF (SK <> 0) THEN\n"
+                  "    BEGIN\n"
+                  "      XPARTIA = COALESCE(XPARTIA, '');\n"
+                  "      SZER = 0; GRAM = 0; XKOD = 0; NAZWA = NULL; DLUG = 0;\n"
+                  "      XP = POSITION('/' IN XPARTIA);\n"
+                  "      IF (XP > 0) THEN\n"
+                  "      BEGIN\n"
+                  "        BEGIN\n"
+                  "          SZER = CAST(TRIM(SUBSTRING(XPARTIA FROM 1 FOR XP - 1)) AS INTEGER);\n"
+                  "          WHEN ANY DO SZER = 0;\n"
+                  "        END\n"
+                  "        XG = SUBSTRING(XPARTIA FROM XP + 1 FOR 3);\n"
+                  "        IF (POSITION('_' IN XG) > 0) THEN XG = SUBSTRING(XG FROM 1 FOR POSITION('_' IN "
+                  "XG) - 1);\n"
+                  "        BEGIN\n"
+                  "          GRAM = CAST(TRIM(XG) AS INTEGER);\n"
+                  "          WHEN ANY DO GRAM = 0;\n"
+                  "        END\n"
+                  "      END\n"
+                  "      XU = POSITION('_' IN XPARTIA);\n"
+                  "      XC = 0;\n"
+                  "      IF (XU > 0) THEN XC = POSITION('c', XPARTIA, XU + 1);\n"
+                  "      IF (XU > 0 AND XC > XU + 1) THEN\n"
+                  "      BEGIN\n"
+                  "        BEGIN\n"
+                  "          XKOD = CAST(TRIM(SUBSTRING(XPARTIA FROM XU + 1 FOR XC - XU - 1)) AS INTEGER);\n"
+                  "          WHEN ANY DO XKOD = 0;\n"
+                  "        END\n"
+                  "      END\n"
+                  "      IF (GRAM <> 0 AND SZER <> 0) THEN DLUG = SK * 10000 / GRAM / SZER * 100;\n"
+                  "      LP = LP + 1;\n"
+                  "      IF (XKOD <> 0) THEN\n"
+                  "        SELECT FIRST 1 SUBSTRING(NAZWA_SKR FROM 1 FOR 20) FROM KARTOD WHERE KOD = :XKOD "
+                  "INTO :NAZWA;\n"
+                  "      SUSPEND;\n"
+                  "    END\n"
+                  "  END"));
+    return s.text();
+}
+
 } // namespace server::trade

@@ -59,9 +59,13 @@ TEST_F(OrderGroups, PricingGroupMembersFollowTheirOptions) {
     for (const char* option : {"UsesAggregatedInvoiceBody", "UsesSheetDimensions"}) {
         set(kPricingOptions, false);
         set({option}, true);
-        const QStringList scale = {QStringLiteral("E_ZAPISFA1"),        QStringLiteral("E_ZAPISFA2"),
-                                   QStringLiteral("E_ZAPISFA3"),        QStringLiteral("P_ZAPISFAVORLIN") + y,
-                                   QStringLiteral("P_ANULFAKTURA") + y, QStringLiteral("P_INFOZZAMSPRZ")};
+        const QStringList scale = {QStringLiteral("E_ZAPISFA1"),
+                                   QStringLiteral("E_ZAPISFA2"),
+                                   QStringLiteral("E_ZAPISFA3"),
+                                   QStringLiteral("P_ZAPISFAVORLIN") + y,
+                                   QStringLiteral("P_ANULFAKTURA") + y,
+                                   QStringLiteral("P_INFOZZAMSPRZ"),
+                                   QStringLiteral("P_DOXLS")};
         EXPECT_EQ(pricingTail(), statement() + scale + step11Off) << option;
     }
 }
@@ -120,7 +124,8 @@ TEST_F(OrderGroups, TheServerTakesEveryTextOfTheTemplatesYear) {
           QStringLiteral("P_WAGAZAPISPZ") + year(), QStringLiteral("DELPACZKAMAGI") + year(),
           QStringLiteral("P_PARTDORF4"), QStringLiteral("P_WYKONCZ_ZAMOWIENIE") + year(),
           QStringLiteral("P_POZDOFAZB") + year(), QStringLiteral("P_ZAPISFAVORLIN") + year(),
-          QStringLiteral("P_ANULFAKTURA") + year(), QStringLiteral("P_INFOZZAMSPRZ")})
+          QStringLiteral("P_ANULFAKTURA") + year(), QStringLiteral("P_INFOZZAMSPRZ"),
+          QStringLiteral("P_DOXLS")})
         EXPECT_EQ(
             rows(QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = '%1'").arg(name)),
             QStringList{QStringLiteral("1")})

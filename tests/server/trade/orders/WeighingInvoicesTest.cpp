@@ -22,6 +22,7 @@ protected:
         server::trade::Submit(dm(), server::trade::P_ZAPISFAVORLIN(c));
         server::trade::Submit(dm(), server::trade::P_ANULFAKTURA(c));
         server::trade::Submit(dm(), server::trade::P_INFOZZAMSPRZ(c));
+        server::trade::Submit(dm(), server::trade::P_DOXLS(c));
         ASSERT_EQ(ui().messages(), QStringList());
         exec(QStringLiteral("DELETE FROM NAZCENY"));
         exec(QStringLiteral("INSERT INTO NAZCENY (ID, NAZWA, CZYVAT) VALUES ('1', 'Netto', 0)"));
@@ -197,6 +198,22 @@ TEST_F(WeighingInvoices, ConnectionsInvoicingIntoOneRegisterGetTheirOwnPositions
     for (int k = 1; k <= kStations * kDraws; ++k)
         expected << k;
     EXPECT_EQ(all, expected);
+}
+
+TEST_F(WeighingInvoices, BatchStockOfSheetGoods) {
+    exec(QStringLiteral("INSERT INTO KARTOD (KOD, NAZWA, NAZWA_SKR) VALUES (45, 'Drukarnia', 'Druk')"));
+    const char* const batch =
+        "INSERT INTO KAMA$Y (ROKMC, TYPM, MAGAZYN, ASORT, DATA, CENA, SP, PRZYCHODY, ROZCHODY, "
+        "PARTIA) VALUES ('$Y.05', 2, 'M1', '%1', '$D', 2, %2, 5, 3, '%3')";
+    exec(y(batch).arg(QStringLiteral("T1"), QStringLiteral("10"), QStringLiteral("1200/125_45c7")));
+    // No width and grammage, an unreadable one, and a batch without stock.
+    exec(y(batch).arg(QStringLiteral("T2"), QStringLiteral("1"), QStringLiteral("BEZ")));
+    exec(y(batch).arg(QStringLiteral("T3"), QStringLiteral("1"), QStringLiteral("x/y_zc")));
+    exec(y(batch).arg(QStringLiteral("T4"), QStringLiteral("-2"), QStringLiteral("1000/90_45c")));
+    EXPECT_EQ(
+        rows(y("SELECT LP, ASORT, SZER, GRAM, CAST(SK AS NUMERIC(12,3)), NAZWA, DLUG FROM "
+               "P_DOXLS('$Y.05', 'M1')")),
+        (QStringList{"1|T1|1200|125|12.000|Druk|80", "2|T2|0|0|3.000|<null>|0", "3|T3|0|0|3.000|<null>|0"}));
 }
 
 } // namespace
