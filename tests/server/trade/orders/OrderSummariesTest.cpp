@@ -156,7 +156,7 @@ TEST_F(OrderSummaries, OrderedAgainstInvoicedInKilogramsAndPieces) {
         "VALUES ('K', 8, 40, 1, 0, '2024-04-01', 'FV/2', '2024-03-11')",
         "INSERT INTO MAGA2024 (KOD, NUMFAK, ASORT, DATA_FAKTURY, ILOSC) VALUES (8, 'FV/2', 'K', "
         "'2024-03-11', 3)"};
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"pieces turned into kilograms, the invoiced quantity capped at the ordered one; a payer's lines "
          "count; kilograms compared as they are",
          {},
@@ -166,6 +166,18 @@ TEST_F(OrderSummaries, OrderedAgainstInvoicedInKilogramsAndPieces) {
          {"8|K|W|Wagowe|1|4.00|0.0|3.00|0.0|1|-1.00|0.0|75.00|3.00|75.00|3.00|0.00|FV/2",
           "7|P|P|Sztukowe|0|5.00|10.0|6.00|12.0|1|1.00|2.0|120.00|5.00|100.00|8.00|4.00|FV/1"}},
     };
+    // A returned line: -2 pieces of 0.0025 kg are -0.005 kg, a half that goes away from zero.
+    const std::vector<const char*> returned = {
+        "INSERT INTO KARTAS2024 (ASORT, NAZWA, JM, GRUPA, KWANT) VALUES ('R', 'Return', 'szt', 'G1', 0.0025)",
+        "INSERT INTO ZAMSPRZ (ASORT, KOD, ILOSC, TYP, ANUL, TERMIN_DOSTAWY, NUMFAK, DATA_FAKTURY) "
+        "VALUES ('R', 7, -2, 1, 0, '2024-03-10', 'FV/3', '2024-03-11')"};
+    cases.push_back({"a negative half cent goes away from zero",
+                     {},
+                     returned,
+                     {},
+                     "SELECT ILOSC_ZKG, ILOSC_RKG, ILOSC_BNKG, PROCENT1, PROCENT2 FROM "
+                     "P_ANAL_ZAM1439_2024('2024-03-01', '2024-03-31')",
+                     {"-0.01|0.00|-0.01|0.00|100.00"}});
     run(cases, [&] { make(); }, {"ZAMSPRZ", "KARTAS2024", "MAGA2024", "JM", "GRUPYAS", "KARTOD"});
 }
 
