@@ -22,6 +22,42 @@ const char* const kReadMethod =
 const char* const kSummaryValues = "      XREZ = XREZ - XODE;\n"
                                    "      IF (XREZ < 0) THEN XREZ = 0;";
 
+// One method's rebuild: the summary rows (of the day, rowKey) zeroed, then
+// each item of the order lines that count (lines) summed into its row or a new one.
+QString summaryBranch(const QString& rowKey, const QString& lines) {
+    return QStringLiteral("  BEGIN\n"
+                          "    UPDATE KZAMSPRZ SET REZERWA = 0, ZAMOWIONO = 0, ODEBRANO = 0, STAN = 0\n"
+                          "      WHERE MAGAZYN = :PMAG") +
+           rowKey +
+           QStringLiteral(";\n"
+                          "    FOR SELECT ASORT, SUM(COALESCE(ILOSC, 0)), SUM(COALESCE(ILOSC_ZREAL, 0)),\n"
+                          "               SUM(COALESCE(ILOSC_ZDP, 0)) + SUM(COALESCE(ILOSC_REZMAG, 0))\n"
+                          "        FROM ZAMSPRZ WHERE MAGAZYN = :PMAG AND ") +
+           lines +
+           QStringLiteral(" AND COALESCE(ANUL, 0) = 0 AND ASORT IS NOT NULL\n"
+                          "        GROUP BY ASORT\n"
+                          "        INTO :XASORT, :XZAM, :XODE, :XREZ\n"
+                          "    DO\n"
+                          "    BEGIN\n") +
+           QString::fromLatin1(kSummaryValues) +
+           QStringLiteral(
+               "\n      IF (EXISTS (SELECT 1 FROM KZAMSPRZ WHERE MAGAZYN = :PMAG AND ASORT = :XASORT") +
+           rowKey +
+           QStringLiteral(
+               ")) THEN\n"
+               "        UPDATE KZAMSPRZ SET REZERWA = :XREZ, ZAMOWIONO = :XZAM, ODEBRANO = :XODE, STAN = 0\n"
+               "          WHERE MAGAZYN = :PMAG AND ASORT = :XASORT") +
+           rowKey +
+           QStringLiteral(
+               ";\n"
+               "      ELSE\n"
+               "        INSERT INTO KZAMSPRZ (DATA, MAGAZYN, ASORT, JM, ZAMOWIONO, REZERWA, ODEBRANO, STAN,\n"
+               "                              STAN_MAG, PRODUKCJA)\n"
+               "          VALUES (:PDATA, :PMAG, :XASORT, '', :XZAM, :XREZ, :XODE, 0, 0, 0);\n"
+               "    END\n"
+               "  END");
+}
+
 } // namespace
 
 QString P_AUTOKZAMSPRZ(const Context& c) {
@@ -34,55 +70,10 @@ QString P_AUTOKZAMSPRZ(const Context& c) {
         .declare(QStringLiteral("XODE"), QStringLiteral("NUMERIC(18,4)"))
         .declare(QStringLiteral("XREZ"), QStringLiteral("NUMERIC(18,4)"))
         .line(QString::fromLatin1(kReadMethod))
-        .line(QStringLiteral(
-            "  IF (XMETODA = 1) THEN\n"
-            "  BEGIN\n"
-            "    UPDATE KZAMSPRZ SET REZERWA = 0, ZAMOWIONO = 0, ODEBRANO = 0, STAN = 0 WHERE MAGAZYN = "
-            ":PMAG;\n"
-            "    FOR SELECT ASORT, SUM(COALESCE(ILOSC, 0)), SUM(COALESCE(ILOSC_ZREAL, 0)),\n"
-            "               SUM(COALESCE(ILOSC_ZDP, 0)) + SUM(COALESCE(ILOSC_REZMAG, 0))\n"
-            "        FROM ZAMSPRZ WHERE MAGAZYN = :PMAG AND WSK = 0 AND COALESCE(ANUL, 0) = 0\n"
-            "          AND ASORT IS NOT NULL\n"
-            "        GROUP BY ASORT\n"
-            "        INTO :XASORT, :XZAM, :XODE, :XREZ\n"
-            "    DO\n"
-            "    BEGIN\n"))
-        .line(QString::fromLatin1(kSummaryValues))
-        .line(QStringLiteral(
-            "      IF (EXISTS (SELECT 1 FROM KZAMSPRZ WHERE MAGAZYN = :PMAG AND ASORT = :XASORT)) THEN\n"
-            "        UPDATE KZAMSPRZ SET REZERWA = :XREZ, ZAMOWIONO = :XZAM, ODEBRANO = :XODE, STAN = 0\n"
-            "          WHERE MAGAZYN = :PMAG AND ASORT = :XASORT;\n"
-            "      ELSE\n"
-            "        INSERT INTO KZAMSPRZ (DATA, MAGAZYN, ASORT, JM, ZAMOWIONO, REZERWA, ODEBRANO, STAN,\n"
-            "                              STAN_MAG, PRODUKCJA)\n"
-            "          VALUES (:PDATA, :PMAG, :XASORT, '', :XZAM, :XREZ, :XODE, 0, 0, 0);\n"
-            "    END\n"
-            "  END\n"
-            "  ELSE IF (XMETODA = 2) THEN\n"
-            "  BEGIN\n"
-            "    UPDATE KZAMSPRZ SET REZERWA = 0, ZAMOWIONO = 0, ODEBRANO = 0, STAN = 0\n"
-            "      WHERE MAGAZYN = :PMAG AND DATA = :PDATA;\n"
-            "    FOR SELECT ASORT, SUM(COALESCE(ILOSC, 0)), SUM(COALESCE(ILOSC_ZREAL, 0)),\n"
-            "               SUM(COALESCE(ILOSC_ZDP, 0)) + SUM(COALESCE(ILOSC_REZMAG, 0))\n"
-            "        FROM ZAMSPRZ WHERE MAGAZYN = :PMAG AND TERMIN_DOSTAWY = :PDATA AND COALESCE(ANUL, 0) = "
-            "0\n"
-            "          AND ASORT IS NOT NULL\n"
-            "        GROUP BY ASORT\n"
-            "        INTO :XASORT, :XZAM, :XODE, :XREZ\n"
-            "    DO\n"
-            "    BEGIN\n"))
-        .line(QString::fromLatin1(kSummaryValues))
-        .line(QStringLiteral(
-            "      IF (EXISTS (SELECT 1 FROM KZAMSPRZ WHERE DATA = :PDATA AND MAGAZYN = :PMAG\n"
-            "                  AND ASORT = :XASORT)) THEN\n"
-            "        UPDATE KZAMSPRZ SET REZERWA = :XREZ, ZAMOWIONO = :XZAM, ODEBRANO = :XODE, STAN = 0\n"
-            "          WHERE DATA = :PDATA AND MAGAZYN = :PMAG AND ASORT = :XASORT;\n"
-            "      ELSE\n"
-            "        INSERT INTO KZAMSPRZ (DATA, MAGAZYN, ASORT, JM, ZAMOWIONO, REZERWA, ODEBRANO, STAN,\n"
-            "                              STAN_MAG, PRODUKCJA)\n"
-            "          VALUES (:PDATA, :PMAG, :XASORT, '', :XZAM, :XREZ, :XODE, 0, 0, 0);\n"
-            "    END\n"
-            "  END"));
+        .line(QStringLiteral("  IF (XMETODA = 1) THEN\n"))
+        .line(summaryBranch(QString(), QStringLiteral("WSK = 0")))
+        .line(QStringLiteral("  ELSE IF (XMETODA = 2) THEN\n"))
+        .line(summaryBranch(QStringLiteral(" AND DATA = :PDATA"), QStringLiteral("TERMIN_DOSTAWY = :PDATA")));
     return s.text();
 }
 
