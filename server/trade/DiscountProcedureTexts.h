@@ -35,6 +35,17 @@ QString P_RODZAJUPUSTU(const Context& c);
 // ---- document numbering (DocumentNumbering.cpp) ----
 // The next number of a sales document of a kind, drawn in the caller's transaction.
 QString P_USTALNUMFAK(const Context& c);
+// The same numbering as a piece of another procedure: the pattern "WZOR_" and
+// mode "RN_" + kind of the section, the counter of LICZNIKDOK named kind +
+// counterYear, locked by its update in the caller's transaction. date, kind,
+// reg and warehouse name variables or parameters, counterYear is an expression; the piece declares its own
+// variables (DeclareDocumentNumber) and puts the number into out.
+struct NumberSource {
+    QString section, date, kind, reg, warehouse, counterYear, out;
+    bool perWarehouse = true; // counters per warehouse when the pattern holds "MAG"
+};
+void DeclareDocumentNumber(Statement& s, const Context& c);
+QString DocumentNumberSql(const NumberSource& n);
 
 // ---- sales blocks (SalesBlocks.cpp) ----
 // The block rows of BLOKADY for one date (PDATA, PDNI days overdue at least,

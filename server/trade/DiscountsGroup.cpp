@@ -9,6 +9,7 @@
 #include "server/accounting/VatRegisterProcedures.h"
 #include "server/trade/AgentPriceTexts.h"
 #include "server/trade/DiscountProcedureTexts.h"
+#include "server/trade/OrderProcedureTexts.h"
 #include "server/trade/PriceProcedureTexts.h"
 #include "server/trade/ScannerAndShopTexts.h"
 #include "server/trade/StockProcedureTexts.h"
@@ -21,11 +22,23 @@ namespace server {
 using trade::Context;
 
 namespace {
-// Families whose procedures are not written yet: empty until then.
+// The marketing data and the delivery analysis.
 void createMarketingCorrections(core::TdmBazaFB& dm, const Context& c) {
     CreateProceduresDeliveryAnalysis(dm, c.year);
 }
-void createInstallationOrderProcedures(core::TdmBazaFB&, const Context&) {}
+
+// The installations that invoice straight from the scale.
+void createInstallationOrderProcedures(core::TdmBazaFB& dm, const Context& c) {
+    trade::EnsureException(dm, QStringLiteral("E_ZAPISFA1"), trade::E_ZAPISFA1());
+    trade::EnsureException(dm, QStringLiteral("E_ZAPISFA2"), trade::E_ZAPISFA2());
+    trade::EnsureException(dm, QStringLiteral("E_ZAPISFA3"), trade::E_ZAPISFA3());
+    trade::SubmitMembers(dm, c,
+                         {{"P_ZAPISFAVORLIN", trade::P_ZAPISFAVORLIN},
+                          {"P_ANULFAKTURA", trade::P_ANULFAKTURA},
+                          {"P_INFOZZAMSPRZ", trade::P_INFOZZAMSPRZ},
+                          {"P_DOXLS", trade::P_DOXLS}});
+    if (core::UsesSheetDimensions()) trade::SubmitMembers(dm, c, {{"PWM_TEKTURY"}});
+}
 
 // The price numbers for the card-price branches; none when the price names
 // cannot be read.
@@ -74,18 +87,22 @@ void CreateProceduresDiscounts(core::TdmBazaFB& dm, QString year) {
                           {"P_XRABATY", trade::P_XRABATY},
                           {"P_KONTROLAPROMOCJI", trade::P_KONTROLAPROMOCJI},
                           {"P_KONTROLAPROMOCJI2", trade::P_KONTROLAPROMOCJI2}});
-    if (core::UsesLongProductCodes()) trade::SubmitMembers(dm, c, {{"P_APOZIOM"}});
-    if (core::UsesScaleReceipts()) trade::SubmitMembers(dm, c, {{"P_WAGAZAPISPZ"}});
-    if (core::UsesMultiPlantMode()) trade::SubmitMembers(dm, c, {{"DELPACZKAMAGI"}});
+    if (core::UsesLongProductCodes()) trade::SubmitMembers(dm, c, {{"P_APOZIOM", trade::P_APOZIOM}});
+    if (core::UsesScaleReceipts()) trade::SubmitMembers(dm, c, {{"P_WAGAZAPISPZ", trade::P_WAGAZAPISPZ}});
+    if (core::UsesMultiPlantMode()) trade::SubmitMembers(dm, c, {{"DELPACZKAMAGI", trade::DELPACZKAMAGI}});
     CreateProceduresStockStatement(dm, year);
     if (core::UsesSheetDimensions() || core::UsesAggregatedInvoiceBody())
         createInstallationOrderProcedures(dm, c);
-    trade::SubmitMembers(
-        dm, c,
-        {{"P_GRM_WPISZDOCENNIKA"}, {"P_WYKONCZ_ZAMOWIENIE"}, {"P_PARTDORF4"}, {"P_BODYFA", trade::P_BODYFA}});
+    trade::SubmitMembers(dm, c,
+                         {{"P_GRM_WPISZDOCENNIKA", trade::P_GRM_WPISZDOCENNIKA},
+                          {"P_WYKONCZ_ZAMOWIENIE", trade::P_WYKONCZ_ZAMOWIENIE},
+                          {"P_PARTDORF4", core::UsesWeighingBatchInvoices() ? trade::P_PARTDORF4 : nullptr},
+                          {"P_BODYFA", trade::P_BODYFA}});
     if (core::UsesForeignCurrencies()) trade::SubmitMembers(dm, c, {{"P_BODYFAK", trade::P_BODYFAK}});
-    trade::SubmitMembers(
-        dm, c, {{"P_FKBODYFA", trade::P_FKBODYFA}, {"P_BODYDOKMAG", trade::P_BODYDOKMAG}, {"P_POZDOFAZB"}});
+    trade::SubmitMembers(dm, c,
+                         {{"P_FKBODYFA", trade::P_FKBODYFA},
+                          {"P_BODYDOKMAG", trade::P_BODYDOKMAG},
+                          {"P_POZDOFAZB", trade::P_POZDOFAZB}});
 }
 
 void CreateProceduresStockStatement(core::TdmBazaFB& dm, const QString& year) {

@@ -7,6 +7,7 @@
 #include "core/params/InstallationProfile.h"
 #include "schema/procedures/BaseProcedures.h"
 #include "schema/procedures/ObjectRegistry.h"
+#include "server/trade/OrderProcedureTexts.h"
 #include "server/trade/ProductionProcedureTexts.h"
 #include "server/trade/ScannerAndShopTexts.h"
 #include "server/trade/StockProcedureTexts.h"
@@ -108,7 +109,7 @@ void CreateProceduresStockCards(core::TdmBazaFB& dm, const QString& year) {
                           {"P_STANKAMA", trade::P_STANKAMA},
                           {"P_STANREZERWAS", trade::P_STANREZERWAS},
                           {"P_STANKAMAP", trade::P_STANKAMAP},
-                          {"P_AUTOKZAMSPRZ"}});
+                          {"P_AUTOKZAMSPRZ", trade::P_AUTOKZAMSPRZ}});
     createFifoCorrections(dm, c);
     createFifoValuation(dm, c);
     // The stock statement runs the valuation: made after it.
@@ -122,9 +123,12 @@ void CreateProceduresStockCards(core::TdmBazaFB& dm, const QString& year) {
 void CreateProceduresWeighing(core::TdmBazaFB& dm, const QString& year) {
     if (!trade::IsYear(year)) return;
     const Context c = Context::forYear(year);
-    trade::SubmitMembers(dm, c, {{"P_KONTR_DOGRM"}, {"P_WYCMAGA_CEWID", trade::P_WYCMAGA_CEWID}});
+    trade::SubmitMembers(
+        dm, c, {{"P_KONTR_DOGRM", trade::P_KONTR_DOGRM}, {"P_WYCMAGA_CEWID", trade::P_WYCMAGA_CEWID}});
     // The order analysis of routes (with weighings under route distribution).
-    trade::SubmitMembers(dm, c, {{"P_ANZAMNATRASY"}});
+    trade::SubmitMembers(dm, c,
+                         {{"P_ANZAMNATRASY", core::UsesRouteDistribution() ? trade::P_ANZAMNATRASY_WEIGHINGS
+                                                                           : trade::P_ANZAMNATRASY_ORDERS}});
     if (core::UsesRouteDistribution()) trade::EnsureTicketSequence(dm);
     // Scale labels and kits write their lines through the buffer too.
     const bool buffered =
@@ -140,14 +144,15 @@ void CreateProceduresWeighing(core::TdmBazaFB& dm, const QString& year) {
 
 void CreateProceduresOrderRealisation(core::TdmBazaFB& dm, const QString& year) {
     if (!trade::IsYear(year)) return;
+    if (!core::UsesOrderRealisationAnalyses()) return;
     const Context c = Context::forYear(year);
     trade::SubmitMembers(dm, c,
-                         {{"P_ANAL_ZAM1439_"},
-                          {"P_REALWYDAWKI"},
-                          {"P_REALASOWYD"},
-                          {"P_REALASOWYD1"},
-                          {"P_REALASOWYD2"},
-                          {"P_WYSTARCZYSTANU"}});
+                         {{"P_ANAL_ZAM1439_", trade::P_ANAL_ZAM1439_},
+                          {"P_REALWYDAWKI", trade::P_REALWYDAWKI},
+                          {"P_REALASOWYD", trade::P_REALASOWYD},
+                          {"P_REALASOWYD1", trade::P_REALASOWYD1},
+                          {"P_REALASOWYD2", trade::P_REALASOWYD2},
+                          {"P_WYSTARCZYSTANU", trade::P_WYSTARCZYSTANU}});
 }
 
 } // namespace server

@@ -2,7 +2,6 @@
 // order in which they are created.
 #include "core/db/dBazaFB.h"
 #include "schema/checks/SchemaOptions.h"
-#include "schema/procedures/ObjectRegistry.h"
 #include "server/trade/TradeDocumentTexts.h"
 #include "server/trade/TradeGroups.h"
 
@@ -18,23 +17,13 @@ QString E_BLADDANYCH() {
     return QStringLiteral("CREATE EXCEPTION E_BLADDANYCH 'Niepoprawne dane!';#");
 }
 
-namespace {
-// Made only where missing, never altered: the sibling program may hold it
-// with a message of its own. When the catalogue cannot be read the
-// exception is left alone.
-void ensureException(core::TdmBazaFB& dm, const QString& name, const QString& script) {
-    const std::optional<bool> found = schema::FindException(dm, name);
-    if (found && !*found) Submit(dm, script);
-}
-} // namespace
-
 } // namespace trade
 
 void CreateProceduresTradeDocuments(core::TdmBazaFB& dm, const QString& year) {
     if (!trade::IsYear(year)) return;
     const trade::Context c = trade::Context::forYear(year);
-    trade::ensureException(dm, QStringLiteral("E_MINUSILOSCI"), trade::E_MINUSILOSCI());
-    trade::ensureException(dm, QStringLiteral("E_BLADDANYCH"), trade::E_BLADDANYCH());
+    trade::EnsureException(dm, QStringLiteral("E_MINUSILOSCI"), trade::E_MINUSILOSCI());
+    trade::EnsureException(dm, QStringLiteral("E_BLADDANYCH"), trade::E_BLADDANYCH());
     if (schema::opt::ComparesInvoicesWithReceipts())
         trade::SubmitMembers(dm, c, {{"P_TESTFAPZ", trade::P_TESTFAPZ}});
     trade::SubmitMembers(dm, c,

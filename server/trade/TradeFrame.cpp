@@ -8,6 +8,7 @@
 #include "core/params/Param.h"
 #include "core/startup/dKartoteki.h"
 #include "platform/db/Statements.h"
+#include "schema/procedures/ObjectRegistry.h"
 #include "schema/procedures/ScriptSubmission.h"
 
 #include <stdexcept>
@@ -168,6 +169,11 @@ QStringList CardPriceNumbers(core::TdmBazaFB& dm, const QString& year, const QSt
     } catch (const std::exception&) {
         return {};
     }
+}
+
+void EnsureException(core::TdmBazaFB& dm, const QString& name, const QString& script) {
+    const std::optional<bool> found = schema::FindException(dm, name);
+    if (found && !*found) Submit(dm, script);
 }
 
 } // namespace server::trade

@@ -83,6 +83,11 @@ private:
 // record it instead.
 void Submit(core::TdmBazaFB& dm, const QString& script);
 
+// Submits script (a CREATE EXCEPTION) only when the exception is missing,
+// never altering one: the sibling program may hold it with a message of its
+// own. When the catalogue cannot be read the exception is left alone.
+void EnsureException(core::TdmBazaFB& dm, const QString& name, const QString& script);
+
 // A member of a group: the object it makes and its builder. A member whose
 // builder is not written yet is an empty slot that submits nothing.
 struct Member {

@@ -34,9 +34,12 @@ QStringList discountsHeads(const QString& y) {
             QStringLiteral("P_KONTROLAPROMOCJI2"),
             // the registers rebuilt from stock lines, of the stock statement group
             QStringLiteral("P_NAPRAWAREJSPRZ") + y, QStringLiteral("P_NAPRAWAREJZAK") + y,
+            // the scale receipt and the stock-document deletion of every installation
+            QStringLiteral("P_WAGAZAPISPZ") + y, QStringLiteral("DELPACZKAMAGI") + y,
             // the invoice bodies among the order-completion procedures
+            QStringLiteral("P_GRM_WPISZDOCENNIKA"), QStringLiteral("P_WYKONCZ_ZAMOWIENIE") + y,
             QStringLiteral("P_BODYFA") + y, QStringLiteral("P_BODYFAK") + y, QStringLiteral("P_FKBODYFA") + y,
-            QStringLiteral("P_BODYDOKMAG") + y};
+            QStringLiteral("P_BODYDOKMAG") + y, QStringLiteral("P_POZDOFAZB") + y};
 }
 
 // What the stock-card group submits for the year, in its order.
@@ -44,29 +47,30 @@ QStringList stockCardsHeads(const QString& y) {
     // The raw-material stock of production orders (the machine form replaces the
     // planning one), then the trade document procedures (their exceptions are in
     // the template already).
-    return {QStringLiteral("P_STANZLECSUR") + y, QStringLiteral("P_STAN1ZLECSUR"),
-            QStringLiteral("P_STANZLECSUR") + y, QStringLiteral("P_TESTWZ1"),
-            QStringLiteral("P_CREATEWZNAFA") + y, QStringLiteral("P_CREATE_PAR_WZ") + y,
-            QStringLiteral("PWM_DOPISZ_ZAPLATY") + y, QStringLiteral("P_KOPIUJ_DOK") + y,
-            QStringLiteral("P_CREATEFAXML") + y, QStringLiteral("P_CREATEFAKSEF") + y,
-            QStringLiteral("P_WYCENAWZ_ZFA") + y, QStringLiteral("P_CREATE_FW_Z_MM") + y,
-            QStringLiteral("P_LWYBKIERUNKI"), QStringLiteral("P_LWYBKIERUNKI_PRAWA"),
-            QStringLiteral("P_KAMPART1AS") + y + QStringLiteral("_621"), QStringLiteral("P_TESTWZ2"),
-            QStringLiteral("P_RAZEMMAG") + y,
-            // the rebuild before the batch repair that runs it
-            QStringLiteral("P_AUTOKAMA") + y, QStringLiteral("P_AUTOKAMA1AS") + y,
-            QStringLiteral("P_AUTOKAMA1AS1PARTIA") + y, QStringLiteral("P_KAMPARTNAPRAWA") + y,
-            QStringLiteral("P_KAMPART1AS") + y, QStringLiteral("P_KAMPART1AS") + y + QStringLiteral("_450"),
-            QStringLiteral("P_STANASOP") + y, QStringLiteral("P_STANKAMA") + y,
-            QStringLiteral("P_STANREZERWAS"), QStringLiteral("P_STANKAMAP") + y,
-            // the FIFO corrections of the year and of the year before, the valuations
-            // with the stock statement that runs one, the listings, then the weighing group
-            QStringLiteral("P_FIFOKOR") + y, QStringLiteral("P_FIFOKOR") + server::trade::YearBefore(y, 1),
-            QStringLiteral("P_WYCFIFO1XM") + y, QStringLiteral("P_WYCFIFO1ASXM") + y,
-            QStringLiteral("P_WYCENAFIFO1AS") + y, QStringLiteral("P_WYCFIFO1DOK") + y,
-            QStringLiteral("P_STKAMA1") + y, QStringLiteral("P_WYCFIFO1M") + y,
-            QStringLiteral("P_STKAMA") + y, QStringLiteral("P_WYCMAGA_CEWID") + y,
-            QStringLiteral("P_KTOZWAZONY"), QStringLiteral("P_KWITWAGOWY")};
+    return {
+        QStringLiteral("P_STANZLECSUR") + y, QStringLiteral("P_STAN1ZLECSUR"),
+        QStringLiteral("P_STANZLECSUR") + y, QStringLiteral("P_TESTWZ1"),
+        QStringLiteral("P_CREATEWZNAFA") + y, QStringLiteral("P_CREATE_PAR_WZ") + y,
+        QStringLiteral("PWM_DOPISZ_ZAPLATY") + y, QStringLiteral("P_KOPIUJ_DOK") + y,
+        QStringLiteral("P_CREATEFAXML") + y, QStringLiteral("P_CREATEFAKSEF") + y,
+        QStringLiteral("P_WYCENAWZ_ZFA") + y, QStringLiteral("P_CREATE_FW_Z_MM") + y,
+        QStringLiteral("P_LWYBKIERUNKI"), QStringLiteral("P_LWYBKIERUNKI_PRAWA"),
+        QStringLiteral("P_KAMPART1AS") + y + QStringLiteral("_621"), QStringLiteral("P_TESTWZ2"),
+        QStringLiteral("P_RAZEMMAG") + y,
+        // the rebuild before the batch repair that runs it
+        QStringLiteral("P_AUTOKAMA") + y, QStringLiteral("P_AUTOKAMA1AS") + y,
+        QStringLiteral("P_AUTOKAMA1AS1PARTIA") + y, QStringLiteral("P_KAMPARTNAPRAWA") + y,
+        QStringLiteral("P_KAMPART1AS") + y, QStringLiteral("P_KAMPART1AS") + y + QStringLiteral("_450"),
+        QStringLiteral("P_STANASOP") + y, QStringLiteral("P_STANKAMA") + y, QStringLiteral("P_STANREZERWAS"),
+        QStringLiteral("P_STANKAMAP") + y, QStringLiteral("P_AUTOKZAMSPRZ") + y,
+        // the FIFO corrections of the year and of the year before, the valuations
+        // with the stock statement that runs one, the listings, then the weighing group
+        QStringLiteral("P_FIFOKOR") + y, QStringLiteral("P_FIFOKOR") + server::trade::YearBefore(y, 1),
+        QStringLiteral("P_WYCFIFO1XM") + y, QStringLiteral("P_WYCFIFO1ASXM") + y,
+        QStringLiteral("P_WYCENAFIFO1AS") + y, QStringLiteral("P_WYCFIFO1DOK") + y,
+        QStringLiteral("P_STKAMA1") + y, QStringLiteral("P_WYCFIFO1M") + y, QStringLiteral("P_STKAMA") + y,
+        QStringLiteral("P_KONTR_DOGRM"), QStringLiteral("P_WYCMAGA_CEWID") + y,
+        QStringLiteral("P_ANZAMNATRASY"), QStringLiteral("P_KTOZWAZONY"), QStringLiteral("P_KWITWAGOWY")};
 }
 
 // What the stock group submits for the year under the default profile: the
@@ -124,7 +128,8 @@ TEST_F(TradeOrder, EachGroupSubmitsInItsOrder) {
     EXPECT_EQ(recorded([&] { server::CreateProceduresStock(dm(), year(-1)); }),
               stockHeads(year(-1)) + viewsAndContainers(year(-1)) + turnoverHeads(year(-1)));
     EXPECT_EQ(recorded([&] { server::CreateProceduresWeighing(dm(), year()); }),
-              (QStringList{QStringLiteral("P_WYCMAGA_CEWID") + year(), QStringLiteral("P_KTOZWAZONY"),
+              (QStringList{QStringLiteral("P_KONTR_DOGRM"), QStringLiteral("P_WYCMAGA_CEWID") + year(),
+                           QStringLiteral("P_ANZAMNATRASY"), QStringLiteral("P_KTOZWAZONY"),
                            QStringLiteral("P_KWITWAGOWY")}));
     EXPECT_EQ(recorded([&] { server::CreateProceduresStockStatement(dm(), year()); }),
               (QStringList{QStringLiteral("P_NAPRAWAREJSPRZ") + year(),
