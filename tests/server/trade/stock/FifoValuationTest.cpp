@@ -190,6 +190,13 @@ TEST_F(FifoValuation, MonthOfOneWarehouse) {
          {{"SELECT NUMFAK, CAST(WART_ZAK AS NUMERIC(12,2)), CAST(WARTOSC AS NUMERIC(12,2)), "
            "CAST(CENA_NETTO AS NUMERIC(12,4)) FROM MAGA2024 ORDER BY NUMFAK",
            {"1|6.00|6.00|2.0000", "2|2.00|9.00|9.0000"}}}},
+        {"valued again after the opening price changed: the line takes the new value, a line of another "
+         "item keeps its own",
+         {OPEN("A", "2024-02-01", "3", "2", "6"), OPEN("B", "2024-02-01", "2", "2", "4"),
+          LINE("1", "2", "A", "2024-03-10", "1", "9"), LINE("2", "2", "B", "2024-03-10", "1", "9")},
+         {kMarch, "UPDATE KAMA2024 SET CENA = 5, WART_SP = 10 WHERE TYPM = 2 AND ASORT = 'A'", kMarch},
+         {{kLines, {"1|5.00|5.0000", "2|2.00|2.0000"}},
+          {kLinks, {"1|01.02.2024|1.000|5.0000|5.00", "2|01.02.2024|1.000|2.0000|2.00"}}}},
         {"past 2000000000 the layer keys start again from 1",
          {"ALTER SEQUENCE GEN_FIFO RESTART WITH 2000000000", OPEN("A", "2024-02-01", "2", "1", "2"),
           OPEN("A", "2024-02-02", "2", "1", "2"), OPEN("A", "2024-02-03", "2", "1", "2")},
