@@ -210,13 +210,18 @@ public:
     }
 
     // M3: receipt layers, a stock-count difference first added to a layer of its price.
+    // Here and wherever the month's lines are read up to a date, the date is
+    // compared as DATA_DWP + 0: the lines are found by the index of period,
+    // warehouse and kind, not by the date's index, which runs over every line
+    // of the year up to that day.
     QString receiptLayers() const {
         const bool merges = !itemPrice();
         QString s = t("  FOR SELECT ASORT, DATA_DWP, COALESCE(CENA_NETTO, 0), ");
         s += merges ? QStringLiteral("COALESCE(FANO, 0)") : QStringLiteral("0");
-        s += t(", COALESCE(SUM(ILOSC), 0) FROM $MAGA\n"
-               "      WHERE ROKMC = :PROKMC AND MAGAZYN = :PMAG AND TYPM = 1 AND ROBR = 1 AND DATA_DWP <= "
-               ":PLASTDATA$ONE");
+        s +=
+            t(", COALESCE(SUM(ILOSC), 0) FROM $MAGA\n"
+              "      WHERE ROKMC = :PROKMC AND MAGAZYN = :PMAG AND TYPM = 1 AND ROBR = 1 AND DATA_DWP + 0 <= "
+              ":PLASTDATA$ONE");
         if (negativeReceipts()) s += QStringLiteral(" AND ILOSC > 0");
         s += merges ? QStringLiteral("\n      GROUP BY ASORT, DATA_DWP, CENA_NETTO, FANO ORDER BY DATA_DWP\n")
                     : QStringLiteral("\n      GROUP BY ASORT, DATA_DWP, CENA_NETTO ORDER BY DATA_DWP\n");
@@ -246,7 +251,7 @@ public:
         QString s =
             t("  FOR SELECT ASORT, DATA_DWP, COALESCE(CENA_NETTO, 0), SUM(ILOSC) FROM $MAGA\n"
               "      WHERE ROKMC = :PROKMC AND MAGAZYN = :PMAG AND TYPM = 1 AND ROBR = 1 AND ILOSC < 0\n"
-              "        AND DATA_DWP <= :PLASTDATA$ONE\n"
+              "        AND DATA_DWP + 0 <= :PLASTDATA$ONE\n"
               "      GROUP BY ASORT, DATA_DWP, CENA_NETTO ORDER BY ASORT, DATA_DWP, 3\n"
               "      INTO :XASORT, :XDATA, :XCENA, :XQ\n"
               "  DO\n"
@@ -696,7 +701,7 @@ public:
                         QStringLiteral(":XQ"), QStringLiteral(":XQ"), QStringLiteral(":XWART")) +
             t("  END\n"
               "  FOR SELECT ASORT, DATA_DWP, COALESCE(CENA_NETTO, 0), COALESCE(SUM(ILOSC), 0) FROM $MAGA\n"
-              "      WHERE ROKMC = :PROKMC AND MAGAZYN = :PMAG AND TYPM = 1 AND ROBR = 1 AND DATA_DWP <= "
+              "      WHERE ROKMC = :PROKMC AND MAGAZYN = :PMAG AND TYPM = 1 AND ROBR = 1 AND DATA_DWP + 0 <= "
               ":PLASTDATA\n"
               "      GROUP BY ASORT, DATA_DWP, CENA_NETTO ORDER BY DATA_DWP\n"
               "      INTO :XASORT, :XDATA, :XCENA, :XQ\n"
@@ -853,7 +858,8 @@ public:
                  "    FOR SELECT ASORT, DATA_PART, PARTIA, COALESCE(CENA_ZAKUPU, 0), SUM(ILOSC * (3 - 2 * "
                  "ROBR)),\n"
                  "        COALESCE(SUM(ILOSC2 * (3 - 2 * ROBR)), 0) FROM $MAGA\n"
-                 "        WHERE ROKMC = :PROKMC AND MAGAZYN = :PMAG AND TYPM = 1 AND DATA_DWP <= :PLASTDATA\n"
+                 "        WHERE ROKMC = :PROKMC AND MAGAZYN = :PMAG AND TYPM = 1 AND DATA_DWP + 0 <= "
+                 ":PLASTDATA\n"
                  "        GROUP BY ASORT, DATA_PART, PARTIA, CENA_ZAKUPU\n"
                  "        HAVING COALESCE(SUM(ILOSC * (3 - 2 * ROBR)), 0) <> 0\n"
                  "        INTO :XASORT, :XDATA, :XPARTIA, :XCENA, :XQ, :XQ2\n"
@@ -873,7 +879,8 @@ public:
                  "      SELECT :PKOMP, :PMAG, ASORT, 0, GEN_ID(GEN_FIFO, 1), 0,\n"
                  "        COALESCE(SUM(ILOSC * (3 - 2 * ROBR)), 0), COALESCE(SUM(ILOSC2 * (3 - 2 * ROBR)), "
                  "0)\n"
-                 "      FROM $MAGA WHERE ROKMC = :PROKMC AND MAGAZYN = :PMAG AND TYPM = 1 AND DATA_DWP <= "
+                 "      FROM $MAGA WHERE ROKMC = :PROKMC AND MAGAZYN = :PMAG AND TYPM = 1 AND DATA_DWP + 0 "
+                 "<= "
                  ":PLASTDATA\n"
                  "      GROUP BY ASORT;\n"
                  "    FOR SELECT ASORT, SUM(ILOSC1), SUM(ILOSC2) FROM TSTANMAG1 WHERE KOMPUTER = :PKOMP AND "
