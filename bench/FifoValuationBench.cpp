@@ -66,16 +66,21 @@ struct Database : benchsupport::Session {
     fb::Database& db() { return dm.IBDatabaseZORV(); }
 };
 
+// The month valued up to its last day for workstation 1, committed.
+void valueMarch(fb::Database& db) {
+    fb::Transaction tr(db);
+    fb::execute(db, tr,
+                QStringLiteral("EXECUTE PROCEDURE P_WYCFIFO1XM") + year() +
+                    QStringLiteral("(:P, 'M1', 1, :D, 0, 1, 1)"),
+                {{QStringLiteral("P"), period()}, {QStringLiteral("D"), QDate(year().toInt(), 3, 31)}});
+    tr.commit();
+}
+
 void BM_ValuationByProcedure(benchmark::State& state) {
     Database d;
     fb::Database& db = d.db();
     for (auto _ : state) {
-        fb::Transaction tr(db);
-        fb::execute(db, tr,
-                    QStringLiteral("EXECUTE PROCEDURE P_WYCFIFO1XM") + year() +
-                        QStringLiteral("(:P, 'M1', 1, :D, 0, 1, 1)"),
-                    {{QStringLiteral("P"), period()}, {QStringLiteral("D"), QDate(year().toInt(), 3, 31)}});
-        tr.commit();
+        valueMarch(db);
     }
 }
 
@@ -93,12 +98,7 @@ void BM_FirstValuationByProcedure(benchmark::State& state) {
                             QStringLiteral(" SET WART_ZAK = NULL, CENA_ZAKUPU = NULL WHERE ROBR = 2"));
         });
         state.ResumeTiming();
-        fb::Transaction tr(db);
-        fb::execute(db, tr,
-                    QStringLiteral("EXECUTE PROCEDURE P_WYCFIFO1XM") + year() +
-                        QStringLiteral("(:P, 'M1', 1, :D, 0, 1, 1)"),
-                    {{QStringLiteral("P"), period()}, {QStringLiteral("D"), QDate(year().toInt(), 3, 31)}});
-        tr.commit();
+        valueMarch(db);
     }
 }
 
