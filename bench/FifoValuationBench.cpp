@@ -1,11 +1,14 @@
 // A warehouse month of 20,000 stock lines over 500 items valued first in,
 // first out by P_WYCFIFO1XM, against a block that reads the same lines in
 // date order and writes a purchase value on each issue line. Goal: the
-// valuation within 3 times.
+// valuation within 3 times. A month valued for the first time, with no value
+// or link to keep, is timed beside it.
 #include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
+#include "server/trade/StockProcedureTexts.h"
+#include "server/trade/TradeFrame.h"
 #include "tests/support/TestDb.h"
 
 #include <QDate>
@@ -24,7 +27,8 @@ QString period() {
 }
 
 // A copy of the template with one opening layer per item and the month's
-// lines: a receipt for every third line, issues otherwise, on all days.
+// lines: a receipt for every third line, issues otherwise, on all days. The
+// valuation is made again from this build's text, whatever the template holds.
 struct Database : benchsupport::Session {
     Database() {
         benchsupport::ResetLoginGlobals();
@@ -55,20 +59,46 @@ struct Database : benchsupport::Session {
                     .arg(kItems)
                     .arg(year(), period()));
         });
+        server::trade::Submit(
+            dm, server::trade::P_WYCFIFO1XM(server::trade::Context::forYear(year()), QStringLiteral("1")));
+        if (!ui.messages().isEmpty()) throw std::runtime_error("the valuation was not made");
     }
     fb::Database& db() { return dm.IBDatabaseZORV(); }
 };
+
+// The month valued up to its last day for workstation 1, committed.
+void valueMarch(fb::Database& db) {
+    fb::Transaction tr(db);
+    fb::execute(db, tr,
+                QStringLiteral("EXECUTE PROCEDURE P_WYCFIFO1XM") + year() +
+                    QStringLiteral("(:P, 'M1', 1, :D, 0, 1, 1)"),
+                {{QStringLiteral("P"), period()}, {QStringLiteral("D"), QDate(year().toInt(), 3, 31)}});
+    tr.commit();
+}
 
 void BM_ValuationByProcedure(benchmark::State& state) {
     Database d;
     fb::Database& db = d.db();
     for (auto _ : state) {
-        fb::Transaction tr(db);
-        fb::execute(db, tr,
-                    QStringLiteral("EXECUTE PROCEDURE P_WYCFIFO1XM") + year() +
-                        QStringLiteral("(:P, 'M1', 1, :D, 0, 1, 1)"),
-                    {{QStringLiteral("P"), period()}, {QStringLiteral("D"), QDate(year().toInt(), 3, 31)}});
-        tr.commit();
+        valueMarch(db);
+    }
+}
+
+// The same month valued for the first time: the lines' purchase values and
+// links are cleared before each run, outside the time.
+void BM_FirstValuationByProcedure(benchmark::State& state) {
+    Database d;
+    fb::Database& db = d.db();
+    for (auto _ : state) {
+        state.PauseTiming();
+        fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+            fb::execute(db, tr, QStringLiteral("DELETE FROM FIFORMAGA"));
+            fb::execute(db, tr,
+                        QStringLiteral("UPDATE MAGA") + year() +
+                            QStringLiteral(" SET WART_ZAK = NULL, CENA_ZAKUPU = NULL WHERE ROBR = 2"));
+        });
+        state.ResumeTiming();
+        valueMarch(db);
     }
 }
 
@@ -91,6 +121,7 @@ void BM_LinesInDateOrderWritten(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ValuationByProcedure)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstValuationByProcedure)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LinesInDateOrderWritten)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -91,7 +91,9 @@ public:
             .declare(QStringLiteral("XFKI"), QStringLiteral("NUMERIC(12,3)"))
             .declare(QStringLiteral("XSUMA"), value)
             .declare(QStringLiteral("XPARTIA"), ty.invoiceNumber)
-            .declare(QStringLiteral("XSERIAL"), QStringLiteral("VARCHAR(40)"));
+            .declare(QStringLiteral("XSERIAL"), QStringLiteral("VARCHAR(40)"))
+            .declare(QStringLiteral("XRWZ"), QStringLiteral("NUMERIC(18,4)"))
+            .declare(QStringLiteral("XRCZ"), QStringLiteral("NUMERIC(18,4)"));
     }
 
     // The value of a quantity at a price in cents, half a cent away from zero
@@ -208,13 +210,18 @@ public:
     }
 
     // M3: receipt layers, a stock-count difference first added to a layer of its price.
+    // Here and wherever the month's lines are read up to a date, the date is
+    // compared as DATA_DWP + 0: the lines are found by the index of period,
+    // warehouse and kind, not by the date's index, which runs over every line
+    // of the year up to that day.
     QString receiptLayers() const {
         const bool merges = !itemPrice();
         QString s = t("  FOR SELECT ASORT, DATA_DWP, COALESCE(CENA_NETTO, 0), ");
         s += merges ? QStringLiteral("COALESCE(FANO, 0)") : QStringLiteral("0");
-        s += t(", COALESCE(SUM(ILOSC), 0) FROM $MAGA\n"
-               "      WHERE ROKMC = :PROKMC AND MAGAZYN = :PMAG AND TYPM = 1 AND ROBR = 1 AND DATA_DWP <= "
-               ":PLASTDATA$ONE");
+        s +=
+            t(", COALESCE(SUM(ILOSC), 0) FROM $MAGA\n"
+              "      WHERE ROKMC = :PROKMC AND MAGAZYN = :PMAG AND TYPM = 1 AND ROBR = 1 AND DATA_DWP + 0 <= "
+              ":PLASTDATA$ONE");
         if (negativeReceipts()) s += QStringLiteral(" AND ILOSC > 0");
         s += merges ? QStringLiteral("\n      GROUP BY ASORT, DATA_DWP, CENA_NETTO, FANO ORDER BY DATA_DWP\n")
                     : QStringLiteral("\n      GROUP BY ASORT, DATA_DWP, CENA_NETTO ORDER BY DATA_DWP\n");
@@ -244,7 +251,7 @@ public:
         QString s =
             t("  FOR SELECT ASORT, DATA_DWP, COALESCE(CENA_NETTO, 0), SUM(ILOSC) FROM $MAGA\n"
               "      WHERE ROKMC = :PROKMC AND MAGAZYN = :PMAG AND TYPM = 1 AND ROBR = 1 AND ILOSC < 0\n"
-              "        AND DATA_DWP <= :PLASTDATA$ONE\n"
+              "        AND DATA_DWP + 0 <= :PLASTDATA$ONE\n"
               "      GROUP BY ASORT, DATA_DWP, CENA_NETTO ORDER BY ASORT, DATA_DWP, 3\n"
               "      INTO :XASORT, :XDATA, :XCENA, :XQ\n"
               "  DO\n"
@@ -288,21 +295,29 @@ public:
         return s + QStringLiteral("    END\n  END\n");
     }
 
-    // The columns of a line both passes read.
+    // The columns of a line both passes read, with the purchase value and
+    // price as stored. The line is written through the cursor (CLINE), which
+    // spares a look-up of its key.
     QString lineCursor(const QString& condition, const QString& order) const {
-        return t("  FOR SELECT KLUCZ, ASORT, COALESCE(ILOSC, 0), DATA_DWP, COALESCE(TYPASORT, 0), "
-                 "COALESCE(WARTOSC, 0),\n"
-                 "      COALESCE(CENA, 0), COALESCE(CENA_NETTO, 0), COALESCE(CENA_ZAK2, 0), "
-                 "COALESCE(WART_ZAK, 0),\n"
-                 "      COALESCE(FANO, 0), COALESCE(KOD, 0), NUMPOFAK, DATA_FAKOR, COALESCE(TYPS, 0), "
-                 "COALESCE(NR_PACZKI, 0)\n"
+        return t("  FOR SELECT KLUCZ, ASORT, COALESCE(ILOSC, 0) AS QILOSC, DATA_DWP, COALESCE(TYPASORT, 0) "
+                 "AS "
+                 "QTYPASORT,\n"
+                 "      COALESCE(WARTOSC, 0) AS QWARTOSC, COALESCE(CENA, 0) AS QCENA, COALESCE(CENA_NETTO, "
+                 "0) AS "
+                 "QNETTO,\n"
+                 "      COALESCE(CENA_ZAK2, 0) AS QZAK2, COALESCE(WART_ZAK, 0) AS QWZAK, COALESCE(FANO, 0) "
+                 "AS "
+                 "QFANO,\n"
+                 "      COALESCE(KOD, 0) AS QKOD, NUMPOFAK, DATA_FAKOR, COALESCE(TYPS, 0) AS QTYPS,\n"
+                 "      COALESCE(NR_PACZKI, 0) AS QPACZKA, WART_ZAK, CENA_ZAKUPU\n"
                  "      FROM $MAGA WHERE ROKMC = :PROKMC AND MAGAZYN = :PMAG AND TYPM = 1 AND ROBR = 2$ONE "
                  "AND ") +
                condition + QStringLiteral("\n      ORDER BY ") + order +
                QStringLiteral(
                    "\n      INTO :XKLUCZ, :XASORT, :XILOSC, :XDATADWP, :XTYPASORT, :XWARTOSC, :XCENAL, "
                    ":XNETTO,\n        :XZAK2, :XWZAK, :XFANO, :XKOD, :XNUMPOFAK, :XDATAFAKOR, :XTYPS, "
-                   ":XPACZKA\n"
+                   ":XPACZKA, :XRWZ, :XRCZ\n"
+                   "      AS CURSOR CLINE\n"
                    "  DO\n"
                    "  BEGIN\n");
     }
@@ -363,12 +378,14 @@ public:
                                 "        XA = XILOSC * XZAK2;\n"
                                 "        XP = XZAK2;\n"
                                 "      END\n");
+        // A line that already holds its value and price is not written
+        // again: a month valued anew mostly keeps its values.
         s += t(
             "      IF (XTYPS = 0 AND XWARTRW = 1 AND XKOD = 0) THEN\n"
             "        UPDATE $MAGA SET WART_ZAK = :XA, CENA_ZAKUPU = :XP, WARTOSC = :XA, WART_BRUTTO = :XA,\n"
-            "          CENA = :XP, CENA_NETTO = :XP, CENA_BRUTTO = :XP WHERE KLUCZ = :XKLUCZ;\n"
-            "      ELSE\n"
-            "        UPDATE $MAGA SET WART_ZAK = :XA, CENA_ZAKUPU = :XP WHERE KLUCZ = :XKLUCZ;\n");
+            "          CENA = :XP, CENA_NETTO = :XP, CENA_BRUTTO = :XP WHERE CURRENT OF CLINE;\n"
+            "      ELSE IF (XRWZ IS DISTINCT FROM XA OR XRCZ IS DISTINCT FROM XP) THEN\n"
+            "        UPDATE $MAGA SET WART_ZAK = :XA, CENA_ZAKUPU = :XP WHERE CURRENT OF CLINE;\n");
         return s;
     }
 
@@ -380,10 +397,10 @@ public:
         QString s = lineCursor(cond, perItem() ? QStringLiteral("DATA_DWP DESC, NUMFAK DESC, KLUCZ DESC")
                                                : QStringLiteral("DATA_DWP, KLUCZ"));
         s += t("    IF (XTYPASORT > 1) THEN\n"
-               "      UPDATE $MAGA SET WART_ZAK = WARTOSC, CENA_ZAKUPU = CENA WHERE KLUCZ = :XKLUCZ;\n");
+               "      UPDATE $MAGA SET WART_ZAK = WARTOSC, CENA_ZAKUPU = CENA WHERE CURRENT OF CLINE;\n");
         if (!itemPrice())
             s += t("    ELSE IF (XILOSC = 0) THEN\n"
-                   "      UPDATE $MAGA SET WART_ZAK = 0 WHERE KLUCZ = :XKLUCZ;\n");
+                   "      UPDATE $MAGA SET WART_ZAK = 0 WHERE CURRENT OF CLINE;\n");
         s += QStringLiteral("    ELSE IF (XDATADWP <= PLASTDATA") + skipped() +
              QStringLiteral(") THEN\n    BEGIN\n");
         if (!itemPrice()) s += QStringLiteral("      DELETE FROM FIFORMAGA WHERE KLUCZMAGA = :XKLUCZ;\n");
@@ -543,7 +560,7 @@ public:
         if (recordedPrice()) cond += QStringLiteral(" AND COALESCE(RODZ_DOK, '') <> 'ZW'");
         QString s = lineCursor(cond, QStringLiteral("DATA_DWP, NUMFAK, KLUCZ"));
         s += t("    IF (XTYPASORT > 1) THEN\n"
-               "      UPDATE $MAGA SET WART_ZAK = WARTOSC, CENA_ZAKUPU = CENA WHERE KLUCZ = :XKLUCZ;\n");
+               "      UPDATE $MAGA SET WART_ZAK = WARTOSC, CENA_ZAKUPU = CENA WHERE CURRENT OF CLINE;\n");
         s += QStringLiteral("    ELSE IF (XDATADWP <= PLASTDATA") + skipped() +
              QStringLiteral(") THEN\n    BEGIN\n");
         if (!itemPrice()) s += QStringLiteral("      DELETE FROM FIFORMAGA WHERE KLUCZMAGA = :XKLUCZ;\n");
@@ -584,7 +601,7 @@ public:
                    "        FOR SELECT KLUCZYK, ILOSC, CENA, DATA FROM TFIFOMAG WHERE KOMPUTER = :PKOMP\n"
                    "            AND MAGAZYN = :PMAG AND ASORT = :XASORT AND ILOSC <> 0 ORDER BY DATA, WSK8, "
                    "CENA\n"
-                   "            INTO :XKL, :XLIL, :XLCENA, :XLDATA\n"
+                   "            INTO :XKL, :XLIL, :XLCENA, :XLDATA AS CURSOR CLAYER\n"
                    "        DO\n"
                    "        BEGIN\n"
                    "          XL = XLCENA;\n"
@@ -595,13 +612,13 @@ public:
                QStringLiteral(
                    "            XA = XA + XR * XLCENA;\n"
                    "            UPDATE TFIFOMAG SET ILOSC = ILOSC - :XR, WARTOSC = (ILOSC - :XR) * CENA "
-                   "WHERE KLUCZYK = :XKL;\n"
+                   "WHERE CURRENT OF CLAYER;\n"
                    "            XR = 0;\n"
                    "            LEAVE;\n"
                    "          END\n"
                    "          XA = XA + XLIL * XLCENA;\n"
                    "          XR = XR - XLIL;\n"
-                   "          UPDATE TFIFOMAG SET ILOSC = 0, WARTOSC = 0 WHERE KLUCZYK = :XKL;\n") +
+                   "          UPDATE TFIFOMAG SET ILOSC = 0, WARTOSC = 0 WHERE CURRENT OF CLAYER;\n") +
                (links ? fifoLink(QStringLiteral("XLIL"), QStringLiteral("XLCENA"), QStringLiteral("XLDATA"))
                       : QString()) +
                QStringLiteral("        END\n"
@@ -684,7 +701,7 @@ public:
                         QStringLiteral(":XQ"), QStringLiteral(":XQ"), QStringLiteral(":XWART")) +
             t("  END\n"
               "  FOR SELECT ASORT, DATA_DWP, COALESCE(CENA_NETTO, 0), COALESCE(SUM(ILOSC), 0) FROM $MAGA\n"
-              "      WHERE ROKMC = :PROKMC AND MAGAZYN = :PMAG AND TYPM = 1 AND ROBR = 1 AND DATA_DWP <= "
+              "      WHERE ROKMC = :PROKMC AND MAGAZYN = :PMAG AND TYPM = 1 AND ROBR = 1 AND DATA_DWP + 0 <= "
               ":PLASTDATA\n"
               "      GROUP BY ASORT, DATA_DWP, CENA_NETTO ORDER BY DATA_DWP\n"
               "      INTO :XASORT, :XDATA, :XCENA, :XQ\n"
@@ -841,7 +858,8 @@ public:
                  "    FOR SELECT ASORT, DATA_PART, PARTIA, COALESCE(CENA_ZAKUPU, 0), SUM(ILOSC * (3 - 2 * "
                  "ROBR)),\n"
                  "        COALESCE(SUM(ILOSC2 * (3 - 2 * ROBR)), 0) FROM $MAGA\n"
-                 "        WHERE ROKMC = :PROKMC AND MAGAZYN = :PMAG AND TYPM = 1 AND DATA_DWP <= :PLASTDATA\n"
+                 "        WHERE ROKMC = :PROKMC AND MAGAZYN = :PMAG AND TYPM = 1 AND DATA_DWP + 0 <= "
+                 ":PLASTDATA\n"
                  "        GROUP BY ASORT, DATA_PART, PARTIA, CENA_ZAKUPU\n"
                  "        HAVING COALESCE(SUM(ILOSC * (3 - 2 * ROBR)), 0) <> 0\n"
                  "        INTO :XASORT, :XDATA, :XPARTIA, :XCENA, :XQ, :XQ2\n"
@@ -861,7 +879,8 @@ public:
                  "      SELECT :PKOMP, :PMAG, ASORT, 0, GEN_ID(GEN_FIFO, 1), 0,\n"
                  "        COALESCE(SUM(ILOSC * (3 - 2 * ROBR)), 0), COALESCE(SUM(ILOSC2 * (3 - 2 * ROBR)), "
                  "0)\n"
-                 "      FROM $MAGA WHERE ROKMC = :PROKMC AND MAGAZYN = :PMAG AND TYPM = 1 AND DATA_DWP <= "
+                 "      FROM $MAGA WHERE ROKMC = :PROKMC AND MAGAZYN = :PMAG AND TYPM = 1 AND DATA_DWP + 0 "
+                 "<= "
                  ":PLASTDATA\n"
                  "      GROUP BY ASORT;\n"
                  "    FOR SELECT ASORT, SUM(ILOSC1), SUM(ILOSC2) FROM TSTANMAG1 WHERE KOMPUTER = :PKOMP AND "

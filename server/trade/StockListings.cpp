@@ -214,6 +214,25 @@ QString P_STKAMA(const Context& c) {
                               "      ASORTP = ASORT;\n"
                               "      WARTOSC = CENA * ILOSC;");
         const QString width = QString::number(t.goodsGroupWidth);
+        // Order lines keep a length and width only where the installation
+        // records them; without them no order can be of a batch's size.
+        const QString openOrdersOfBatchSize =
+            core::UsesOrderLineDimensions()
+                ? QStringLiteral("      XPOS1 = POSITION('_' IN COALESCE(PARTIA, ''));\n"
+                                 "      XPOS2 = POSITION('/' IN COALESCE(PARTIA, ''));\n"
+                                 "      IF (XPOS1 > 1 AND XPOS2 > XPOS1 + 1) THEN\n"
+                                 "      BEGIN\n"
+                                 "        XKOD = CAST(SUBSTRING(PARTIA FROM 1 FOR XPOS1 - 1) AS INTEGER);\n"
+                                 "        XDL = CAST(SUBSTRING(PARTIA FROM XPOS1 + 1 FOR XPOS2 - XPOS1 - 1) "
+                                 "AS NUMERIC(15,4));\n"
+                                 "        XSZ = CAST(SUBSTRING(PARTIA FROM XPOS2 + 1) AS NUMERIC(15,4));\n"
+                                 "        SELECT COUNT(*) FROM ZAMSPRZ WHERE KOD = :XKOD AND DLUGOSC = :XDL "
+                                 "AND SZEROKOSC = :XSZ\n"
+                                 "          AND WSK_ZLP = 0 INTO :CENA4;\n"
+                                 "        WHEN ANY DO\n"
+                                 "          CENA4 = 0;\n"
+                                 "      END")
+                : QStringLiteral("      CENA4 = 0;");
         s.line(WithYearTables(
                    c, "  ELSE IF (PMETODA = 77) THEN\n"
                       "  BEGIN\n"
@@ -244,21 +263,8 @@ QString P_STKAMA(const Context& c) {
                    "    DO\n"
                    "    BEGIN"))
             .line(zeroExtras)
-            .line(QStringLiteral("      XPOS1 = POSITION('_' IN COALESCE(PARTIA, ''));\n"
-                                 "      XPOS2 = POSITION('/' IN COALESCE(PARTIA, ''));\n"
-                                 "      IF (XPOS1 > 1 AND XPOS2 > XPOS1 + 1) THEN\n"
-                                 "      BEGIN\n"
-                                 "        XKOD = CAST(SUBSTRING(PARTIA FROM 1 FOR XPOS1 - 1) AS INTEGER);\n"
-                                 "        XDL = CAST(SUBSTRING(PARTIA FROM XPOS1 + 1 FOR XPOS2 - XPOS1 - 1) "
-                                 "AS NUMERIC(15,4));\n"
-                                 "        XSZ = CAST(SUBSTRING(PARTIA FROM XPOS2 + 1) AS NUMERIC(15,4));\n"
-                                 "        SELECT COUNT(*) FROM ZAMSPRZ WHERE KOD = :XKOD AND DLUGOSC = :XDL "
-                                 "AND SZEROKOSC = :XSZ\n"
-                                 "          AND WSK_ZLP = 0 INTO :CENA4;\n"
-                                 "        WHEN ANY DO\n"
-                                 "          CENA4 = 0;\n"
-                                 "      END\n"
-                                 "      IF (CENA4 <> 0) THEN\n"
+            .line(openOrdersOfBatchSize)
+            .line(QStringLiteral("      IF (CENA4 <> 0) THEN\n"
                                  "      BEGIN"))
             .line(sheetItem)
             .line(QStringLiteral("      GRUPA_AS = LEFT(ASORT, 3);\n"

@@ -2,6 +2,7 @@
 // workstation, the purchase values it writes onto the lines, the links of
 // issues to layers and the card totals.
 #include "core/globals/Globals.h"
+#include "core/params/Param.h"
 #include "schema/procedures/BaseProcedures.h"
 #include "schema/procedures/ObjectRegistry.h"
 #include "server/trade/TradeGroups.h"
@@ -94,7 +95,7 @@ protected:
             makeValuation();
             ASSERT_EQ(ui().messages(), QStringList()) << k.what;
             for (const char* t : {"MAGA2024", "MAGA2023", "KAMA2024", "KARTAS2024", "TFIFOMAG", "FIFORMAGA",
-                                  "CENYZAKUPU", "KIERUNKI", "TSTANMAG1"})
+                                  "CENYZAKUPU", "CENYEWID", "KIERUNKI", "TSTANMAG1"})
                 exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
             for (const char* sql : k.setup)
                 exec(QString::fromUtf8(sql));
@@ -190,6 +191,13 @@ TEST_F(FifoValuation, MonthOfOneWarehouse) {
          {{"SELECT NUMFAK, CAST(WART_ZAK AS NUMERIC(12,2)), CAST(WARTOSC AS NUMERIC(12,2)), "
            "CAST(CENA_NETTO AS NUMERIC(12,4)) FROM MAGA2024 ORDER BY NUMFAK",
            {"1|6.00|6.00|2.0000", "2|2.00|9.00|9.0000"}}}},
+        {"valued again after the opening price changed: the line takes the new value, a line of another "
+         "item keeps its own",
+         {OPEN("A", "2024-02-01", "3", "2", "6"), OPEN("B", "2024-02-01", "2", "2", "4"),
+          LINE("1", "2", "A", "2024-03-10", "1", "9"), LINE("2", "2", "B", "2024-03-10", "1", "9")},
+         {kMarch, "UPDATE KAMA2024 SET CENA = 5, WART_SP = 10 WHERE TYPM = 2 AND ASORT = 'A'", kMarch},
+         {{kLines, {"1|5.00|5.0000", "2|2.00|2.0000"}},
+          {kLinks, {"1|01.02.2024|1.000|5.0000|5.00", "2|01.02.2024|1.000|2.0000|2.00"}}}},
         {"past 2000000000 the layer keys start again from 1",
          {"ALTER SEQUENCE GEN_FIFO RESTART WITH 2000000000", OPEN("A", "2024-02-01", "2", "1", "2"),
           OPEN("A", "2024-02-02", "2", "1", "2"), OPEN("A", "2024-02-03", "2", "1", "2")},
@@ -199,6 +207,124 @@ TEST_F(FifoValuation, MonthOfOneWarehouse) {
          {OPEN("A", "2024-02-01", "2", "1", "2")},
          {kMarch, "EXECUTE PROCEDURE P_WYCFIFO1XM2024('2024.03', 'M1', 8, '2024-03-31', 0, 1, 1)"},
          {{"SELECT KOMPUTER, COUNT(*) FROM TFIFOMAG GROUP BY KOMPUTER ORDER BY KOMPUTER", {"7|1", "8|1"}}}},
+    };
+    run(cases);
+}
+
+// The item's card of the month with its opening quantities in both units.
+#define CARDSP(item, sp, sp2)                                                                                \
+    "INSERT INTO KAMA2024 (ROKMC, TYPM, MAGAZYN, ASORT, SP, SP2, PRZYCHODY, ROZCHODY, WART_PRZ, "            \
+    "WART_ROZCH) VALUES ('2024.03', 1, 'M1', '" item "', " sp ", " sp2 ", 99, 99, 99, 99)"
+// An opening layer of one batch: item, batch, date, price, quantity, second-unit quantity.
+#define BATCH(item, batch, date, price, qty, qty2)                                                           \
+    "INSERT INTO KAMA2024 (ROKMC, TYPM, MAGAZYN, ASORT, PARTIA, DATA, CENA, SP, SP2) VALUES ('2024.03', 2, " \
+    "'M1', '" item "', '" batch "', '" date "', " price ", " qty ", " qty2 ")"
+#define EVIDENCE(item, date, price)                                                                          \
+    "INSERT INTO CENYEWID (ASORT, DATA, CENA) VALUES ('" item "', '" date "', " price ")"
+// March up to the 20th for workstation 7 in a mode other than first in, first out.
+#define MODE(pfifo) "EXECUTE PROCEDURE P_WYCFIFO1XM2024('2024.03', 'M1', 7, '2024-03-20', 0, 1, " pfifo ")"
+
+// The modes that do not follow the layers: batches, and the evidence prices
+// put into layers, onto the lines or onto a stock statement.
+TEST_F(FifoValuation, BatchAndEvidenceModes) {
+    const char* const layers =
+        "SELECT ASORT, PARTIA, DATA, CAST(CENA AS NUMERIC(12,4)), CAST(ILOSC AS NUMERIC(12,3)), "
+        "CAST(ILOSC_WEJ AS NUMERIC(12,3)), CAST(ILOSC2 AS NUMERIC(12,3)), CAST(WARTOSC AS NUMERIC(12,2)), "
+        "CAST(CENA2 AS NUMERIC(12,4)) FROM TFIFOMAG WHERE KOMPUTER = 7 ORDER BY ASORT, PARTIA";
+    const std::vector<Case> cases = {
+        {"batches: opening layers summed per batch, price and date, the month's lines per batch up to the "
+         "last date, both signed by direction; batches that add up to nothing leave no layer; card totals "
+         "written",
+         {BATCH("A", "L1", "2024-02-01", "2", "3", "6"), BATCH("A", "L1", "2024-02-01", "2", "1", "2"),
+          BATCH("A", "L2", "2024-02-05", "0.005", "-1", "NULL"),
+          BATCH("B", "L3", "2024-02-01", "4", "2", "0"), BATCH("B", "L3", "2024-02-01", "4", "-2", "0"),
+          CARD("A"), LINE("1", "1", "A", "2024-03-02", "5", "3"),
+          SET("1", "PARTIA = 'L4', DATA_PART = '2024-03-02', CENA_ZAKUPU = 3, ILOSC2 = 10"),
+          LINE("2", "2", "A", "2024-03-10", "2", "9"),
+          SET("2", "PARTIA = 'L4', DATA_PART = '2024-03-02', CENA_ZAKUPU = 3, ILOSC2 = 4, WART_ZAK = 6"),
+          LINE("3", "2", "A", "2024-03-25", "1", "9"),
+          SET("3", "PARTIA = 'L4', DATA_PART = '2024-03-02', CENA_ZAKUPU = 3"),
+          LINE("4", "1", "A", "2024-03-05", "1", "7"),
+          SET("4", "PARTIA = 'L5', DATA_PART = '2024-03-05', CENA_ZAKUPU = 7"),
+          LINE("5", "2", "A", "2024-03-06", "1", "9"),
+          SET("5", "PARTIA = 'L5', DATA_PART = '2024-03-05', CENA_ZAKUPU = 7")},
+         {MODE("2")},
+         {{layers,
+           {"A|L1|01.02.2024|2.0000|4.000|4.000|8.000|8.00|0.0000",
+            "A|L2|05.02.2024|0.0050|-1.000|-1.000|0.000|-0.01|0.0000",
+            "A|L4|02.03.2024|3.0000|3.000|3.000|6.000|9.00|0.0000"}},
+          {kCards, {"A|6.000|4.000|22.00|6.00"}}}},
+        {"evidence prices into layers: one layer per item on the last date, of the card's opening stock and "
+         "the lines up to that date, at the latest evidence price not after it; the workstation's statement "
+         "rows of the warehouse go, no card totals",
+         {CARDSP("A", "5", "1"), CARDSP("B", "1", "0"), LINE("1", "1", "A", "2024-03-02", "3", "2"),
+          SET("1", "ILOSC2 = 2"), LINE("2", "2", "A", "2024-03-10", "1", "9"),
+          LINE("3", "1", "A", "2024-03-25", "50", "2"), LINE("4", "2", "C", "2024-03-05", "1", "9"),
+          EVIDENCE("A", "2024-02-01", "1"), EVIDENCE("A", "2024-03-01", "2.5"),
+          EVIDENCE("A", "2024-03-25", "9"), EVIDENCE("C", "2024-01-01", "0.005"),
+          "INSERT INTO TSTANMAG1 (KOMPUTER, MAGAZYN, ASORT, TYP, KLUCZYK) VALUES (7, 'M1', 'Z', 2, 1)",
+          "INSERT INTO TSTANMAG1 (KOMPUTER, MAGAZYN, ASORT, TYP, KLUCZYK) VALUES (7, 'M2', 'Z', 2, 1)",
+          "INSERT INTO TSTANMAG1 (KOMPUTER, MAGAZYN, ASORT, TYP, KLUCZYK) VALUES (8, 'M1', 'Z', 2, 1)"},
+         {MODE("3")},
+         {{layers,
+           {"A|P|20.03.2024|2.5000|7.000|7.000|3.000|17.50|0.0000",
+            "B|P|20.03.2024|0.0000|1.000|1.000|0.000|0.00|0.0000",
+            "C|P|20.03.2024|0.0050|-1.000|-1.000|0.000|-0.01|0.0000"}},
+          {"SELECT KOMPUTER, MAGAZYN FROM TSTANMAG1 ORDER BY KOMPUTER, MAGAZYN", {"7|M2", "8|M1"}},
+          {kCards, {"A|99.000|99.000|99.00|99.00", "B|99.000|99.000|99.00|99.00"}}}},
+        {"evidence prices onto every line of an item with a card in the warehouse and month, whatever its "
+         "date or direction; no layers, no card totals",
+         {CARD("A"), CARD("B"), EVIDENCE("A", "2024-03-01", "2.5"), EVIDENCE("A", "2024-03-25", "9"),
+          LINE("1", "1", "A", "2024-03-02", "3", "2"), LINE("2", "2", "A", "2024-03-10", "2", "9"),
+          LINE("3", "2", "A", "2024-03-25", "1", "9"), LINE("4", "2", "B", "2024-03-10", "2", "9"),
+          LINE("5", "2", "C", "2024-03-10", "1", "9"),
+          SET("5", "WART_ZAK = 5, CENA_ZAKUPU = 5, CENA_EWID = 7"),
+          LINE("6", "2", "A", "2024-03-10", "1", "9"),
+          SET("6", "MAGAZYN = 'M2', WART_ZAK = 5, CENA_ZAKUPU = 5, CENA_EWID = 7")},
+         {MODE("4")},
+         {{"SELECT NUMFAK, CAST(WART_ZAK AS NUMERIC(12,2)), CAST(CENA_ZAKUPU AS NUMERIC(12,4)), "
+           "CAST(CENA_EWID AS NUMERIC(12,4)) FROM MAGA2024 ORDER BY CAST(NUMFAK AS INTEGER)",
+           {"1|7.50|2.5000|2.5000", "2|5.00|2.5000|2.5000", "3|2.50|2.5000|2.5000", "4|0.00|0.0000|0.0000",
+            "5|5.00|5.0000|7.0000", "6|5.00|5.0000|7.0000"}},
+          {"SELECT COUNT(*) FROM TFIFOMAG", {"0"}},
+          {kCards, {"A|99.000|99.000|99.00|99.00", "B|99.000|99.000|99.00|99.00"}}}},
+        {"a stock statement at evidence prices: every row of the item takes the price, its amounts plain "
+         "cents of its quantities, issues before the first day at their net price",
+         {OPEN("A", "2024-02-01", "2", "5", "10"), CARDSP("A", "5", "0"),
+          EVIDENCE("A", "2024-03-01", "1.005"), LINE("1", "2", "A", "2024-03-03", "1", "9"),
+          LINE("2", "1", "A", "2024-03-06", "2", "3"), LINE("3", "2", "A", "2024-03-10", "1", "9")},
+         {"EXECUTE PROCEDURE P_STKAMA12024('2024.03', 'M1', 7, '2024-03-31', 1, 1, 3, '2024-03-05', "
+          "'2024.03')"},
+         {{"SELECT TYP, DATA, CAST(CENA AS NUMERIC(12,4)), CAST(I_STP AS NUMERIC(12,3)), CAST(W_STP AS "
+           "NUMERIC(12,2)), CAST(I_STK AS NUMERIC(12,3)), CAST(W_STK AS NUMERIC(12,2)), CAST(ILOSC1 AS "
+           "NUMERIC(12,3)), CAST(WARTOSC1 AS NUMERIC(12,2)), CAST(ILOSC2 AS NUMERIC(12,3)), CAST(WARTOSC2 AS "
+           "NUMERIC(12,2)), CAST(WART_ZAK AS NUMERIC(12,2)), CAST(ROZNICA AS NUMERIC(12,2)) FROM TSTANMAG1 "
+           "WHERE KOMPUTER = 7 AND TYP < 5 ORDER BY TYP, KLUCZYK",
+           {"1|01.02.2024|1.0050|5.000|5.03|0.000|0.00|0.000|0.00|0.000|0.00|0.00|0.00",
+            "1|04.03.2024|1.0050|-1.000|-1.01|0.000|0.00|0.000|0.00|0.000|0.00|0.00|0.00",
+            "2|<null>|1.0050|0.000|0.00|0.000|0.00|2.000|2.01|0.000|0.00|0.00|0.00",
+            "2|<null>|1.0050|0.000|0.00|0.000|0.00|0.000|0.00|1.000|1.01|1.01|9.00",
+            "3|31.03.2024|1.0050|0.000|0.00|5.000|5.03|0.000|0.00|0.000|0.00|0.00|0.00"}}}},
+    };
+    run(cases);
+}
+
+// With immediate valuation a document's lines value their item again up to
+// each line's date, from fresh layers, in warehouses valued first in, first out only.
+TEST_F(FifoValuation, ImmediateDocumentValuation) {
+    core::ParamStore().WriteGlobalValue(QStringLiteral("FifoNatychmiast"), QStringLiteral("Magazyn"), true,
+                                        core::KindBoolean);
+    const std::vector<Case> cases = {
+        {"each line of the document values its item up to its own date; a line of a warehouse of another "
+         "method is left alone",
+         {"INSERT INTO KIERUNKI (KIERUNEK, METODA) VALUES ('M1', 1)",
+          "INSERT INTO KIERUNKI (KIERUNEK, METODA) VALUES ('M2', 2)", OPEN("A", "2024-02-01", "2", "4", "8"),
+          OPEN("A", "2024-02-02", "5", "10", "50"), LINE("1", "2", "A", "2024-03-05", "3", "9"),
+          SET("1", "NR_PACZKI = 77"), LINE("2", "2", "A", "2024-03-10", "2", "9"), SET("2", "NR_PACZKI = 77"),
+          LINE("3", "2", "A", "2024-03-10", "1", "9"), SET("3", "NR_PACZKI = 77, MAGAZYN = 'M2'")},
+         {"EXECUTE PROCEDURE P_WYCFIFO1DOK2024(77, 7)"},
+         {{kLines, {"1|6.00|2.0000", "2|7.00|3.5000", "3|0.00|0.0000"}},
+          {kLayers, {"A|P|01.02.2024|2.0000|0.000|0.00", "A|P|02.02.2024|5.0000|9.000|45.00"}}}},
     };
     run(cases);
 }

@@ -174,10 +174,9 @@ TEST_F(StockListings, StockSpreadOverAllocatedBatches) {
 
 // Sheet installations: the sheet warehouse's price layers, and the
 // cardboard warehouse's layers that open orders of the batch's size wait for,
-// then its "KART" items in stock.
+// then its "KART" items in stock. Order lines keep their sizes only where the
+// installation records them; the table gets them from the structure check.
 TEST_F(StockListings, SheetWarehouses) {
-    for (const char* column : {"DLUGOSC", "SZEROKOSC", "WSK_ZLP"})
-        addColumn(QStringLiteral("ZAMSPRZ"), QString::fromLatin1(column), QStringLiteral("NUMERIC(15,4)"));
     const char* const stock[] = {
         "INSERT INTO KARTAS2024 (ASORT, NAZWA, JM) VALUES ('AB', 'Blacha', 'szt')",
         "INSERT INTO KAMA2024 (ROKMC, TYPM, MAGAZYN, ASORT, PARTIA, DATA, CENA, SP, PRZYCHODY, ROZCHODY) "
@@ -192,29 +191,46 @@ TEST_F(StockListings, SheetWarehouses) {
         "VALUES ('2024.03', 1, 'MK', 'KART9', 1, 4, 0, 0)",
         "INSERT INTO KAMA2024 (ROKMC, TYPM, MAGAZYN, ASORT, CENA, SP, PRZYCHODY, ROZCHODY) "
         "VALUES ('2024.03', 1, 'MK', 'XYZ', 1, 4, 0, 0)",
+        "INSERT INTO ZAMSPRZ (KLUCZ, KOD, WSK_ZLP) VALUES (4, 5, 0)",
         "INSERT INTO ZAMSPRZ (KLUCZ, KOD, DLUGOSC, SZEROKOSC, WSK_ZLP) VALUES (1, 5, 100, 200, 0)",
         "INSERT INTO ZAMSPRZ (KLUCZ, KOD, DLUGOSC, SZEROKOSC, WSK_ZLP) VALUES (2, 5, 100, 200, 0)",
         "INSERT INTO ZAMSPRZ (KLUCZ, KOD, DLUGOSC, SZEROKOSC, WSK_ZLP) VALUES (3, 6, 100, 200, 1)",
     };
+    const char* const cardboard =
+        "SELECT MAGAZYN, ASORT, PARTIA, ILOSC, ILOSC2, WARTOSC, CENA4, GRUPA_AS FROM "
+        "P_STKAMA2024('2024.03', 7, '2024-03-31', 33)";
+    // The first case runs on order lines without sizes.
     const std::vector<Case> cases = {
-        {"the sheet warehouse's layers with their stock",
+        {"order lines without sizes: the listing is made, no layer is waited for, the cardboard items in "
+         "stock are listed",
          {"UsesSheetDimensions"},
+         {stock[2], stock[3], stock[4], stock[5], stock[6]},
+         {},
+         cardboard,
+         {"MK|KART9||4.000|0.000|4.00|0.0000|KAR"}},
+        {"the sheet warehouse's layers with their stock",
+         {"UsesSheetDimensions", "UsesOrderLineDimensions"},
          {stock[0], stock[1]},
          {},
          "SELECT MAGAZYN, ASORT, PARTIA, CENA, ILOSC, WARTOSC, NAZWA, GRUPA_AS FROM P_STKAMA2024('2024.03', "
          "7, "
          "'2024-03-31', 77)",
          {"MP|AB|X1|2.0000|3.000|6.00|Blacha|AB"}},
-        {"cardboard layers that open orders wait for, then the cardboard items in stock",
-         {"UsesSheetDimensions"},
-         {stock[2], stock[3], stock[4], stock[5], stock[6], stock[7], stock[8]},
+        {"cardboard layers that open orders of their size wait for, then the cardboard items in stock",
+         {"UsesSheetDimensions", "UsesOrderLineDimensions"},
+         {stock[2], stock[3], stock[4], stock[5], stock[7], stock[8], stock[9]},
          {},
-         "SELECT MAGAZYN, ASORT, PARTIA, ILOSC, ILOSC2, WARTOSC, CENA4, GRUPA_AS FROM "
-         "P_STKAMA2024('2024.03', 7, "
-         "'2024-03-31', 33)",
+         cardboard,
          {"MK|KAR1|5_100/200|2.000|5.000|6.00|2.0000|KAR", "MK|KART9||4.000|0.000|4.00|0.0000|KAR"}},
     };
-    run(cases, [this] { create({server::trade::P_STKAMA}); }, {"KAMA2024", "KARTAS2024", "ZAMSPRZ"});
+    run(cases,
+        [this] {
+            schema::TdmStartBazy start;
+            start.LoadDefinitions();
+            start.EnsureTable(dm(), QStringLiteral("ZAMSPRZ"));
+            create({server::trade::P_STKAMA});
+        },
+        {"KAMA2024", "KARTAS2024", "ZAMSPRZ"});
 }
 
 } // namespace
