@@ -29,7 +29,7 @@ QString vatVar(const char* code) {
 }
 
 // A GLOBAL parameter of a section into a variable.
-QString parameter(const char* column, const char* section, const char* name, const char* into) {
+QString globalParameter(const char* column, const char* section, const char* name, const char* into) {
     return QStringLiteral(
                "  %4 = NULL;\n  SELECT FIRST 1 %1 FROM PARAMETRY WHERE LOKALIZACJA = 'GLOBAL' AND SEKCJA = "
                "'%2' AND NAZWA = '%3' INTO :%4;")
@@ -174,9 +174,9 @@ QString P_ZAPISFAVORLIN(const Context& c) {
                 "      AND KOD = :PKOD AND NR_ZAMOW = :PNR_ZAMOW AND (STATUS = 3 OR STATUS = :PSTATUSX)\n"
                 "    INTO :PDATA_DWP;\n"
                 "  XDATA_DOK = PDATA_DWP;"))
-        .line(parameter("PINTEGER", "ZAMOWIENIA", "TRASADETALICZNA", "XTRASA_DET"))
+        .line(globalParameter("PINTEGER", "ZAMOWIENIA", "TRASADETALICZNA", "XTRASA_DET"))
         .line(QStringLiteral("  XDETAL = 0;\n  IF (PTRASA = XTRASA_DET) THEN XDETAL = 1;"))
-        .line(parameter("PSTRING", "OPAKOWANIA", "MAGPOJEMNIKOW", "XMAGPOJ"))
+        .line(globalParameter("PSTRING", "OPAKOWANIA", "MAGPOJEMNIKOW", "XMAGPOJ"))
         .line(QStringLiteral(
             "  NUMER_PACZKI = GEN_ID(GEN_KLUCZYK, 1);\n"
             "  SELECT FIRST 1 COALESCE(DNI_POP, 0), VAT, KIER, PLATNIK, JAKPLACI, TERM_ZAPL, NRCENY, "
@@ -199,9 +199,9 @@ QString P_ZAPISFAVORLIN(const Context& c) {
             "  IF (COALESCE(TRIM(XKIER), '') = '') THEN\n"
             "  BEGIN"))
         .line(QStringLiteral("    IF (FANO >= 90) THEN\n    BEGIN\n") +
-              parameter("PSTRING", "MAGAZYN", "KIEROBRWZ", "XKIER") +
+              globalParameter("PSTRING", "MAGAZYN", "KIEROBRWZ", "XKIER") +
               QStringLiteral("\n    END\n    ELSE\n    BEGIN\n") +
-              parameter("PSTRING", "MAGAZYN", "KIEROBRSPRZ", "XKIER") + QStringLiteral("\n    END"))
+              globalParameter("PSTRING", "MAGAZYN", "KIEROBRSPRZ", "XKIER") + QStringLiteral("\n    END"))
         .line(QStringLiteral("  END\n"
                              "  IF (FANO >= 90) THEN\n"
                              "  BEGIN\n"
@@ -212,7 +212,7 @@ QString P_ZAPISFAVORLIN(const Context& c) {
                              "    XRODZ = 'SP'; XRF = 1; XZAPLATA = 1;\n"
                              "    IF (XFV = 9) THEN\n"
                              "    BEGIN\n") +
-              parameter("PINTEGER", "WINDYKACJE", "CZYWINDYKOWACWEWNETRZNYCH", "XWINDYK") +
+              globalParameter("PINTEGER", "WINDYKACJE", "CZYWINDYKOWACWEWNETRZNYCH", "XWINDYK") +
               QStringLiteral("\n      IF (COALESCE(XWINDYK, 0) <> 1) THEN XZAPLATA = 0;\n"
                              "    END\n"
                              "  END\n"
