@@ -20,11 +20,14 @@ namespace {
 // The raw-material stock of production orders; the machine form of
 // P_STANZLECSUR, made second, replaces the planning form.
 void createRawMaterialStock(core::TdmBazaFB& dm, const Context& c) {
+    // The machine form replaces the planning one at once: with both options
+    // only it is made, so that a repeated stage finds it unchanged.
+    const bool machines = core::UsesProductionMachines();
     if (core::UsesProductionPlanning()) {
-        trade::Submit(dm, trade::P_STANZLECSUR_PLANNING(c));
+        if (!machines) trade::Submit(dm, trade::P_STANZLECSUR_PLANNING(c));
         trade::Submit(dm, trade::P_STAN1ZLECSUR(c));
     }
-    if (core::UsesProductionMachines()) trade::Submit(dm, trade::P_STANZLECSUR_MACHINES(c));
+    if (machines) trade::Submit(dm, trade::P_STANZLECSUR_MACHINES(c));
 }
 
 // The purchase price number of the moment, empty when the item cards of

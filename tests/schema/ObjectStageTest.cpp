@@ -64,7 +64,9 @@ TEST_F(ObjectStage, AChangedBodyIsAppliedAndAnUnchangedOneIsNotRunAgain) {
 }
 
 TEST_F(ObjectStage, ARepeatedProcedureStageRunsOnlyWhatDiffersFromTheBuilders) {
-    // The template holds the stage of this year already.
+    // The template holds the stage of this year already, made in a month of
+    // this year (some texts follow the active month's VAT rates).
+    core::g().ActiveMonth = QStringLiteral("05") + year();
     server::CreateAllProcedures(dm(), year());
     EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
     EXPECT_EQ(dm().StageObjectsRun(), 0);

@@ -5,6 +5,7 @@
 
 #include "core/params/InstallationProfile.h"
 #include "schema/checks/dStartBazy.h"
+#include "schema/procedures/BaseProcedures.h"
 #include "server/stage/ProceduresFk.h"
 
 namespace accprocs {
@@ -38,6 +39,9 @@ TEST_F(ScriptTest, TwoYearsLiveSideBySideAndAReRunKeepsCountersAndOnceCreatedPro
         for (const char* table : {"FK_", "FKMIES", "KONTA", "KS_GL", "MAGA", "KAMA", "KARTAS"})
             start.EnsureTable(dm(), QLatin1String(table) + QLatin1String(y));
     ui().clear();
+    // The base procedures of each year come first in the stage; some members call them.
+    for (const char* y : {"2023", "2024"})
+        schema::CreateBaseProcedures(dm(), QLatin1String(y));
     server::CreateProceduresFk(dm(), QStringLiteral("2023"));
     server::CreateProceduresFk(dm(), QStringLiteral("2024"));
     ASSERT_TRUE(ui().messages().isEmpty()) << ui().messages().join('\n').toStdString();
@@ -120,10 +124,12 @@ TEST_F(ScriptTest, OptionsDecideWhichSequencesAndProceduresExist) {
         EXPECT_FALSE(exists(o)) << o.name;
     for (const Object& o : objects)
         core::setProfileOption(QLatin1String(o.option), true);
-    // The kit table comes with its option, as the structure check makes it.
+    // The kit table and the kit columns of the year's stock lines come with
+    // their option, as the structure check makes them.
     schema::TdmStartBazy start;
     start.LoadDefinitions();
     start.EnsureTable(dm(), QStringLiteral("KOMPLETY"));
+    start.EnsureTable(dm(), QStringLiteral("MAGA") + year);
     server::CreateProceduresFk(dm(), year);
     EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join('\n').toStdString();
     for (const Object& o : objects)

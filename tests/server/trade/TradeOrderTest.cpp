@@ -32,10 +32,10 @@ QStringList discountsHeads(const QString& y) {
             QStringLiteral("P_BLFA"), QStringLiteral("P_USTALNUMFAK"), QStringLiteral("P_RABATY"),
             QStringLiteral("P_XRABATY"), QStringLiteral("P_KONTROLAPROMOCJI"),
             QStringLiteral("P_KONTROLAPROMOCJI2"),
-            // the registers rebuilt from stock lines, of the stock statement group
-            QStringLiteral("P_NAPRAWAREJSPRZ") + y, QStringLiteral("P_NAPRAWAREJZAK") + y,
             // the scale receipt and the stock-document deletion of every installation
             QStringLiteral("P_WAGAZAPISPZ") + y, QStringLiteral("DELPACZKAMAGI") + y,
+            // the registers rebuilt from stock lines, of the stock statement group
+            QStringLiteral("P_NAPRAWAREJSPRZ") + y, QStringLiteral("P_NAPRAWAREJZAK") + y,
             // the invoice bodies among the order-completion procedures
             QStringLiteral("P_GRM_WPISZDOCENNIKA"), QStringLiteral("P_WYKONCZ_ZAMOWIENIE") + y,
             QStringLiteral("P_BODYFA") + y, QStringLiteral("P_BODYFAK") + y, QStringLiteral("P_FKBODYFA") + y,
@@ -44,12 +44,11 @@ QStringList discountsHeads(const QString& y) {
 
 // What the stock-card group submits for the year, in its order.
 QStringList stockCardsHeads(const QString& y) {
-    // The raw-material stock of production orders (the machine form replaces the
-    // planning one), then the trade document procedures (their exceptions are in
+    // The raw-material stock of production orders (the machine form in place of
+    // the planning one), then the trade document procedures (their exceptions are in
     // the template already).
     return {
-        QStringLiteral("P_STANZLECSUR") + y, QStringLiteral("P_STAN1ZLECSUR"),
-        QStringLiteral("P_STANZLECSUR") + y, QStringLiteral("P_TESTWZ1"),
+        QStringLiteral("P_STAN1ZLECSUR"), QStringLiteral("P_STANZLECSUR") + y, QStringLiteral("P_TESTWZ1"),
         QStringLiteral("P_CREATEWZNAFA") + y, QStringLiteral("P_CREATE_PAR_WZ") + y,
         QStringLiteral("PWM_DOPISZ_ZAPLATY") + y, QStringLiteral("P_KOPIUJ_DOK") + y,
         QStringLiteral("P_CREATEFAXML") + y, QStringLiteral("P_CREATEFAKSEF") + y,
