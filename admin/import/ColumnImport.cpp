@@ -8,6 +8,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/desktop/LocalTable.h"
 #include "core/helpers/Conversions.h"
+#include "core/params/InstallationProfile.h"
 #include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/sheets/XlsReader.h"
@@ -19,12 +20,6 @@ namespace admin {
 namespace {
 
 constexpr int kDosPage = 3; // the DOS program's files: code page 852
-
-std::optional<sheets::Workbook> readSheet(const QString& path, int sheet) {
-    if (QFileInfo(path).suffix().compare(QStringLiteral("xls"), Qt::CaseInsensitive) == 0)
-        return sheet == 0 ? sheets::ReadXls(path) : std::nullopt; // the reader gives the first sheet
-    return sheets::ReadXlsx(path, sheet);
-}
 
 // A cell as the reader presents it: a text, or a number's stored digits.
 QString cellText(const sheets::Workbook& book, int row, int col) {
@@ -166,7 +161,7 @@ std::optional<QDate> SheetCellDate(const QString& cell) {
 }
 
 std::optional<LoadedPlan> LoadPlan(ColumnSource format, const QString& path, const QString& condition,
-                                   int sheet, int firstRow) {
+                                   int sheet, int firstRow, const QString& table) {
     auto& ui = core::interaction();
     if (!QFileInfo::exists(path)) {
         ui.message(QStringLiteral("Brak pliku ") + path);
@@ -186,15 +181,21 @@ std::optional<LoadedPlan> LoadPlan(ColumnSource format, const QString& path, con
         if (!fields.isEmpty()) plan.key = fields.front().toUpper();
         return plan;
     }
-    const auto book = readSheet(path, sheet);
+    const auto book = sheets::ReadWorkbook(path, sheet);
     if (!book) {
         ui.message(QStringLiteral("Nie można odczytać arkusza ") + path);
         return std::nullopt;
     }
+    // A price sheet's headers vary from supplier to supplier; its columns do not.
+    const bool priceSheet = core::UsesPriceSheetImportDefaults() &&
+                            table.trimmed().compare(QStringLiteral("TEMP_KARTAS"), Qt::CaseInsensitive) == 0;
     for (int c = 0; c <= 50; ++c) {
         const QString header = cellText(*book, firstRow - 1, c);
         if (header.isEmpty()) continue;
-        plan.rows.push_back({c, header, header});
+        QString target = header;
+        if (priceSheet)
+            target = c == 2 ? QStringLiteral("ASORT") : c == 5 ? QStringLiteral("CENA") : QString();
+        plan.rows.push_back({c, header, target});
         if (plan.keyColumn < 0) plan.keyColumn = c;
     }
     return plan;
@@ -244,7 +245,7 @@ bool ImportColumns(core::TdmZapis& zapis, const ColumnImportRequest& r, const Im
             return false;
         }
     } else {
-        book = readSheet(r.path, r.sheet);
+        book = sheets::ReadWorkbook(r.path, r.sheet);
         if (!book) {
             ui.message(QStringLiteral("Nie można odczytać arkusza ") + r.path);
             return false;

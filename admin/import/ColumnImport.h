@@ -40,8 +40,11 @@ struct LoadedPlan {
 // Reads the fields of a dBase/Paradox file, or the header row (firstRow - 1,
 // columns 0 to 50) of a sheet, into a new plan. Tells "Brak pliku " + path
 // (or the reader's failure) and answers nothing when the file cannot be read.
+// Installations that load price sheets (UsesPriceSheetImportDefaults) map a
+// sheet for TEMP_KARTAS by position: column 2 to ASORT, column 5 to CENA,
+// nothing else.
 std::optional<LoadedPlan> LoadPlan(ColumnSource format, const QString& path, const QString& condition,
-                                   int sheet, int firstRow);
+                                   int sheet, int firstRow, const QString& table = {});
 
 struct ColumnImportRequest {
     ColumnSource format = ColumnSource::Dbf;

@@ -5,6 +5,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/helpers/Conversions.h"
 #include "core/menu/MenuWindows.h"
+#include "core/params/InstallationProfile.h"
 #include "core/writer/dZapis.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/NamedWidgets.h"
@@ -134,6 +135,14 @@ TfmImpZDbfaKolumny::TfmImpZDbfaKolumny(QWidget* parent) : QDialog(parent) {
     connect(btnWyjscie, &QPushButton::clicked, this, &QDialog::reject);
     connect(RGJakiFormat, &QButtonGroup::idClicked, this, &TfmImpZDbfaKolumny::FormatChanged);
     FileNameEdit->installEventFilter(this);
+    if (core::UsesPriceSheetImportDefaults()) {
+        // These installations load suppliers' price sheets into TEMP_KARTAS.
+        widgets::setCheckedIndex(RGJakiFormat, 1);
+        edNrArkusza->setText(QStringLiteral("3"));
+        edWMin->setText(QStringLiteral("2"));
+        edTabelaSQL->setText(QStringLiteral("TEMP_KARTAS"));
+        ChooseTable();
+    }
     FormatChanged();
 }
 
@@ -212,7 +221,7 @@ void TfmImpZDbfaKolumny::LoadFile() {
     setPlan({});
     const auto loaded = LoadPlan(format(), FileNameEdit->text().trimmed(), edWarunek->text().trimmed(),
                                  static_cast<int>(core::StrToIntSafe(edNrArkusza->text())),
-                                 static_cast<int>(core::StrToIntSafe(edWMin->text())));
+                                 static_cast<int>(core::StrToIntSafe(edWMin->text())), edTabelaSQL->text());
     if (!loaded) return;
     setPlan(loaded->rows);
     if (format() == ColumnSource::Dbf)

@@ -21,17 +21,19 @@ QString numberText(double v) {
 
 } // namespace
 
-std::optional<Workbook> ReadXls(const QString& path) {
-    if (!QFile::exists(path)) return std::nullopt;
+std::optional<Workbook> ReadXls(const QString& path, int sheetIndex) {
+    if (sheetIndex < 0 || !QFile::exists(path)) return std::nullopt;
     Handle wb;
     if (freexl_open(QFile::encodeName(path).constData(), &wb.h) != FREEXL_OK) return std::nullopt;
     unsigned int sheets = 0;
-    if (freexl_get_info(wb.h, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
+    if (freexl_get_info(wb.h, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK ||
+        static_cast<unsigned int>(sheetIndex) >= sheets)
         return std::nullopt;
-    if (freexl_select_active_worksheet(wb.h, 0) != FREEXL_OK) return std::nullopt;
+    const auto index = static_cast<unsigned short>(sheetIndex);
+    if (freexl_select_active_worksheet(wb.h, index) != FREEXL_OK) return std::nullopt;
     Workbook out;
     const char* name = nullptr;
-    if (freexl_get_worksheet_name(wb.h, 0, &name) == FREEXL_OK && name)
+    if (freexl_get_worksheet_name(wb.h, index, &name) == FREEXL_OK && name)
         out.sheetName = QString::fromUtf8(name);
     unsigned int rows = 0;
     unsigned short cols = 0;
@@ -77,9 +79,9 @@ std::optional<Workbook> ReadXls(const QString& path) {
     return out;
 }
 
-std::optional<Workbook> ReadWorkbook(const QString& path) {
-    if (path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive)) return ReadXls(path);
-    return ReadXlsx(path);
+std::optional<Workbook> ReadWorkbook(const QString& path, int sheetIndex) {
+    if (path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive)) return ReadXls(path, sheetIndex);
+    return ReadXlsx(path, sheetIndex);
 }
 
 } // namespace sheets

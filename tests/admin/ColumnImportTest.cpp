@@ -4,17 +4,22 @@
 // after the import, "Wyczyść tabele", "Pokaż procedurę", and each window's
 // own plan.
 #include "admin/import/ColumnImport.h"
+#include "admin/windows/fImpZDbfa.h"
 #include "admin/windows/fImpZDbfaKolumny.h"
 #include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/menu/MenuWindows.h"
+#include "core/params/InstallationProfile.h"
 #include "export/Export.h"
 #include "platform/data/DataSet.h"
 #include "tests/admin/ImportFixture.h"
 #include "tests/support/XlsFixture.h"
 #include "tests/support/typing/Typing.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTableWidget>
 
 using namespace importtest;
@@ -265,6 +270,103 @@ TEST_F(ColumnImportTest, TwoWindowsLoadingAtOnceKeepTheirOwnPlans) {
     typing::type("IMP_T", &one);
     typing::pressButton("Importuj", &one);
     EXPECT_EQ(rows("SELECT KOD, ILE FROM IMP_T ORDER BY KOD"), (QStringList{"K1|7", "K5|8"}));
+}
+
+// A supplier's price list on its fourth sheet, a title above the header: the
+// sheets before it hold other things, so reading the wrong one shows.
+void writePriceList(const QString& path) {
+    testsupport::XlsFixture x;
+    x.text(0, 0, QStringLiteral("Spis treści"));
+    x.text(1, 0, QStringLiteral("Towar"));
+    for (const char* name : {"Warunki", "Rabaty"}) {
+        x.addSheet(QString::fromLatin1(name));
+        x.text(1, 0, QString::fromLatin1(name));
+    }
+    x.addSheet(QStringLiteral("Cennik"));
+    x.text(0, 0, QStringLiteral("Cennik hurtowy"));
+    const QStringList headers = {"Lp", "Nazwa", "Indeks", "Jm", "VAT", "Cena netto", "Uwagi"};
+    for (int c = 0; c < headers.size(); ++c)
+        x.text(1, c, headers[c]);
+    x.number(2, 0, 1);
+    x.text(2, 1, QStringLiteral("Śruba M6"));
+    x.text(2, 2, QStringLiteral("SR-M6"));
+    x.number(2, 5, 0.125);
+    x.number(3, 0, 2);
+    x.text(3, 1, QStringLiteral("Nakrętka M6"));
+    x.text(3, 2, QStringLiteral("NA-M6"));
+    x.number(3, 5, 12.5);
+    ASSERT_TRUE(x.save(path));
+}
+
+TEST_F(ColumnImportTest, PriceSheetInstallationsOpenOnTheirSheetAndMapItsColumns) {
+    exec("CREATE TABLE TEMP_KARTAS (ASORT VARCHAR(20) NOT NULL, NAZWA VARCHAR(40), CENA NUMERIC(15,4))");
+    const QString prices = file("cennik.xls");
+    writePriceList(prices);
+    const QString oneSheet = file("jeden.xls");
+    writeXls(oneSheet, {{T("Indeks")}, {T("X")}});
+    core::setProfileOption(QStringLiteral("OffersColumnImport"), true);
+
+    struct Case {
+        bool defaults;
+        QStringList targets; // DEST_POLE of columns 0 to 6
+    };
+    const Case cases[] = {
+        {false, {"Lp", "Nazwa", "Indeks", "Jm", "VAT", "Cena netto", "Uwagi"}},
+        {true, {"", "", "ASORT", "", "", "CENA", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.defaults);
+        core::setProfileOption(QStringLiteral("UsesPriceSheetImportDefaults"), c.defaults);
+        exec("DELETE FROM TEMP_KARTAS");
+        ui().clear();
+        QStringList targets;
+        ui().answerModal(typing::inDialog([&](QDialog& d) {
+            const auto edit = [&d](const char* name) { return d.findChild<QLineEdit*>(name)->text(); };
+            EXPECT_EQ(typing::buttonOf("XLS", &d)->isChecked(), c.defaults);
+            EXPECT_EQ(d.findChild<QGroupBox*>("gbXls")->isVisibleTo(&d), c.defaults);
+            EXPECT_EQ(edit("edNrArkusza"), c.defaults ? "3" : "0");
+            EXPECT_EQ(edit("edWMin"), c.defaults ? "2" : "1");
+            EXPECT_EQ(edit("edTabelaSQL"), c.defaults ? "TEMP_KARTAS" : "");
+            EXPECT_EQ(d.findChild<QListWidget*>("DBGridSql")->count(), c.defaults ? 3 : 0);
+            if (!c.defaults) {
+                // Without the defaults the bookkeeper sets the same by hand.
+                typing::pressButton("XLS", &d);
+                const std::pair<const char*, const char*> settings[] = {
+                    {"edNrArkusza", "3"}, {"edWMin", "2"}, {"edTabelaSQL", "TEMP_KARTAS"}};
+                for (const auto& [field, value] : settings) {
+                    typing::focusOn(field, &d);
+                    typing::retype(value, &d);
+                }
+            }
+            typing::focusOn("FileNameEdit", &d);
+            typing::type(prices, &d);
+            typing::enter(&d);
+            QTableView* plan = typing::gridOf(&d, "DBGridPlan");
+            for (int r = 0; r < typing::rowCount(plan); ++r)
+                targets << typing::cellText(plan, r, "DEST_POLE");
+            if (c.defaults) {
+                // The price list's key is its item code, in column 2.
+                typing::focusOn("lpXls", &d);
+                typing::retype("2", &d);
+                typing::pressButton("Importuj", &d);
+                // A workbook without a fourth sheet is told so and gives no plan.
+                typing::focusOn("FileNameEdit", &d);
+                typing::retype(oneSheet, &d);
+                typing::enter(&d);
+                EXPECT_EQ(typing::rowCount(typing::gridOf(&d, "DBGridPlan")), 0);
+            }
+            typing::pressButton("&Wyjscie", &d);
+        }));
+        admin::TfmImpZDbfa w;
+        w.mImportXls->trigger();
+        EXPECT_EQ(targets, c.targets);
+        if (c.defaults) {
+            EXPECT_EQ(rows("SELECT ASORT, NAZWA, CENA FROM TEMP_KARTAS ORDER BY ASORT"),
+                      (QStringList{"NA-M6|<null>|12.5000", "SR-M6|<null>|0.1250"}));
+            EXPECT_EQ(ui().messages(),
+                      (QStringList{"Tabela doczytana", "Nie można odczytać arkusza " + oneSheet}));
+        }
+    }
 }
 
 } // namespace

@@ -83,4 +83,38 @@ TEST(SheetReader, TheOlderFormatGivesTheSameCells) {
     EXPECT_FALSE(sheets::ReadXls(QStringLiteral(ZORV_SHEETS_DATA_DIR "/cells.xlsx")).has_value());
 }
 
+TEST(SheetReader, TheOlderFormatReadsTheChosenSheet) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("dwa.xls"));
+    testsupport::XlsFixture xls;
+    xls.text(0, 0, QStringLiteral("pierwszy"));
+    xls.number(3, 1, 1);
+    xls.addSheet(QStringLiteral("Ceny"));
+    xls.text(0, 0, QStringLiteral("drugi"));
+    xls.text(1, 0, QStringLiteral("pierwszy")); // a text both sheets share
+    xls.number(1, 2, 7.5);
+    ASSERT_TRUE(xls.save(path));
+
+    for (const auto& wb : {sheets::ReadXls(path, 1), sheets::ReadWorkbook(path, 1)}) {
+        ASSERT_TRUE(wb.has_value());
+        EXPECT_EQ(wb->sheetName, QStringLiteral("Ceny"));
+        EXPECT_EQ(wb->lastRow(), 1);
+        EXPECT_EQ(wb->text(0, 0), QStringLiteral("drugi"));
+        EXPECT_EQ(wb->text(1, 0), QStringLiteral("pierwszy"));
+        ASSERT_TRUE(wb->at(1, 2).has_value());
+        EXPECT_EQ(wb->at(1, 2)->value, QStringLiteral("7.5"));
+        EXPECT_FALSE(wb->at(3, 1).has_value());
+    }
+    const auto first = sheets::ReadXls(path);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->sheetName, QStringLiteral("Arkusz1"));
+    EXPECT_EQ(first->text(0, 0), QStringLiteral("pierwszy"));
+    EXPECT_EQ(first->lastRow(), 3);
+    for (const int missing : {2, -1}) {
+        EXPECT_FALSE(sheets::ReadXls(path, missing).has_value()) << missing;
+        EXPECT_FALSE(sheets::ReadWorkbook(path, missing).has_value()) << missing;
+    }
+}
+
 } // namespace

@@ -1,8 +1,8 @@
 #pragma once
-// Writes a small BIFF8 workbook (.xls) for the tests of its readers: one
-// sheet of texts and numbers in a compound file of 512-byte sectors. Texts
-// go to the shared string table as UTF-16, numbers as 8-byte doubles; the
-// stream is padded to 4096 bytes so that no mini stream is needed.
+// Writes a small BIFF8 workbook (.xls) for the tests of its readers: sheets
+// of texts and numbers in a compound file of 512-byte sectors. Texts go to
+// the shared string table as UTF-16, numbers as 8-byte doubles; the stream is
+// padded to 4096 bytes so that no mini stream is needed.
 
 #include <QByteArray>
 #include <QFile>
@@ -18,8 +18,10 @@ namespace testsupport {
 
 class XlsFixture {
 public:
-    void text(int row, int col, const QString& value) { cells_[{row, col}] = value; }
-    void number(int row, int col, double value) { cells_[{row, col}] = value; }
+    // Cells go to the last sheet added; the first, "Arkusz1", is there from the start.
+    void text(int row, int col, const QString& value) { sheets_.back().cells[{row, col}] = value; }
+    void number(int row, int col, double value) { sheets_.back().cells[{row, col}] = value; }
+    void addSheet(const QString& name) { sheets_.push_back({name, {}}); }
 
     bool save(const QString& path) const {
         const QByteArray stream = workbookStream();
@@ -30,6 +32,10 @@ public:
 
 private:
     using Value = std::variant<QString, double>;
+    struct Sheet {
+        QString name;
+        QMap<std::pair<int, int>, Value> cells;
+    };
 
     static void u16(QByteArray& b, quint16 v) {
         char c[2];
@@ -63,8 +69,9 @@ private:
 
     QByteArray workbookStream() const {
         QStringList strings;
-        for (const Value& v : cells_)
-            if (const auto* s = std::get_if<QString>(&v); s && !strings.contains(*s)) strings << *s;
+        for (const Sheet& sheet : sheets_)
+            for (const Value& v : sheet.cells)
+                if (const auto* s = std::get_if<QString>(&v); s && !strings.contains(*s)) strings << *s;
 
         QByteArray globals;
         record(globals, 0x0809, bof(0x0005));
@@ -74,15 +81,17 @@ private:
         // Room so that the stream outgrows the mini stream's limit.
         for (int i = 0; i < 40; ++i)
             record(globals, 0x005C, QByteArray(112, ' '));
-        const QString sheetName = QStringLiteral("Arkusz1");
-        QByteArray sheetEntry;
-        u32(sheetEntry, 0); // the sheet's offset, set below
-        u16(sheetEntry, 0);
-        sheetEntry.append(static_cast<char>(sheetName.size()));
-        sheetEntry.append('\0');
-        sheetEntry.append(sheetName.toLatin1());
-        const int boundsheetAt = static_cast<int>(globals.size()) + 4;
-        record(globals, 0x0085, sheetEntry);
+        QList<int> boundsheetAt;
+        for (const Sheet& sheet : sheets_) {
+            QByteArray sheetEntry;
+            u32(sheetEntry, 0); // the sheet's offset, set below
+            u16(sheetEntry, 0);
+            sheetEntry.append(static_cast<char>(sheet.name.size()));
+            sheetEntry.append('\0');
+            sheetEntry.append(sheet.name.toLatin1());
+            boundsheetAt << static_cast<int>(globals.size()) + 4;
+            record(globals, 0x0085, sheetEntry);
+        }
         QByteArray sst;
         u32(sst, static_cast<quint32>(strings.size()));
         u32(sst, static_cast<quint32>(strings.size()));
@@ -94,10 +103,20 @@ private:
         record(globals, 0x00FC, sst);
         record(globals, 0x000A, {});
 
+        QByteArray sheets;
+        for (int i = 0; i < sheets_.size(); ++i) {
+            qToLittleEndian(static_cast<quint32>(globals.size() + sheets.size()),
+                            globals.data() + boundsheetAt[i]);
+            sheets += sheetStream(sheets_[i].cells, strings);
+        }
+        return globals + sheets;
+    }
+
+    static QByteArray sheetStream(const QMap<std::pair<int, int>, Value>& cells, const QStringList& strings) {
         QByteArray sheet;
         record(sheet, 0x0809, bof(0x0010));
         int lastRow = 0, lastCol = 0;
-        for (auto it = cells_.cbegin(); it != cells_.cend(); ++it) {
+        for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
             lastRow = std::max(lastRow, it.key().first);
             lastCol = std::max(lastCol, it.key().second);
         }
@@ -108,7 +127,7 @@ private:
         u16(dim, static_cast<quint16>(lastCol + 1));
         u16(dim, 0);
         record(sheet, 0x0200, dim);
-        for (auto it = cells_.cbegin(); it != cells_.cend(); ++it) {
+        for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
             QByteArray c;
             u16(c, static_cast<quint16>(it.key().first));
             u16(c, static_cast<quint16>(it.key().second));
@@ -127,8 +146,7 @@ private:
             }
         }
         record(sheet, 0x000A, {});
-        qToLittleEndian(static_cast<quint32>(globals.size()), globals.data() + boundsheetAt);
-        return globals + sheet;
+        return sheet;
     }
 
     static QByteArray directoryEntry(const QString& name, quint8 type, quint32 child, quint32 start,
@@ -193,7 +211,7 @@ private:
         return header + directory + stream + fat;
     }
 
-    QMap<std::pair<int, int>, Value> cells_;
+    QList<Sheet> sheets_{{QStringLiteral("Arkusz1"), {}}};
 };
 
 } // namespace testsupport
