@@ -53,8 +53,8 @@ struct Database : benchsupport::Session {
     Database() {
         benchsupport::ResetLoginGlobals();
         OpenCopy(testsupport::databaseBuiltOnce(QStringLiteral("stock-views-20k.fdb"), build));
-        server::trade::Submit(dm, server::trade::P_VIEWKAMA(
-                                      server::trade::Context::forYear(QString::number(kYear)), QString()));
+        server::trade::Submit(
+            dm, server::trade::P_VIEWKAMA(server::trade::Context::forYear(QString::number(kYear)), {}));
     }
     fb::Database& db() { return dm.IBDatabaseZORV(); }
 };

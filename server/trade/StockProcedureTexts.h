@@ -87,9 +87,16 @@ QString P_JAKIEPART135(const Context& c);
 // default order of the card.
 QString StockCardOrder(const QString& setting, const std::function<bool(const QString&)>& isColumn);
 extern const char* const kDefaultStockCardOrder;
-// A warehouse's month item by item; CENA_EWID is card price CENA_ + the
-// given number (0 when it is empty).
-QString P_VIEWKAMA(const Context& c, const QString& evidencePriceNumber);
+// The card's price columns a warehouse's month reads, as the year's card has
+// them: a column the card lacks is left out and its price counts 0.
+struct StockViewPrices {
+    QString evidence;      // the number n of CENA_n behind CENA_EWID; empty: none
+    bool purchase = false; // CENA_1, the purchase price CENA_NZ
+    bool shop = false;     // CENA_3, the shop price CENA_NS
+};
+// A warehouse's month item by item; CENA_NZ and CENA_NS are read only under
+// ShowsPurchaseAndShopPrices.
+QString P_VIEWKAMA(const Context& c, const StockViewPrices& prices);
 // The five views in their order, with "NrCenyEwid" and, under catalogue
 // numbers, "KAMA_KLUCZSORT" read as the texts are built.
 void CreateStockViews(core::TdmBazaFB& dm, const Context& c);

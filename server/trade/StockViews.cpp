@@ -44,9 +44,10 @@ QString StockCardOrder(const QString& setting, const std::function<bool(const QS
     return parts.isEmpty() ? QString::fromLatin1(kDefaultStockCardOrder) : parts.join(u',');
 }
 
-QString P_VIEWKAMA(const Context& c, const QString& evidencePriceNumber) {
+QString P_VIEWKAMA(const Context& c, const StockViewPrices& prices) {
     const bool catalogue = core::UsesCatalogueNumbers(), kits = core::UsesProductKits(),
-               mcs = core::UsesModelColourSize(), mobile = core::UsesMobileStockTable();
+               mcs = core::UsesModelColourSize(), mobile = core::UsesMobileStockTable(),
+               purchaseAndShop = core::ShowsPurchaseAndShopPrices();
     Statement s(c.yearName(QStringLiteral("P_VIEWKAMA")));
     s.param(QStringLiteral("PROKMC"), QStringLiteral("VARCHAR(7)"))
         .param(QStringLiteral("PMAG"), c.types.warehouseCode)
@@ -113,9 +114,17 @@ QString P_VIEWKAMA(const Context& c, const QString& evidencePriceNumber) {
     NAZWA = NULL; NAZWA2 = NULL; GRUPA = NULL; JM = NULL; ASORTP = NULL; STAN_MIN = 0; XCENA_EWID = 0;)"));
     QString product = QStringLiteral("NAZWA, NAZWA2, GRUPA, JM, ASORTP, COALESCE(ZAPAS, 0)");
     QString into = QStringLiteral(":NAZWA, :NAZWA2, :GRUPA, :JM, :ASORTP, :STAN_MIN");
-    if (!evidencePriceNumber.isEmpty()) {
-        product += QStringLiteral(", COALESCE(CENA_") + evidencePriceNumber + QStringLiteral(", 0)");
+    if (!prices.evidence.isEmpty()) {
+        product += QStringLiteral(", COALESCE(CENA_") + prices.evidence + QStringLiteral(", 0)");
         into += QStringLiteral(", :XCENA_EWID");
+    }
+    if (purchaseAndShop) {
+        // Reset per row: an item missing from the card shows no price of the row before.
+        s.line(QStringLiteral("    CENA_NZ = 0; CENA_NS = 0;"));
+        if (prices.purchase)
+            product += QStringLiteral(", COALESCE(CENA_1, 0)"), into += QStringLiteral(", :CENA_NZ");
+        if (prices.shop)
+            product += QStringLiteral(", COALESCE(CENA_3, 0)"), into += QStringLiteral(", :CENA_NS");
     }
     if (mcs) {
         s.line(QStringLiteral("    CZAS_REAL = 0; XRZAD = ''; XREGAL = ''; XPOLKA = ''; ROZMIAR = NULL; "
@@ -298,6 +307,9 @@ QString P_VMAGAAS(const Context& c, const QString& cardOrder) {
     if (sheets)
         columns += QStringLiteral(", DLUGOSC, SZEROKOSC"), into += QStringLiteral(", :DLUGOSC, :SZEROKOSC");
 
+    if (core::ShowsEarTagOnStockCard())
+        columns += QStringLiteral(", COALESCE(NR_TATU, '')"), into += QStringLiteral(", :NR_TATU");
+
     s.line(QStringLiteral("  STAN = PSP; STAN_WART = PWSP; OP_SWR = ''; KONTO = NULL; NR_TATU = '';\n"
                           "  FOR SELECT ") +
            columns + QStringLiteral("\n    FROM ") + c.yearName(QStringLiteral("MAGA")) +
@@ -408,15 +420,19 @@ QString P_FAWSTANIE(const Context& c) {
 }
 
 void CreateStockViews(core::TdmBazaFB& dm, const Context& c) {
-    // The evidence price column, when the setting names one the year's card has.
-    QString evidence = schema::GlobalPriceNumber(dm, QStringLiteral("NrCenyEwid"), QString());
+    // The evidence price column, when the setting names one the year's card
+    // has; the purchase and shop prices likewise only where the card has them.
+    StockViewPrices prices;
+    prices.evidence = schema::GlobalPriceNumber(dm, QStringLiteral("NrCenyEwid"), QString());
     QString order = QString::fromLatin1(kDefaultStockCardOrder);
     try {
         core::TdmBazaFB::CatalogueReader reader(dm);
         fb::Catalogue catalogue = reader.catalogue();
-        if (!evidence.isEmpty() &&
-            !catalogue.column(c.yearName(QStringLiteral("KARTAS")), QStringLiteral("CENA_") + evidence))
-            evidence.clear();
+        const QString card = c.yearName(QStringLiteral("KARTAS"));
+        if (!prices.evidence.isEmpty() && !catalogue.column(card, QStringLiteral("CENA_") + prices.evidence))
+            prices.evidence.clear();
+        prices.purchase = catalogue.column(card, QStringLiteral("CENA_1"));
+        prices.shop = catalogue.column(card, QStringLiteral("CENA_3"));
         if (core::UsesCatalogueNumbers()) {
             // Only the names of the card's own columns reach the ORDER BY.
             const QString maga = c.yearName(QStringLiteral("MAGA"));
@@ -426,9 +442,9 @@ void CreateStockViews(core::TdmBazaFB& dm, const Context& c) {
                                    [&](const QString& column) { return catalogue.column(maga, column); });
         }
     } catch (const std::exception&) {
-        evidence.clear();
+        prices = StockViewPrices{};
     }
-    Submit(dm, P_VIEWKAMA(c, evidence));
+    Submit(dm, P_VIEWKAMA(c, prices));
     Submit(dm, P_VKAMAP(c));
     Submit(dm, P_VMAGAAS(c, order));
     Submit(dm, P_VMAGADAS(c));

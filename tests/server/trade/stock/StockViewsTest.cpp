@@ -28,13 +28,16 @@ protected:
         StockTest::SetUp();
         if (HasFatalFailure()) return;
         addColumn(QStringLiteral("KARTAS2024"), QStringLiteral("CENA_2"), QStringLiteral("NUMERIC(15,4)"));
+        addColumn(QStringLiteral("KARTAS2024"), QStringLiteral("CENA_3"), QStringLiteral("NUMERIC(15,4)"));
     }
     // The views with the evidence price in CENA_2, or with none.
     void views(bool evidence) {
         if (evidence)
-            create({[](const Context& c) { return server::trade::P_VIEWKAMA(c, QStringLiteral("2")); }});
+            create({[](const Context& c) {
+                return server::trade::P_VIEWKAMA(c, {QStringLiteral("2"), true, true});
+            }});
         else
-            create({[](const Context& c) { return server::trade::P_VIEWKAMA(c, QString()); }});
+            create({[](const Context& c) { return server::trade::P_VIEWKAMA(c, {QString(), true, true}); }});
         create({[](const Context& c) {
                     return server::trade::P_VMAGAAS(
                         c, QString::fromLatin1(server::trade::kDefaultStockCardOrder));
@@ -119,6 +122,45 @@ TEST_F(StockViews, ValuesAtTheEvidencePrice) {
         [&] { views(false); }, {"KAMA2024", "KARTAS2024"});
 }
 
+TEST_F(StockViews, PurchaseAndShopPricesOfTheCard) {
+    // The 2023 card was made without a shop price column (CENA_3).
+    const std::vector<const char*> setup = {
+        kSvItemRow,
+        "INSERT INTO KAMA2024 (ROKMC, TYPM, MAGAZYN, ASORT, SP, PRZYCHODY, ROZCHODY) "
+        "VALUES ('2024.03', 1, 'M1', 'Z', 1, 0, 0)",
+        "INSERT INTO KARTAS2024 (ASORT, NAZWA, CENA_1, CENA_3) VALUES ('A', 'Gwoździe', 3.25, 4.5)",
+        "INSERT INTO KAMA2023 (ROKMC, TYPM, MAGAZYN, ASORT, SP, PRZYCHODY, ROZCHODY) "
+        "VALUES ('2023.03', 1, 'M1', 'A', 1, 0, 0)",
+        "INSERT INTO KARTAS2023 (ASORT, NAZWA, CENA_1) VALUES ('A', 'Gwoździe', 1.1)"};
+    const char* const view2024 = "SELECT ASORT, CENA_NZ, CENA_NS FROM P_VIEWKAMA2024('2024.03', 'M1', 1)";
+    const std::vector<stocktest::Case> cases = {
+        {"without the option no prices are shown", {}, setup, {}, view2024, {"A|0.00|0.00", "Z|0.00|0.00"}},
+        {"the card's purchase and shop prices; an item missing from the card shows none of the row before",
+         {"ShowsPurchaseAndShopPrices"},
+         setup,
+         {},
+         view2024,
+         {"A|3.25|4.50", "Z|0.00|0.00"}},
+        {"a card without the shop price column shows 0 for it",
+         {"ShowsPurchaseAndShopPrices"},
+         setup,
+         {},
+         "SELECT ASORT, CENA_NZ, CENA_NS FROM P_VIEWKAMA2023('2023.03', 'M1', 1)",
+         {"A|1.10|0.00"}},
+    };
+    ASSERT_TRUE(
+        rows(QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'KARTAS2023' "
+                            "AND RDB$FIELD_NAME = 'CENA_3'"))
+            .isEmpty());
+    run(cases,
+        [&] {
+            // As the structure check makes them, each year against its own card.
+            server::trade::CreateStockViews(dm(), year2024());
+            server::trade::CreateStockViews(dm(), Context::forYear(QStringLiteral("2023")));
+        },
+        {"KAMA2024", "KARTAS2024", "KAMA2023", "KARTAS2023"});
+}
+
 TEST_F(StockViews, CardAndPurchaseDocuments) {
     const char* const receipt20 =
         "INSERT INTO MAGA2024 (KLUCZ, ROKMC, TYPM, ROBR, MAGAZYN, ASORT, ILOSC, WARTOSC, WART_ZAK, DATA_DWP, "
@@ -137,6 +179,11 @@ TEST_F(StockViews, CardAndPurchaseDocuments) {
         "INSERT INTO MAGA2024 (KLUCZ, ROKMC, TYPM, ROBR, MAGAZYN, ASORT, ILOSC, CENA_NETTO, KOD, "
         "DATA_FAKTURY, "
         "NUMFAK) VALUES (3, '2024.03', 1, 1, 'M1', 'A', 9, 1, 9, '2024-03-25', 'PZ25')"};
+    const char* const tagged =
+        "INSERT INTO MAGA2024 (KLUCZ, ROKMC, TYPM, ROBR, MAGAZYN, ASORT, ILOSC, WARTOSC, WART_ZAK, DATA_DWP, "
+        "NUMFAK, NR_TATU) VALUES (1, '2024.03', 1, 1, 'M1', 'A', 20, 200, 0, '2024-03-03', 'PZ1', "
+        "'PL0012345678')";
+    const char* const earTags = "SELECT NUMFAK, NR_TATU FROM P_VMAGAAS2024('2024.03', 'M1', 'A', 0, 0)";
     const char* const fastan =
         "SELECT KOD, DATA_FAKTURY, NUMFAK, CAST(IL_MAG AS NUMERIC(12,3)), CAST(IL_STAN AS NUMERIC(12,3)), "
         "CAST(WARTOSC AS NUMERIC(12,2)) FROM TEMP_FASTAN ORDER BY DATA_FAKTURY DESC";
@@ -148,6 +195,13 @@ TEST_F(StockViews, CardAndPurchaseDocuments) {
          "SELECT DATA_DWP, NUMFAK, PRZYCHOD, ROZCHOD, STAN, STAN_WART FROM "
          "P_VMAGAAS2024('2024.03', 'M1', 'A', 100, 1000)",
          {"03.03.2024|PZ1|20.000|0.000|120.000|1200.00", "05.03.2024|WZ1|0.000|30.000|90.000|950.00"}},
+        {"the ear tag of each line under the option",
+         {"ShowsEarTagOnStockCard"},
+         {tagged, issue30},
+         {},
+         earTags,
+         {"PZ1|PL0012345678", "WZ1|"}},
+        {"no ear tag without the option", {}, {tagged}, {}, earTags, {"PZ1|"}},
         {"the card by day",
          {},
          {receipt20, issue30},
@@ -246,6 +300,46 @@ TEST_F(StockViewsYears, EachYearHasItsOwnView) {
               (QStringList{QStringLiteral("KAMA") + year(-1), QStringLiteral("KARTAS") + year(-1)}));
     EXPECT_EQ(dependsOn(QStringLiteral("P_VIEWKAMA") + year()),
               (QStringList{QStringLiteral("KAMA") + year(), QStringLiteral("KARTAS") + year()}));
+
+    // The purchase and shop prices and the ear tags: each year's procedures read
+    // the columns of that year's tables; the shop price only where the year's
+    // card has its column (here the current year's alone).
+    const auto columnsRead = [&](const QString& procedure) {
+        return rows(
+            QStringLiteral("SELECT DISTINCT TRIM(RDB$DEPENDED_ON_NAME) || '.' || TRIM(RDB$FIELD_NAME) "
+                           "FROM RDB$DEPENDENCIES WHERE RDB$DEPENDENT_NAME = '%1' AND RDB$FIELD_NAME "
+                           "IN ('CENA_1', 'CENA_3', 'NR_TATU') ORDER BY 1")
+                .arg(procedure));
+    };
+    const QString viewNow = QStringLiteral("P_VIEWKAMA") + year(),
+                  viewBefore = QStringLiteral("P_VIEWKAMA") + year(-1);
+    const QString cardNow = QStringLiteral("P_VMAGAAS") + year(),
+                  cardBefore = QStringLiteral("P_VMAGAAS") + year(-1);
+    for (const QString& p : {viewNow, viewBefore, cardNow, cardBefore})
+        EXPECT_EQ(columnsRead(p), QStringList()) << p.toStdString();
+    const auto hasShopPrice = [&](const QString& y) {
+        return !rows(QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'KARTAS%1' "
+                                    "AND RDB$FIELD_NAME = 'CENA_3'")
+                         .arg(y))
+                    .isEmpty();
+    };
+    if (!hasShopPrice(year()))
+        exec(QStringLiteral("ALTER TABLE KARTAS%1 ADD CENA_3 NUMERIC(15,4)").arg(year()));
+    if (hasShopPrice(year(-1))) exec(QStringLiteral("ALTER TABLE KARTAS%1 DROP CENA_3").arg(year(-1)));
+    core::setProfileOption(QStringLiteral("ShowsPurchaseAndShopPrices"), true);
+    core::setProfileOption(QStringLiteral("ShowsEarTagOnStockCard"), true);
+    server::CreateProceduresStock(dm(), year());
+    server::CreateProceduresStock(dm(), year(-1));
+    core::clearProfileOverrides();
+    EXPECT_EQ(columnsRead(viewNow),
+              (QStringList{QStringLiteral("KARTAS") + year() + QStringLiteral(".CENA_1"),
+                           QStringLiteral("KARTAS") + year() + QStringLiteral(".CENA_3")}));
+    EXPECT_EQ(columnsRead(viewBefore),
+              QStringList{QStringLiteral("KARTAS") + year(-1) + QStringLiteral(".CENA_1")});
+    EXPECT_EQ(columnsRead(cardNow),
+              QStringList{QStringLiteral("MAGA") + year() + QStringLiteral(".NR_TATU")});
+    EXPECT_EQ(columnsRead(cardBefore),
+              QStringList{QStringLiteral("MAGA") + year(-1) + QStringLiteral(".NR_TATU")});
     EXPECT_EQ(ui().messages(), QStringList());
 }
 
