@@ -66,7 +66,11 @@ TEST_F(OrderGroups, PricingGroupMembersFollowTheirOptions) {
                                    QStringLiteral("P_ANULFAKTURA") + y,
                                    QStringLiteral("P_INFOZZAMSPRZ"),
                                    QStringLiteral("P_DOXLS")};
-        EXPECT_EQ(pricingTail(), statement() + scale + step11Off) << option;
+        // Sheet installations also maintain their orders of sheet goods.
+        const QStringList sheets = QLatin1String(option) == QLatin1String("UsesSheetDimensions")
+                                       ? QStringList{QStringLiteral("PWM_TEKTURY") + y}
+                                       : QStringList();
+        EXPECT_EQ(pricingTail(), statement() + scale + sheets + step11Off) << option;
     }
 }
 
@@ -125,7 +129,7 @@ TEST_F(OrderGroups, TheServerTakesEveryTextOfTheTemplatesYear) {
           QStringLiteral("P_PARTDORF4"), QStringLiteral("P_WYKONCZ_ZAMOWIENIE") + year(),
           QStringLiteral("P_POZDOFAZB") + year(), QStringLiteral("P_ZAPISFAVORLIN") + year(),
           QStringLiteral("P_ANULFAKTURA") + year(), QStringLiteral("P_INFOZZAMSPRZ"),
-          QStringLiteral("P_DOXLS")})
+          QStringLiteral("P_DOXLS"), QStringLiteral("PWM_TEKTURY") + year()})
         EXPECT_EQ(
             rows(QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = '%1'").arg(name)),
             QStringList{QStringLiteral("1")})
