@@ -129,7 +129,7 @@ QString PWM_TEKTURY(const Context& c) {
             c, "    FOR SELECT KLUCZ, TRIM(PARTIA) FROM $M\n"
                "        WHERE ROKMC >= '$FIRST' AND MAGAZYN = '$WMK' AND COALESCE(DLUGOSC, 0) = 0\n"
                "          AND COALESCE(SZEROKOSC, 0) = 0\n"
-               "          AND TRIM(PARTIA) SIMILAR TO '[0-9]{1,9}#_[0-9]{1,9}/[0-9]{1,9}' ESCAPE '#'\n"
+               "          AND TRIM(PARTIA) SIMILAR TO '[0-9]{1,9}[_][0-9]{1,9}/[0-9]{1,9}'\n"
                "        INTO :XKLUCZ, :XPARTIA\n"
                "    DO\n"
                "    BEGIN\n"

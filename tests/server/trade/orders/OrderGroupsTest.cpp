@@ -107,6 +107,16 @@ TEST_F(OrderGroups, TheServerTakesEveryTextOfTheTemplatesYear) {
     set({"UsesRouteDistribution"}, true);
     server::CreateProceduresStockCards(dm(), year());
     EXPECT_EQ(rows(params), QStringList{QStringLiteral("5")});
+    // Sheet installations size their order and stock lines.
+    for (const QString& table :
+         {QStringLiteral("ZAMSPRZ"), QStringLiteral("MAGA") + year(), QStringLiteral("MAGA") + year(-1)})
+        for (const char* column : {"DLUGOSC", "SZEROKOSC"})
+            if (rows(QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = '%1' AND "
+                                    "RDB$FIELD_NAME = '%2'")
+                         .arg(table, QString::fromLatin1(column)))
+                    .isEmpty())
+                exec(QStringLiteral("ALTER TABLE %1 ADD %2 NUMERIC(15,4)")
+                         .arg(table, QString::fromLatin1(column)));
     // An exception the sibling program made with its own text keeps it.
     exec(QStringLiteral("CREATE EXCEPTION E_ZAPISFA1 'Brak ceny'"));
     for (const char* option : {"UsesAggregatedInvoiceBody", "UsesSheetDimensions"}) {

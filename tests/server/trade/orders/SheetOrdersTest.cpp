@@ -16,7 +16,15 @@ protected:
         schema::TdmStartBazy start;
         start.LoadDefinitions();
         start.EnsureTable(dm(), QStringLiteral("KAMA2022"));
+        // The sizes of order and stock lines, which sheet installations have.
+        sizes({"ZAMSPRZ", "MAGA2023", "MAGA2024"});
         create({server::trade::PWM_TEKTURY});
+    }
+    void sizes(std::initializer_list<const char*> tables) {
+        for (const char* t : tables)
+            for (const char* column : {"DLUGOSC", "SZEROKOSC"})
+                addColumn(QString::fromLatin1(t), QString::fromLatin1(column),
+                          QStringLiteral("NUMERIC(15,4)"));
     }
     void check(const std::vector<Case>& cases) {
         run(cases, [] {}, {"ZAMSPRZ", "ZZAMSPRZ", "MAGA2023", "MAGA2024", "KAMA2022", "RABATY", "REJZAK"});
@@ -66,7 +74,7 @@ TEST_F(SheetOrders, OpenOrdersTakeTheirProducedAndRealisedQuantities) {
          kOrders,
          {recompute},
          orderLines,
-         {"T1|10.00|3.00|2|45_1200/800", "T2|5.00|5.00|1|45_1000/500", "T3|<null>|<null>|0|<null>",
+         {"T1|10.00|3.00|2|45_1200/800", "T2|5.00|5.00|1|45_1000/500", "T3|0.00|0.00|0|",
           "T4|0.00|0.00|1|45_700/300"}},
         {"the order's lines of the warehouse take the header's customer; the batch gives customer and size "
          "to a line without one; a line of another warehouse and an unreadable batch stay",
@@ -83,7 +91,7 @@ TEST_F(SheetOrders, OpenOrdersTakeTheirProducedAndRealisedQuantities) {
          kOrders,
          {recompute, recompute},
          orderLines,
-         {"T1|10.00|3.00|2|45_1200/800", "T2|5.00|5.00|1|45_1000/500", "T3|<null>|<null>|0|<null>",
+         {"T1|10.00|3.00|2|45_1200/800", "T2|5.00|5.00|1|45_1000/500", "T3|0.00|0.00|0|",
           "T4|0.00|0.00|1|45_700/300"}},
     });
 }
@@ -111,7 +119,7 @@ TEST_F(SheetOrders, ListingsCountTheStockLinesAsTheyAre) {
          kOrders,
          {"EXECUTE PROCEDURE PWM_TEKTURY2024('2024.05', 5)"},
          "SELECT COUNT(*) FROM PWM_TEKTURY2024('2024.05', 5) UNION ALL "
-         "SELECT COUNT(*) FROM ZAMSPRZ WHERE ILOSC_ZD IS NOT NULL OR AWIZACJA IS NOT NULL",
+         "SELECT COUNT(*) FROM ZAMSPRZ WHERE ILOSC_ZD <> 0 OR AWIZACJA <> ''",
          {"0", "0"}},
     });
 }
@@ -159,11 +167,9 @@ TEST_F(SheetOrders, OpeningBatchStockFromTheReservations) {
          "SELECT ROKMC, TYPM, MAGAZYN, ASORT, PARTIA, DOK_ZAK, KOD, CAST(SP AS NUMERIC(12,3)), "
          "CAST(SP2 AS NUMERIC(12,3)), CAST(PRZYCHODY AS NUMERIC(12,3)) FROM KAMA2022 "
          "ORDER BY ROKMC, TYPM, MAGAZYN, PARTIA",
-         {"2022.01|1|MK|T1||<null>|<null>|3.000|<null>|<null>",
-          "2022.01|2|MK|T1|45_1200/800|Z1|45|14.400|15.000|0.000",
-          "2022.01|2|MK|T2|46_1000/500|Z2|46|-1.000|-2.000|0.000",
-          "2022.01|2|MP|T1|MP1|<null>|<null>|2.000|<null>|<null>",
-          "2022.02|2|MK|T1|LUTY|<null>|<null>|4.000|<null>|<null>"}},
+         {"2022.01|1|MK|T1|||0|3.000|0.000|0.000", "2022.01|2|MK|T1|45_1200/800|Z1|45|14.400|15.000|0.000",
+          "2022.01|2|MK|T2|46_1000/500|Z2|46|-1.000|-2.000|0.000", "2022.01|2|MP|T1|MP1||0|2.000|0.000|0.000",
+          "2022.02|2|MK|T1|LUTY||0|4.000|0.000|0.000"}},
     });
 }
 
@@ -177,11 +183,12 @@ TEST_F(SheetOrders, AreaOfAPeriodsLines) {
           STOCK_LINE("MAGA2024", "2024.05", "1", "MK", "SP", "1", "45", "T1", "1200", "800", "7.5", ""),
           STOCK_LINE("MAGA2024", "2024.05", "1", "MK", "ZW", "0", "45", "T1", "0", "0", "4", ""),
           STOCK_LINE("MAGA2024", "2024.05", "1", "M1", "PW", "0", "45", "T1", "1200", "800", "10", ""),
-          STOCK_LINE("MAGA2024", "2024.04", "1", "MK", "PW", "0", "45", "T1", "1200", "800", "10", "")},
+          STOCK_LINE("MAGA2024", "2024.04", "1", "MK", "PW", "0", "45", "T1", "1200", "800", "10", ""),
+          "UPDATE MAGA2024 SET ILOSC3 = 2"},
          {"EXECUTE PROCEDURE PWM_TEKTURY2024('2024.05', 22)"},
          "SELECT ROKMC, MAGAZYN, RODZ_DOK, CAST(ILOSC3 AS NUMERIC(12,4)) FROM MAGA2024 ORDER BY 1, 2, 3",
-         {"2024.04|MK|PW|<null>", "2024.05|M1|PW|<null>", "2024.05|MK|PW|9.6000", "2024.05|MK|RW|-1.2488",
-          "2024.05|MK|SP|7.5000", "2024.05|MK|ZW|<null>"}},
+         {"2024.04|MK|PW|2.0000", "2024.05|M1|PW|2.0000", "2024.05|MK|PW|9.6000", "2024.05|MK|RW|-1.2488",
+          "2024.05|MK|SP|7.5000", "2024.05|MK|ZW|2.0000"}},
     });
 }
 
@@ -229,9 +236,9 @@ TEST_F(SheetOrders, ReceiptsPricedAndNumbered) {
          "SELECT ROKMC, RODZ_DOK, KOD, CAST(ILOSC AS INTEGER), CAST(CENA AS NUMERIC(12,3)), "
          "CAST(CENA_NETTO AS NUMERIC(12,3)), CAST(WARTOSC AS NUMERIC(12,2)) FROM MAGA2024 ORDER BY 1, 2, 3, "
          "4",
-         {"2024.04|PW|45|5|1.000|<null>|9.00", "2024.05|PW|45|-3|2.345|2.345|-7.04",
-          "2024.05|PW|45|3|2.345|2.345|7.04", "2024.05|PW|47|3|1.000|<null>|9.00",
-          "2024.05|RW|45|4|1.000|<null>|9.00"}},
+         {"2024.04|PW|45|5|1.000|0.000|9.00", "2024.05|PW|45|-3|2.345|2.345|-7.04",
+          "2024.05|PW|45|3|2.345|2.345|7.04", "2024.05|PW|47|3|1.000|0.000|9.00",
+          "2024.05|RW|45|4|1.000|0.000|9.00"}},
         {"unnumbered purchase receipts of the sheet warehouse: supplier and day, 20 characters at most",
          {},
          numbered,
@@ -251,6 +258,7 @@ TEST_F(SheetOrders, MadeForTheYearAndTheNext) {
     schema::TdmStartBazy start;
     start.LoadDefinitions();
     start.EnsureTable(dm(), QStringLiteral("MAGA2025"));
+    sizes({"MAGA2025"});
     server::trade::Submit(
         dm(), server::trade::PWM_TEKTURY(server::trade::Context::forYear(QStringLiteral("2025"))));
     EXPECT_EQ(ui().messages(), QStringList());
