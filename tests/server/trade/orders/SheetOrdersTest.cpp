@@ -189,6 +189,13 @@ TEST_F(SheetOrders, AreaOfAPeriodsLines) {
          "SELECT ROKMC, MAGAZYN, RODZ_DOK, CAST(ILOSC3 AS NUMERIC(12,4)) FROM MAGA2024 ORDER BY 1, 2, 3",
          {"2024.04|MK|PW|2.0000", "2024.05|M1|PW|2.0000", "2024.05|MK|PW|9.6000", "2024.05|MK|RW|-1.2488",
           "2024.05|MK|SP|7.5000", "2024.05|MK|ZW|2.0000"}},
+        {"a period before the first one read is left alone",
+         {},
+         {STOCK_LINE("MAGA2024", "2021.05", "1", "MK", "PW", "0", "45", "T1", "1200", "800", "10", ""),
+          "UPDATE MAGA2024 SET ILOSC3 = 2"},
+         {"EXECUTE PROCEDURE PWM_TEKTURY2024('2021.05', 22)"},
+         "SELECT ROKMC, CAST(ILOSC3 AS NUMERIC(12,4)) FROM MAGA2024",
+         {"2021.05|2.0000"}},
     });
 }
 
