@@ -37,7 +37,7 @@ void createInstallationOrderProcedures(core::TdmBazaFB& dm, const Context& c) {
                           {"P_ANULFAKTURA", trade::P_ANULFAKTURA},
                           {"P_INFOZZAMSPRZ", trade::P_INFOZZAMSPRZ},
                           {"P_DOXLS", trade::P_DOXLS}});
-    if (core::UsesSheetDimensions()) trade::SubmitMembers(dm, c, {{"PWM_TEKTURY"}});
+    if (core::UsesSheetDimensions()) trade::SubmitMembers(dm, c, {{"PWM_TEKTURY", trade::PWM_TEKTURY}});
 }
 
 // The price numbers for the card-price branches; none when the price names

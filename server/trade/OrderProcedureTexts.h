@@ -63,4 +63,11 @@ QString P_INFOZZAMSPRZ(const Context& c);
 // The batch stock of sheet goods with width, grammage, contractor and running length.
 QString P_DOXLS(const Context& c);
 
+// ---- sheet-goods orders (SheetOrders.cpp) ----
+// The maintenance of the sheet installations by mode: 1 the open orders'
+// produced and realised quantities and states, 34 the opening batch stock
+// from their reservations, 22 the area of a period's lines, 11 the receipts
+// priced and numbered, 0 and 3 the open orders listed with their quantities.
+QString PWM_TEKTURY(const Context& c);
+
 } // namespace server::trade

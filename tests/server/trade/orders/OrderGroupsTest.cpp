@@ -66,7 +66,11 @@ TEST_F(OrderGroups, PricingGroupMembersFollowTheirOptions) {
                                    QStringLiteral("P_ANULFAKTURA") + y,
                                    QStringLiteral("P_INFOZZAMSPRZ"),
                                    QStringLiteral("P_DOXLS")};
-        EXPECT_EQ(pricingTail(), statement() + scale + step11Off) << option;
+        // Sheet installations also maintain their orders of sheet goods.
+        const QStringList sheets = QLatin1String(option) == QLatin1String("UsesSheetDimensions")
+                                       ? QStringList{QStringLiteral("PWM_TEKTURY") + y}
+                                       : QStringList();
+        EXPECT_EQ(pricingTail(), statement() + scale + sheets + step11Off) << option;
     }
 }
 
@@ -103,6 +107,16 @@ TEST_F(OrderGroups, TheServerTakesEveryTextOfTheTemplatesYear) {
     set({"UsesRouteDistribution"}, true);
     server::CreateProceduresStockCards(dm(), year());
     EXPECT_EQ(rows(params), QStringList{QStringLiteral("5")});
+    // Sheet installations size their order and stock lines.
+    for (const QString& table :
+         {QStringLiteral("ZAMSPRZ"), QStringLiteral("MAGA") + year(), QStringLiteral("MAGA") + year(-1)})
+        for (const char* column : {"DLUGOSC", "SZEROKOSC"})
+            if (rows(QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = '%1' AND "
+                                    "RDB$FIELD_NAME = '%2'")
+                         .arg(table, QString::fromLatin1(column)))
+                    .isEmpty())
+                exec(QStringLiteral("ALTER TABLE %1 ADD %2 NUMERIC(15,4)")
+                         .arg(table, QString::fromLatin1(column)));
     // An exception the sibling program made with its own text keeps it.
     exec(QStringLiteral("CREATE EXCEPTION E_ZAPISFA1 'Brak ceny'"));
     for (const char* option : {"UsesAggregatedInvoiceBody", "UsesSheetDimensions"}) {
@@ -125,7 +139,7 @@ TEST_F(OrderGroups, TheServerTakesEveryTextOfTheTemplatesYear) {
           QStringLiteral("P_PARTDORF4"), QStringLiteral("P_WYKONCZ_ZAMOWIENIE") + year(),
           QStringLiteral("P_POZDOFAZB") + year(), QStringLiteral("P_ZAPISFAVORLIN") + year(),
           QStringLiteral("P_ANULFAKTURA") + year(), QStringLiteral("P_INFOZZAMSPRZ"),
-          QStringLiteral("P_DOXLS")})
+          QStringLiteral("P_DOXLS"), QStringLiteral("PWM_TEKTURY") + year()})
         EXPECT_EQ(
             rows(QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = '%1'").arg(name)),
             QStringList{QStringLiteral("1")})
