@@ -97,8 +97,10 @@ TEST_F(AgentCommission, PaymentsEarnNetTimesPercentInProportionUnlessPaidTooLate
     payment(21, "FV/10", first, term, "246.00", d(4, 10), "KP/1");
     invoiceItem(21, "FK/10", d(4, 2), d(4, 16), "-246.00", "2.5");
     payment(21, "FK/10", d(4, 2), d(4, 16), "-246.00", d(4, 12), "KW/1");
-    // Two payments of one invoice, each its share; a third outside the period.
+    // Two payments of one invoice, each its share and each once although the invoice has two
+    // items of a value; a third outside the period.
     invoiceItem(21, "FV/11", first, term, "100.00", "10");
+    invoiceItem(21, "FV/11", first, term, "-5.00", "10");
     payment(21, "FV/11", first, term, "40.00", d(4, 5), "KP/2");
     payment(21, "FV/11", first, term, "60.00", d(4, 6), "KP/3");
     payment(21, "FV/11", first, term, "1.00", d(7, 1), "KP/9");
