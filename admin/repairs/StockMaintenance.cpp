@@ -2,6 +2,7 @@
 
 #include "core/db/SqlNames.h"
 #include "core/helpers/Periods.h"
+#include "core/params/InstallationProfile.h"
 #include "platform/db/Statements.h"
 #include "schema/procedures/BaseProcedures.h"
 
@@ -75,10 +76,26 @@ QStringList MarkInactiveGoods(fb::Database& db, const QString& activePeriod, int
             params.append({to, textValue(span.toPeriod)});
             ++n;
         }
+        // Where production runs, what an unfinished order makes or uses is
+        // still wanted; four-character codes and EAN codes with the Polish
+        // prefix 590 stay active whatever their turnover.
+        QStringList conditions;
+        if (core::UsesProductionAwareInactiveGoods()) {
+            activeBy << QStringLiteral("EXISTS (SELECT 1 FROM ZLEC_WG Z WHERE Z.ASORT_WG = K.ASORT "
+                                       "AND Z.RODZAJ = :PRODZAJ AND Z.WSK_END = 0)")
+                     << QStringLiteral("EXISTS (SELECT 1 FROM ZLEC_OBR Z WHERE Z.ASORT = K.ASORT "
+                                       "AND Z.RODZAJ = :PRODZAJ AND Z.WSK_END = 0)");
+            params.append({QStringLiteral("PRODZAJ"), textValue(QStringLiteral("ZP"))});
+            conditions << QStringLiteral("CHAR_LENGTH(TRIM(TRAILING FROM K.ASORT)) <> 4")
+                       << QStringLiteral("K.ASORT NOT STARTING WITH :PKRAJ");
+            params.append({QStringLiteral("PKRAJ"), textValue(QStringLiteral("590"))});
+        }
+        if (!activeBy.isEmpty())
+            conditions << QStringLiteral("NOT (") + activeBy.join(QStringLiteral(" OR ")) + u')';
         QString sql =
             QStringLiteral("UPDATE ") + kartas + QStringLiteral(" K SET NIEAKTYWNY = 1, DATA_BLOK = :PDATA");
-        if (!activeBy.isEmpty())
-            sql += QStringLiteral(" WHERE NOT (") + activeBy.join(QStringLiteral(" OR ")) + u')';
+        if (!conditions.isEmpty())
+            sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
         fb::execute(db, tr, sql, params);
     });
     return leftOut;

@@ -33,6 +33,9 @@ std::vector<YearSpan> GoodsCheckSpans(QDate activeMonthFirst, int months);
 // without a receipt (TYPM 1) in those months, without opening stock on the
 // card of the active period, is marked inactive as of today (again, when it
 // already was). A year whose stock lines the database lacks is left out.
+// Under UsesProductionAwareInactiveGoods the products and materials of open
+// production orders count as active, and codes of four characters and codes
+// beginning with "590" are never marked.
 // Answers the years left out. Throws fb::Error.
 QStringList MarkInactiveGoods(fb::Database& db, const QString& activePeriod, int months, QDate today);
 // The inactive goods of the year, for the viewer.

@@ -127,6 +127,62 @@ TEST_F(StockMaintenance, GoodsWithoutReceiptsInTheMonthsBecomeInactiveAndStaySo)
     EXPECT_TRUE(viewer->query().findField(QStringLiteral("OD_KIEDY")));
 }
 
+TEST_F(StockMaintenance, OpenProductionOrdersAndReservedCodesKeepGoodsActiveUnderTheOption) {
+    const QString kartas = QStringLiteral("KARTAS") + year_;
+    // No item has turnover: only the option decides.
+    struct Case {
+        const char* code;
+        bool inactiveWithOption;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"WG1", false, "finished good of an open production order"},
+        {"WG2", true, "finished good of a closed order"},
+        {"WG3", true, "finished good of an open order of another kind"},
+        {"OB1", false, "material of an open production order"},
+        {"OB2", true, "only the finished good of a material row"},
+        {"OB3", true, "material of a closed order"},
+        {"1234", false, "four characters"},
+        {"5678  ", false, "four characters before the trailing blanks"},
+        {"12345", true, "five characters"},
+        {"123", true, "three characters"},
+        {"5901234567890", false, "EAN with the prefix 590"},
+        {"5091234567890", true, "another prefix"},
+        {"A5900", true, "590 not at the start"},
+    };
+    // Rows are read back by name, so that no code's trailing blanks need matching.
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        exec(QStringLiteral("INSERT INTO %1 (ASORT, NAZWA, NIEAKTYWNY) VALUES ('%2', 'T%3', 0)")
+                 .arg(kartas, QString::fromLatin1(cases[i].code))
+                 .arg(i));
+    for (const char* sql : {
+             "INSERT INTO ZLEC_WG (KLUCZ, RODZAJ, WSK_END, ASORT_WG) VALUES (1, 'ZP', 0, 'WG1')",
+             "INSERT INTO ZLEC_WG (KLUCZ, RODZAJ, WSK_END, ASORT_WG) VALUES (2, 'ZP', 1, 'WG2')",
+             "INSERT INTO ZLEC_WG (KLUCZ, RODZAJ, WSK_END, ASORT_WG) VALUES (3, 'ZM', 0, 'WG3')",
+             "INSERT INTO ZLEC_OBR (KLUCZ, RODZAJ, WSK_END, ASORT, ASORT_WG) VALUES (1, 'ZP', 0, 'OB1', "
+             "'OB2')",
+             "INSERT INTO ZLEC_OBR (KLUCZ, RODZAJ, WSK_END, ASORT, ASORT_WG) VALUES (2, 'ZP', 1, 'OB3', 'X')",
+         })
+        exec(QString::fromLatin1(sql));
+
+    // The names of the goods marked inactive as of the day of the run.
+    auto inactive = [&](bool option) {
+        core::setProfileOption(QStringLiteral("UsesProductionAwareInactiveGoods"), option);
+        exec(QStringLiteral("UPDATE ") + kartas + QStringLiteral(" SET NIEAKTYWNY = 0, DATA_BLOK = NULL"));
+        EXPECT_NO_THROW(
+            admin::repairs::MarkInactiveGoods(dm().IBDatabaseZORV(), per(y_, 3), 36, QDate(y_, 3, 15)));
+        return rows(QStringLiteral("SELECT NAZWA FROM ") + kartas +
+                    QStringLiteral(" WHERE NIEAKTYWNY = 1 AND DATA_BLOK = '") + year_ +
+                    QStringLiteral("-03-15'"));
+    };
+    const QStringList off = inactive(false), on = inactive(true);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const QString name = QStringLiteral("T%1").arg(i);
+        EXPECT_TRUE(off.contains(name)) << cases[i].code << ": without the option only turnover counts";
+        EXPECT_EQ(on.contains(name), cases[i].inactiveWithOption) << cases[i].code << ": " << cases[i].why;
+    }
+}
+
 TEST_F(StockMaintenance, ContractorsWithoutInvoicesSinceTheStartDateBecomeInactive) {
     struct Contractor {
         int kod;
