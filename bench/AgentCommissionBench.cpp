@@ -2,6 +2,7 @@
 // 50 agents (50,000 invoices paid in two parts), against the same grouped
 // SELECT of the paid items alone. Goal: the computation within 2 times.
 #include "bench/BenchDbMain.h"
+#include "bench/BenchRows.h"
 #include "bench/BenchSession.h"
 #include "bench/LedgerFixture.h"
 #include "core/params/InstallationProfile.h"
@@ -98,17 +99,7 @@ struct Database : benchsupport::Session {
 
 // Reads every row of a statement over the period.
 int readAll(fb::Database& db, const QString& sql) {
-    fb::Transaction tr(db);
-    fb::Query q(db, tr);
-    q.setSql(sql);
-    q.setParam(QStringLiteral("D1"), kFrom);
-    q.setParam(QStringLiteral("D2"), kTo);
-    int rows = 0;
-    for (q.open(); !q.eof(); q.next())
-        ++rows;
-    q.unprepare();
-    tr.commit();
-    return rows;
+    return benchsupport::CountRowsOf(db, sql, {{QStringLiteral("D1"), kFrom}, {QStringLiteral("D2"), kTo}});
 }
 
 void BM_CommissionByProcedure(benchmark::State& state) {

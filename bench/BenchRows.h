@@ -2,7 +2,9 @@
 // The row loops of the benchmarks' raw sides and the warm-up-then-measure
 // runner.
 
+#include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/Statements.h"
 
 #include <benchmark/benchmark.h>
 #include <utility>
@@ -16,6 +18,19 @@ inline int CountRows(fb::Query& q) {
     for (q.open(); !q.eof(); q.next())
         ++rows;
     q.close();
+    return rows;
+}
+
+// Runs sql with its values in a transaction of its own and counts its rows.
+inline int CountRowsOf(fb::Database& db, const QString& sql, const fb::Params& params = {}) {
+    fb::Transaction tr(db);
+    fb::Query q(db, tr);
+    q.setSql(sql);
+    for (const auto& [name, value] : params)
+        q.setParam(name, value);
+    const int rows = CountRows(q);
+    q.unprepare();
+    tr.commit();
     return rows;
 }
 

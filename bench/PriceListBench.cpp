@@ -3,6 +3,7 @@
 // contractor has a general discount, a price for some items and a group.
 // Goal: the price list within 5 times.
 #include "bench/BenchDbMain.h"
+#include "bench/BenchRows.h"
 #include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -59,17 +60,7 @@ struct Database : benchsupport::Session {
 };
 
 int readAll(fb::Database& db, const QString& sql) {
-    fb::Transaction tr(db);
-    fb::Query q(db, tr);
-    q.setSql(sql);
-    q.setParam(QStringLiteral("D"), QDate(year().toInt(), 5, 15));
-    q.open();
-    int n = 0;
-    for (; !q.eof(); q.next())
-        ++n;
-    q.unprepare();
-    tr.commit();
-    return n;
+    return benchsupport::CountRowsOf(db, sql, {{QStringLiteral("D"), QDate(year().toInt(), 5, 15)}});
 }
 
 void BM_PriceListOfAllItems(benchmark::State& state) {

@@ -3,6 +3,7 @@
 // against the same grouped SELECT of the lines alone.
 // Goal: the procedure within 2 times.
 #include "bench/BenchDbMain.h"
+#include "bench/BenchRows.h"
 #include "bench/BenchSession.h"
 #include "bench/LedgerFixture.h"
 #include "core/globals/Globals.h"
@@ -71,17 +72,7 @@ struct Database : benchsupport::Session {
 };
 
 int readAll(fb::Database& db, const QString& sql) {
-    fb::Transaction tr(db);
-    fb::Query q(db, tr);
-    q.setSql(sql);
-    q.setParam(QStringLiteral("OD"), kFrom);
-    q.setParam(QStringLiteral("DO"), kTo);
-    int rows = 0;
-    for (q.open(); !q.eof(); q.next())
-        ++rows;
-    q.unprepare();
-    tr.commit();
-    return rows;
+    return benchsupport::CountRowsOf(db, sql, {{QStringLiteral("OD"), kFrom}, {QStringLiteral("DO"), kTo}});
 }
 
 void BM_TurnoversByProcedure(benchmark::State& state) {

@@ -3,6 +3,7 @@
 // streets), against the same SELECT of the lines joined to KARTAS and KARTOD.
 // Goal: the procedure within 2 times.
 #include "bench/BenchDbMain.h"
+#include "bench/BenchRows.h"
 #include "bench/BenchSession.h"
 #include "bench/LedgerFixture.h"
 #include "server/trade/TurnoverProcedureTexts.h"
@@ -78,17 +79,7 @@ struct Database : benchsupport::Session {
 };
 
 int readAll(fb::Database& db, const QString& sql) {
-    fb::Transaction tr(db);
-    fb::Query q(db, tr);
-    q.setSql(sql);
-    q.setParam(QStringLiteral("OD"), kFrom);
-    q.setParam(QStringLiteral("DO"), kTo);
-    int rows = 0;
-    for (q.open(); !q.eof(); q.next())
-        ++rows;
-    q.unprepare();
-    tr.commit();
-    return rows;
+    return benchsupport::CountRowsOf(db, sql, {{QStringLiteral("OD"), kFrom}, {QStringLiteral("DO"), kTo}});
 }
 
 void BM_LinesByProcedure(benchmark::State& state) {

@@ -2,6 +2,7 @@
 // same item rows of the stock cards joined to the product cards.
 // Goal: the procedure within 3 times.
 #include "bench/BenchDbMain.h"
+#include "bench/BenchRows.h"
 #include "bench/BenchSession.h"
 #include "bench/LedgerFixture.h"
 #include "core/globals/Globals.h"
@@ -60,14 +61,7 @@ struct Database : benchsupport::Session {
 };
 
 int readAll(fb::Database& db, const QString& sql) {
-    fb::Transaction tr(db);
-    fb::Query q(db, tr);
-    q.setSql(sql);
-    int rows = 0;
-    for (q.open(); !q.eof(); q.next())
-        ++rows;
-    q.unprepare();
-    tr.commit();
+    const int rows = benchsupport::CountRowsOf(db, sql);
     if (rows != kItems) throw std::runtime_error("not every item was read");
     return rows;
 }

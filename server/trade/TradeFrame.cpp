@@ -45,7 +45,7 @@ QString YearBefore(const QString& year, int n) {
 }
 
 QString ActiveYear() {
-    const QString year = core::GetActiveYear();
+    QString year = core::GetActiveYear();
     if (!year.isEmpty()) return year;
     return core::FinancialYearOf(core::g().ActiveMonth);
 }

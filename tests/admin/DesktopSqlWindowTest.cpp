@@ -5,6 +5,7 @@
 #include "admin/windows/fSQLBDE.h"
 #include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/menu/MenuWindows.h"
+#include "platform/data/DataSet.h"
 #include "platform/desktopdb/Paradox.h"
 #include "tests/admin/ImportFixture.h"
 #include "tests/support/typing/Typing.h"
