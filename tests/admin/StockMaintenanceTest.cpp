@@ -159,8 +159,7 @@ TEST_F(StockMaintenance, OpenProductionOrdersAndReservedCodesKeepGoodsActiveUnde
              "INSERT INTO ZLEC_WG (KLUCZ, RODZAJ, WSK_END, ASORT_WG) VALUES (1, 'ZP', 0, 'WG1')",
              "INSERT INTO ZLEC_WG (KLUCZ, RODZAJ, WSK_END, ASORT_WG) VALUES (2, 'ZP', 1, 'WG2')",
              "INSERT INTO ZLEC_WG (KLUCZ, RODZAJ, WSK_END, ASORT_WG) VALUES (3, 'ZM', 0, 'WG3')",
-             "INSERT INTO ZLEC_OBR (KLUCZ, RODZAJ, WSK_END, ASORT, ASORT_WG) VALUES (1, 'ZP', 0, 'OB1', "
-             "'OB2')",
+             "INSERT INTO ZLEC_OBR (KLUCZ, RODZAJ, WSK_END, ASORT, ASORT_WG) VALUES (1,'ZP',0,'OB1','OB2')",
              "INSERT INTO ZLEC_OBR (KLUCZ, RODZAJ, WSK_END, ASORT, ASORT_WG) VALUES (2, 'ZP', 1, 'OB3', 'X')",
          })
         exec(QString::fromLatin1(sql));

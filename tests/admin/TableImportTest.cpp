@@ -59,7 +59,7 @@ protected:
     QStringList accounts() { return rows("SELECT KONTO, NAZWA, NAZWAA, K_SYNT FROM KONTA_T ORDER BY KONTO"); }
     // Accounts 100, 200 and 300 of the DOS program, names in code page 852.
     QString chart(const QByteArray& name200 = "Bank") {
-        const QString path = file("plan.dbf");
+        QString path = file("plan.dbf");
         writeDbf(path, kAccountFields,
                  {{"100", cp852Text(), "Cash", "1"},
                   {"", "bez konta", "", ""},

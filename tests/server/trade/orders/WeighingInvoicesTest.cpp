@@ -184,6 +184,7 @@ TEST_F(WeighingInvoices, ConnectionsInvoicingIntoOneRegisterGetTheirOwnPositions
     constexpr int kStations = 4;
     constexpr int kDraws = 3;
     std::vector<std::unique_ptr<fb::Database>> stations;
+    stations.reserve(kStations);
     for (int i = 0; i < kStations; ++i)
         stations.push_back(secondConnection());
     const testsupport::ConcurrentDraws r =
