@@ -25,22 +25,18 @@ const QDate kFrom(2024, 1, 1), kTo(2024, 6, 30);
 // rows are written once per build of the test databases, with asynchronous
 // writes and a large page cache, and the defaults given back before use.
 void build(const QString& path) {
-    const QString filling = path + QStringLiteral(".filling");
-    QFile::remove(filling);
-    testsupport::buildFromTemplate(filling, [](core::TdmBazaFB& dm) {
-        core::setProfileValue(QStringLiteral("UsesSalesAgents"), 1);
-        schema::TdmStartBazy start;
-        start.LoadDefinitions();
-        for (const char* t : {"AKWIZYTOR", "AKWIOKR", "KARTOD", "ZAPLATY", "REJSPRZ"})
-            start.EnsureTable(dm, QString::fromLatin1(t));
-        server::CreateProceduresAgentCommission(dm);
-        core::clearProfileOverrides();
-    });
-    benchsupport::detail::setHeader(filling, false, benchsupport::detail::kFillPageBuffers);
-    {
-        fb::Database db;
-        db.attach(filling, benchsupport::detail::sysdba());
-        fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+    benchsupport::BuildFilledCopy(
+        path,
+        [](core::TdmBazaFB& dm) {
+            core::setProfileValue(QStringLiteral("UsesSalesAgents"), 1);
+            schema::TdmStartBazy start;
+            start.LoadDefinitions();
+            for (const char* t : {"AKWIZYTOR", "AKWIOKR", "KARTOD", "ZAPLATY", "REJSPRZ"})
+                start.EnsureTable(dm, QString::fromLatin1(t));
+            server::CreateProceduresAgentCommission(dm);
+            core::clearProfileOverrides();
+        },
+        [&](fb::Database& db, fb::Transaction& tr) {
             fb::execute(
                 db, tr,
                 QStringLiteral(
@@ -78,10 +74,6 @@ void build(const QString& path) {
                             .arg(kInvoices)
                             .arg(kAgents));
         });
-        db.detach();
-    }
-    benchsupport::detail::setHeader(filling, true, 0);
-    if (!QFile::rename(filling, path)) throw std::runtime_error("the items could not be moved in place");
 }
 
 struct Database : benchsupport::Session {

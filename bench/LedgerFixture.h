@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <stdexcept>
 
 namespace benchsupport {
@@ -209,6 +210,27 @@ inline QString LedgerDatabase(int lines) {
     default:
         throw std::invalid_argument("no ledger of that size");
     }
+}
+
+// A copy of the template at path, prepared on its connection and filled in
+// one transaction of the embedded engine with forced writes off and a large
+// page cache; forced writes and the engine's default cache come back before
+// the copy is put in place.
+inline void BuildFilledCopy(const QString& path, const std::function<void(core::TdmBazaFB&)>& prepare,
+                            const std::function<void(fb::Database&, fb::Transaction&)>& fill) {
+    const QString filling = path + QStringLiteral(".filling");
+    QFile::remove(filling);
+    testsupport::buildFromTemplate(filling, prepare);
+    detail::setHeader(filling, false, detail::kFillPageBuffers);
+    {
+        fb::Database db;
+        db.attach(filling, detail::sysdba());
+        fb::inOwnTransaction(db, [&](fb::Transaction& tr) { fill(db, tr); });
+        db.detach();
+    }
+    detail::setHeader(filling, true, 0);
+    if (!QFile::rename(filling, path))
+        throw std::runtime_error("the filled copy could not be moved in place");
 }
 
 } // namespace benchsupport

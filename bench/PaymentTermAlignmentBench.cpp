@@ -17,14 +17,9 @@ namespace {
 constexpr int kInvoices = 50000;
 
 void build(const QString& path) {
-    const QString filling = path + QStringLiteral(".filling");
-    QFile::remove(filling);
-    testsupport::buildFromTemplate(filling, [](core::TdmBazaFB&) {});
-    benchsupport::detail::setHeader(filling, false, benchsupport::detail::kFillPageBuffers);
-    {
-        fb::Database db;
-        db.attach(filling, benchsupport::detail::sysdba());
-        fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+    benchsupport::BuildFilledCopy(
+        path, [](core::TdmBazaFB&) {},
+        [&](fb::Database& db, fb::Transaction& tr) {
             fb::execute(db, tr, QStringLiteral("INSERT INTO REJESTRY (REJ, TYP) VALUES (801, 'S')"));
             fb::execute(db, tr, QStringLiteral("INSERT INTO REJESTRY (REJ, TYP) VALUES (802, 'K')"));
             fb::execute(
@@ -42,10 +37,6 @@ void build(const QString& path) {
                     "I = I + 1; END END")
                     .arg(kInvoices));
         });
-        db.detach();
-    }
-    benchsupport::detail::setHeader(filling, true, 0);
-    if (!QFile::rename(filling, path)) throw std::runtime_error("the rows could not be moved in place");
 }
 
 struct Database : benchsupport::Session {

@@ -24,14 +24,9 @@ const QDate kDate(2024, 6, 30);
 // defaults given back before use: written on every start with forced writes
 // they took longer than the runs themselves.
 void build(const QString& path) {
-    const QString filling = path + QStringLiteral(".filling");
-    QFile::remove(filling);
-    testsupport::buildFromTemplate(filling, [](core::TdmBazaFB&) {});
-    benchsupport::detail::setHeader(filling, false, benchsupport::detail::kFillPageBuffers);
-    {
-        fb::Database db;
-        db.attach(filling, benchsupport::detail::sysdba());
-        fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+    benchsupport::BuildFilledCopy(
+        path, [](core::TdmBazaFB&) {},
+        [&](fb::Database& db, fb::Transaction& tr) {
             fb::execute(
                 db, tr,
                 QStringLiteral(
@@ -44,10 +39,6 @@ void build(const QString& path) {
                     .arg(kItems)
                     .arg(kContractors));
         });
-        db.detach();
-    }
-    benchsupport::detail::setHeader(filling, true, 0);
-    if (!QFile::rename(filling, path)) throw std::runtime_error("the items could not be moved in place");
 }
 
 // A working copy of the filled database for each benchmark: the procedure writes.

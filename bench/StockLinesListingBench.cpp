@@ -24,15 +24,10 @@ const QDate kFrom(kYear, 1, 1), kTo(kYear, 3, 31);
 // seventh a contractor without a street. Written once per build of the test
 // databases.
 void build(const QString& path) {
-    const QString filling = path + QStringLiteral(".filling");
-    QFile::remove(filling);
-    testsupport::buildFromTemplate(filling, [](core::TdmBazaFB&) {});
-    benchsupport::detail::setHeader(filling, false, benchsupport::detail::kFillPageBuffers);
-    {
-        fb::Database db;
-        db.attach(filling, benchsupport::detail::sysdba());
-        const QString y = QString::number(kYear);
-        fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+    benchsupport::BuildFilledCopy(
+        path, [](core::TdmBazaFB&) {},
+        [&](fb::Database& db, fb::Transaction& tr) {
+            const QString y = QString::number(kYear);
             fb::execute(
                 db, tr,
                 QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 2000) DO BEGIN "
@@ -62,10 +57,6 @@ void build(const QString& path) {
                     .arg(kLines)
                     .arg(y));
         });
-        db.detach();
-    }
-    benchsupport::detail::setHeader(filling, true, 0);
-    if (!QFile::rename(filling, path)) throw std::runtime_error("the lines could not be moved in place");
 }
 
 struct Database : benchsupport::Session {

@@ -22,15 +22,10 @@ const int kYear = QDate::currentDate().year();
 // Every item has a product card and an item row of March in warehouse "01";
 // written once per build of the test databases.
 void build(const QString& path) {
-    const QString filling = path + QStringLiteral(".filling");
-    QFile::remove(filling);
-    testsupport::buildFromTemplate(filling, [](core::TdmBazaFB&) {});
-    benchsupport::detail::setHeader(filling, false, benchsupport::detail::kFillPageBuffers);
-    {
-        fb::Database db;
-        db.attach(filling, benchsupport::detail::sysdba());
-        const QString y = QString::number(kYear);
-        fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+    benchsupport::BuildFilledCopy(
+        path, [](core::TdmBazaFB&) {},
+        [&](fb::Database& db, fb::Transaction& tr) {
+            const QString y = QString::number(kYear);
             fb::execute(
                 db, tr,
                 QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
@@ -44,10 +39,6 @@ void build(const QString& path) {
                     .arg(kItems)
                     .arg(y));
         });
-        db.detach();
-    }
-    benchsupport::detail::setHeader(filling, true, 0);
-    if (!QFile::rename(filling, path)) throw std::runtime_error("the items could not be moved in place");
 }
 
 struct Database : benchsupport::Session {
