@@ -200,11 +200,13 @@ private:
     QString lookupKey() const;
     int batchOfKey(fb::Transaction& tr, const QString& key);
     bool batchHasPostedLine(fb::Transaction& tr, int number);
-    void allocateLine(fb::Transaction& tr, Lookups& q, int lineKey, int contractor, const QString& side,
-                      core::Money amount, const QString& title);
-    void recomputeLine(fb::Transaction& tr, int lineKey);
+    void allocateLine(Lookups& q, int lineKey, int contractor, const QString& side, core::Money amount,
+                      const QString& title);
+    void recomputeLine(Lookups& q, int lineKey);
     int contractorOfInvoiceInTitle(Lookups& q, const QString& title);
+    // Asked once per account in q's transaction.
     int contractorOfAccount(Lookups& q, const QString& account);
+    int findContractorOfAccount(Lookups& q, const QString& account);
 
     core::TdmBazaFB& dm_;
     std::vector<PostingDefinition> definitions_;

@@ -50,7 +50,8 @@ QString OpenInvoicesOfContractorSql() {
 StatementImport::Lookups::Lookups(fb::Database& db, fb::Transaction& tr)
     : insertLine(db, tr), invoice(db, tr), account(db, tr), taxNumber(db, tr), inactive(db, tr),
       paymentAccount(db, tr), name(db, tr), invoices(db, tr), allocationOwner(db, tr), allocate(db, tr),
-      lineSum(db, tr), insertAccountLine(db, tr), definitionText(db, tr) {
+      lineSum(db, tr), lineTotal(db, tr), accountLineReady(db, tr), insertAccountLine(db, tr),
+      definitionText(db, tr) {
     insertLine.setSql(QStringLiteral(
         "INSERT INTO TEMP_WYCIAG(NR_PACZKI,NR_WYCIAGU,LP,DATA,DATA_WPLATY,KOD,KWOTA,NAZWA_BKONTR,RACHUNEK,"
         "TYTULEM,PLIKBANK,KS,STRONA,STATUS) VALUES(:NR_PACZKI,:NR_WYCIAGU,:LP,:DATA,:DATA_WPLATY,:KOD,:KWOTA,"
@@ -83,12 +84,17 @@ StatementImport::Lookups::Lookups(fb::Database& db, fb::Transaction& tr)
         "KWOTA_PRZEL,KONTO,STRONA,TRESC) VALUES(:KLUCZP,:NR_PACZKI,:KOD,:ROBR,:NUMFAK,:DATA_FAKTURY,:WARTOSC,"
         ":SALDO_FA,:KWOTA_PRZEL,:KONTO,:STRONA,:TRESC)matching(NR_PACZKI,NUMFAK,DATA_FAKTURY,kod)"));
     lineSum.setSql(QStringLiteral("UPDATE TEMP_WYCIAG SET SUMA_WPL=:SUMA,STATUS=:STATUS WHERE KLUCZ=:KLUCZ"));
+    accountLineReady.setSql(
+        QStringLiteral("UPDATE TEMP_WYCIAG SET STATUS=1,SUMA_WPL=kwota,kod=999999 WHERE KLUCZ=:KLUCZ"));
+    lineTotal.setSql(QStringLiteral(
+        "SELECT W.KWOTA, (SELECT SUM(IIF(W.STRONA='111' AND F.ROBR=1, -F.KWOTA_PRZEL, F.KWOTA_PRZEL)) "
+        "FROM TEMP_FADOWYCIAGU F WHERE F.KLUCZP=W.KLUCZ) FROM TEMP_WYCIAG W WHERE W.KLUCZ=:KLUCZ"));
 }
 
 void StatementImport::Lookups::close() {
-    for (fb::Query* q :
-         {&insertLine, &invoice, &account, &taxNumber, &inactive, &paymentAccount, &name, &invoices,
-          &allocationOwner, &allocate, &lineSum, &insertAccountLine, &definitionText})
+    for (fb::Query* q : {&insertLine, &invoice, &account, &taxNumber, &inactive, &paymentAccount, &name,
+                         &invoices, &allocationOwner, &allocate, &lineSum, &lineTotal, &accountLineReady,
+                         &insertAccountLine, &definitionText})
         q->unprepare();
 }
 
@@ -104,6 +110,30 @@ int StatementImport::Lookups::contractorOfPaymentAccount(const QString& konto) {
     }
 }
 
+const QString& StatementImport::Lookups::nameOf(int contractor) {
+    auto known = names_.find(contractor);
+    if (known != names_.end()) return known->second;
+    name.setParam(QStringLiteral("KOD"), contractor);
+    name.open();
+    QString text = name.eof() ? QString() : name.field(0).toString().trimmed();
+    name.close();
+    return names_.emplace(contractor, std::move(text)).first->second;
+}
+
+const std::vector<OpenInvoice>& StatementImport::Lookups::openInvoicesOf(int contractor) {
+    auto known = openInvoices_.find(contractor);
+    if (known != openInvoices_.end()) return known->second;
+    std::vector<OpenInvoice> list;
+    invoices.setParam(QStringLiteral("PKOD"), contractor);
+    for (invoices.open(); !invoices.eof(); invoices.next())
+        list.push_back({static_cast<int>(invoices.field(1).toInt()), invoices.field(3), invoices.field(5),
+                        invoices.field(2).toString().toUpper().trimmed(),
+                        invoices.field(4).toString().trimmed(),
+                        openBalance(invoices.field(5), invoices.field(6))});
+    invoices.close();
+    return openInvoices_.emplace(contractor, std::move(list)).first->second;
+}
+
 int StatementImport::ContractorOfInvoiceInTitle(fb::Transaction& tr, const QString& title) {
     Lookups q(database(), tr);
     return contractorOfInvoiceInTitle(q, title);
@@ -117,16 +147,27 @@ int StatementImport::ContractorOfAccount(fb::Transaction& tr, const QString& acc
 int StatementImport::contractorOfInvoiceInTitle(Lookups& q, const QString& title) {
     const QString number = InvoiceNumberInTitle(title);
     if (number.isEmpty()) return 0;
+    if (const auto known = q.contractorByInvoice.constFind(number); known != q.contractorByInvoice.cend())
+        return *known;
     q.invoice.setParam(QStringLiteral("NUMFAK"), number);
     q.invoice.open();
     int code = 0;
     if (!q.invoice.eof() && q.invoice.field(1).toString().trimmed() == number)
         code = static_cast<int>(q.invoice.field(0).toInt());
     q.invoice.close();
+    q.contractorByInvoice.insert(number, code);
     return code;
 }
 
 int StatementImport::contractorOfAccount(Lookups& q, const QString& account) {
+    if (const auto known = q.contractorByAccount.constFind(account); known != q.contractorByAccount.cend())
+        return *known;
+    const int code = findContractorOfAccount(q, account);
+    q.contractorByAccount.insert(account, code);
+    return code;
+}
+
+int StatementImport::findContractorOfAccount(Lookups& q, const QString& account) {
     q.account.setParam(QStringLiteral("RACHUNEK"), account);
     int found = 0;
     for (q.account.open(); !q.account.eof(); q.account.next())
@@ -181,48 +222,26 @@ void StatementImport::MatchBatchInvoices() {
     fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
         Lookups q(db, tr);
         for (const Line& l : lines)
-            allocateLine(tr, q, l.key, l.contractor, l.side, l.amount, l.title);
+            allocateLine(q, l.key, l.contractor, l.side, l.amount, l.title);
         q.close();
     });
 }
 
-void StatementImport::allocateLine(fb::Transaction& tr, Lookups& q, int lineKey, int contractor,
-                                   const QString& side, core::Money amount, const QString& title) {
+void StatementImport::allocateLine(Lookups& q, int lineKey, int contractor, const QString& side,
+                                   core::Money amount, const QString& title) {
     if (contractor == kAccountContractor) {
         // Booked straight to its account: ready as it stands.
-        fb::execute(
-            database(), tr,
-            QStringLiteral("UPDATE TEMP_WYCIAG SET STATUS=1,SUMA_WPL=kwota,kod=999999 WHERE KLUCZ=:KLUCZ"),
-            {{QStringLiteral("KLUCZ"), lineKey}});
+        q.accountLineReady.setParam(QStringLiteral("KLUCZ"), lineKey);
+        q.accountLineReady.execute();
         return;
     }
     if (core::DirectStatementBooking()) return;
 
-    q.name.setParam(QStringLiteral("KOD"), contractor);
-    q.name.open();
-    const QString contractorName = q.name.eof() ? QString() : q.name.field(0).toString().trimmed();
-    q.name.close();
-
-    struct Invoice {
-        int robr;
-        fb::Value numfak, date, value;
-        QString number, konto;
-        core::Money open;
-    };
-    std::vector<Invoice> invoices;
-    q.invoices.setParam(QStringLiteral("PKOD"), contractor);
-    for (q.invoices.open(); !q.invoices.eof(); q.invoices.next())
-        invoices.push_back({static_cast<int>(q.invoices.field(1).toInt()), q.invoices.field(2),
-                            q.invoices.field(3), q.invoices.field(5),
-                            q.invoices.field(2).toString().toUpper().trimmed(),
-                            q.invoices.field(4).toString().trimmed(),
-                            openBalance(q.invoices.field(5), q.invoices.field(6))});
-    q.invoices.close();
-
+    const std::vector<OpenInvoice>& invoices = q.openInvoicesOf(contractor);
     const QString normalised = NormalisedTitle(title);
-    const QString tresc = (QStringLiteral("F-ra:") + contractorName).left(50);
+    const QString tresc = (QStringLiteral("F-ra:") + q.nameOf(contractor)).left(50);
     core::Money sum;
-    for (const Invoice& inv : invoices) {
+    for (const OpenInvoice& inv : invoices) {
         if (!(amount > core::Money()) || !InvoiceFitsTitle(inv.number, normalised)) continue;
         const core::Money paid = std::min(amount, inv.open);
         const QString konto =
@@ -251,7 +270,7 @@ void StatementImport::allocateLine(fb::Transaction& tr, Lookups& q, int lineKey,
         q.allocate.setParam(QStringLiteral("STRONA"), side);
         q.allocate.setParam(QStringLiteral("TRESC"), tresc);
         q.allocate.execute();
-        if (earlierLine) recomputeLine(tr, earlierLine);
+        if (earlierLine) recomputeLine(q, earlierLine);
 
         sum += side == u"111" && inv.robr == 1 ? -paid : paid;
         q.lineSum.setParam(QStringLiteral("SUMA"), sum);
@@ -261,21 +280,20 @@ void StatementImport::allocateLine(fb::Transaction& tr, Lookups& q, int lineKey,
     }
 }
 
-void StatementImport::recomputeLine(fb::Transaction& tr, int lineKey) {
-    const auto row = fb::readRow(
-        database(), tr,
-        QStringLiteral(
-            "SELECT W.KWOTA, (SELECT SUM(IIF(W.STRONA='111' AND F.ROBR=1, -F.KWOTA_PRZEL, F.KWOTA_PRZEL)) "
-            "FROM TEMP_FADOWYCIAGU F WHERE F.KLUCZP=W.KLUCZ) FROM TEMP_WYCIAG W WHERE W.KLUCZ=:KLUCZ"),
-        {{QStringLiteral("KLUCZ"), lineKey}});
-    if (!row) return;
-    const core::Money amount = row->at(0).toMoney();
-    const core::Money sum = row->at(1).isNull() ? core::Money() : row->at(1).toMoney();
-    fb::execute(database(), tr,
-                QStringLiteral("UPDATE TEMP_WYCIAG SET SUMA_WPL=:SUMA,STATUS=:STATUS WHERE KLUCZ=:KLUCZ"),
-                {{QStringLiteral("SUMA"), sum},
-                 {QStringLiteral("STATUS"), sum == amount ? ReadyToPost : Located},
-                 {QStringLiteral("KLUCZ"), lineKey}});
+void StatementImport::recomputeLine(Lookups& q, int lineKey) {
+    q.lineTotal.setParam(QStringLiteral("KLUCZ"), lineKey);
+    q.lineTotal.open();
+    if (q.lineTotal.eof()) {
+        q.lineTotal.close();
+        return;
+    }
+    const core::Money amount = q.lineTotal.field(0).toMoney();
+    const core::Money sum = q.lineTotal.field(1).isNull() ? core::Money() : q.lineTotal.field(1).toMoney();
+    q.lineTotal.close();
+    q.lineSum.setParam(QStringLiteral("SUMA"), sum);
+    q.lineSum.setParam(QStringLiteral("STATUS"), sum == amount ? ReadyToPost : Located);
+    q.lineSum.setParam(QStringLiteral("KLUCZ"), lineKey);
+    q.lineSum.execute();
 }
 
 } // namespace bank::statements

@@ -104,13 +104,17 @@ bool StatementImport::stopsAtDate(const QDate& date, const QString& file, bool o
 }
 
 int StatementImport::contractorOfTaxNumber(Lookups& q, const QString& nip) {
-    if (nip.trimmed().isEmpty()) return 0;
-    q.taxNumber.setParam(QStringLiteral("NIP"), nip.trimmed());
+    const QString sought = nip.trimmed();
+    if (sought.isEmpty()) return 0;
+    if (const auto known = q.contractorByTaxNumber.constFind(sought); known != q.contractorByTaxNumber.cend())
+        return *known;
+    q.taxNumber.setParam(QStringLiteral("NIP"), sought);
     q.taxNumber.open();
     const int code = q.taxNumber.eof() || q.taxNumber.field(0).isNull()
                          ? 0
                          : static_cast<int>(q.taxNumber.field(0).toInt());
     q.taxNumber.close();
+    q.contractorByTaxNumber.insert(sought, code);
     return code;
 }
 
@@ -203,11 +207,14 @@ bool StatementImport::ReadMt940File(int type) {
                 contractor = contractorOfTaxNumber(q, nip);
             if (!contractor) contractor = contractorOfInvoiceInTitle(q, line.title);
             if (!contractor && !line.account.isEmpty()) {
-                q.definitionText.setParam(QStringLiteral("TRESC"), line.account);
-                q.definitionText.open();
-                const bool defined = !q.definitionText.eof();
-                q.definitionText.close();
-                contractor = defined ? kAccountContractor : contractorOfAccount(q, line.account);
+                auto defined = q.definitionAccounts.constFind(line.account);
+                if (defined == q.definitionAccounts.cend()) {
+                    q.definitionText.setParam(QStringLiteral("TRESC"), line.account);
+                    q.definitionText.open();
+                    defined = q.definitionAccounts.insert(line.account, !q.definitionText.eof());
+                    q.definitionText.close();
+                }
+                contractor = *defined ? kAccountContractor : contractorOfAccount(q, line.account);
             }
         }
         QString konto;

@@ -187,6 +187,31 @@ TEST_F(StatementMatch, ATitleNamingTwoInvoicesPaysEachUpToTheWholeAmount) {
         QStringList{"1|150.00|2"});
 }
 
+// The matching reads each contractor's name and open invoices once per
+// batch: lines of two contractors taken in turn must each meet their own,
+// even where both have an invoice of the same number.
+TEST_F(StatementMatch, LinesOfTwoContractorsInTurnMeetEachOnesOwnInvoices) {
+    contractor(7, QStringLiteral("ALFA"));
+    contractor(8, QStringLiteral("BETA"));
+    invoice(7, 2, "FV/1", "100.00");
+    invoice(8, 2, "FV/1", "30.00");
+    invoice(8, 2, "FV/2", "50.00");
+    line(1, "111", "40.00", 7, QStringLiteral("FV/1"));
+    line(2, "111", "50.00", 8, QStringLiteral("FV/2"));
+    line(3, "111", "20.00", 7, QStringLiteral("FV/2")); // BETA's number: nothing of ALFA's
+    line(4, "111", "30.00", 8, QStringLiteral("FV/1"));
+    import().MatchBatchInvoices();
+    EXPECT_EQ(table(QStringLiteral("SELECT W.LP, F.KOD, F.NUMFAK, F.KWOTA_PRZEL, F.SALDO_FA, F.TRESC "
+                                   "FROM TEMP_FADOWYCIAGU F JOIN TEMP_WYCIAG W ON W.KLUCZ = F.KLUCZP "
+                                   "ORDER BY W.LP"),
+                    {"LP", "KOD", "NUMFAK", "KWOTA_PRZEL", "SALDO_FA", "TRESC"}),
+              (QStringList{"1|7|FV/1|40.00|60.00|F-ra:ALFA", "2|8|FV/2|50.00|0.00|F-ra:BETA",
+                           "4|8|FV/1|30.00|0.00|F-ra:BETA"}));
+    EXPECT_EQ(
+        table(QStringLiteral("SELECT LP, SUMA_WPL, STATUS FROM TEMP_WYCIAG"), {"LP", "SUMA_WPL", "STATUS"}),
+        (QStringList{"1|40.00|1", "2|50.00|1", "3|0.00|2", "4|30.00|1"}));
+}
+
 TEST_F(StatementMatch, MoneyInPayingAPurchaseInvoiceLowersTheSum) {
     contractor(7, QStringLiteral("ALFA"));
     invoice(7, 1, "FZ77", "30.00");
