@@ -91,6 +91,12 @@ Statement& Statement::declare(const QString& name, const QString& type) {
     return *this;
 }
 
+Statement& Statement::cursor(const QString& name, const QString& select) {
+    cursors_ << QStringLiteral("DECLARE ") + name + QStringLiteral(" CURSOR FOR (") + select +
+                    QStringLiteral(");");
+    return *this;
+}
+
 Statement& Statement::line(const QString& text) {
     body_ << text;
     return *this;
@@ -125,6 +131,7 @@ QString Statement::text(const QString& lastLine) const {
     lines << listLines(QStringLiteral("RETURNS "), returns_);
     lines << QStringLiteral("AS");
     lines << declarations_;
+    lines << cursors_;
     lines << QStringLiteral("BEGIN");
     lines << body_;
     const QString s = lines.join(u'\n');

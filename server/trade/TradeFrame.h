@@ -65,6 +65,9 @@ public:
     Statement& returns(const QString& name, const QString& type);
     // A variable declared again with the same type is declared once.
     Statement& declare(const QString& name, const QString& type);
+    // A cursor over select, declared after the variables, opened and
+    // fetched by the body.
+    Statement& cursor(const QString& name, const QString& select);
     Statement& line(const QString& text);
     // A line that only the installations with the option get.
     Statement& lineIf(bool option, const QString& text);
@@ -76,7 +79,7 @@ public:
 
 private:
     QString name_;
-    QStringList params_, returns_, declarations_, body_;
+    QStringList params_, returns_, declarations_, cursors_, body_;
 };
 
 // Hands one script to the runner (schema::SubmitScript), where a test may

@@ -14,6 +14,8 @@ TEST(TradeFrame, StatementIsWrittenLineByLineWithDefaultsAndChosenVariants) {
         .param(QStringLiteral("PROBR"), QStringLiteral("DOM_INT"), QStringLiteral("1"))
         .returns(QStringLiteral("STAN"), QStringLiteral("NUMERIC(9,3)"))
         .declare(QStringLiteral("X"), QStringLiteral("INTEGER"))
+        .cursor(QStringLiteral("C"), QStringLiteral("SELECT 1 FROM RDB$DATABASE"))
+        .declare(QStringLiteral("Y"), QStringLiteral("INTEGER"))
         .line(QStringLiteral("  X = 1;"))
         .lineIf(false, QStringLiteral("  X = 2;"))
         .lineIf(true, QStringLiteral("  X = 3;"))
@@ -25,6 +27,8 @@ TEST(TradeFrame, StatementIsWrittenLineByLineWithDefaultsAndChosenVariants) {
                                        "  STAN NUMERIC(9,3))\n"
                                        "AS\n"
                                        "DECLARE VARIABLE X INTEGER;\n"
+                                       "DECLARE VARIABLE Y INTEGER;\n"
+                                       "DECLARE C CURSOR FOR (SELECT 1 FROM RDB$DATABASE);\n"
                                        "BEGIN\n"
                                        "  X = 1;\n"
                                        "  X = 3;\n"

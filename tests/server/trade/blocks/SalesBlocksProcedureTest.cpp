@@ -109,6 +109,71 @@ TEST_F(SalesBlocksProcedure, BlocksOverdueInvoicesOfCustomersWithAPositiveBalanc
     EXPECT_EQ(workRows(), QStringList());
 }
 
+// A rerun brings the date's earlier rows, whatever became of them, to what a
+// fresh run writes, and leaves the rows that already are so as they are.
+TEST_F(SalesBlocksProcedure, ARerunMakesTheDatesRowsThoseOfAFreshRun) {
+    exec(QStringLiteral("INSERT INTO KARTOD (KOD, NAZWA, GRUPA) VALUES (2, 'Beta', 'H2')"));
+    item(1, 2, "FS/1", "2024-02-01", "2024-02-10", "100.00");
+    item(1, 2, "FS/2", "2024-02-05", "2024-02-12", "50.00");
+    item(2, 2, "FS/3", "2024-02-01", "2024-02-10", "30.00");
+    item(3, 2, "FS/4", "2024-02-01", "2024-02-10", "40.00");
+    run("2024-03-01", 7);
+    const QStringList fresh = blocks();
+    ASSERT_EQ(fresh, (QStringList{
+                         "2024-03-01|1||FS/1|2024-02-10|20|100.00|1|0|1899-12-30",
+                         "2024-03-01|1||FS/2|2024-02-12|18|50.00|1|0|1899-12-30",
+                         "2024-03-01|2|H2|FS/3|2024-02-10|20|30.00|1|0|1899-12-30",
+                         "2024-03-01|3||FS/4|2024-02-10|20|40.00|1|0|1899-12-30",
+                     }));
+    // The row deleted below comes back with a new key; updated rows keep theirs.
+    const QString keys = QStringLiteral(
+        "SELECT NR_FAKTURY, KLUCZ FROM BLOKADY WHERE NR_FAKTURY <> 'FS/3' ORDER BY NR_FAKTURY");
+    const QStringList freshKeys = rows(keys);
+    const char* changes[] = {
+        // lifted and marked in the window
+        "UPDATE BLOKADY SET STATUS = 2, STATUS2 = 1, DATA_ZDJECIA = '2024-03-05' WHERE NR_FAKTURY = 'FS/2'",
+        "UPDATE BLOKADY SET SALDO_FA = 1, DNI_ZWLOKI = 1, TERM_ZAPL = '2024-01-01' WHERE NR_FAKTURY = 'FS/1'",
+        "UPDATE BLOKADY SET GRUPA = 'H2 ' WHERE KOD = 2",
+        "UPDATE BLOKADY SET NR_FAKTURY = 'FS/4 ' WHERE KOD = 3",
+        "DELETE FROM BLOKADY WHERE NR_FAKTURY = 'FS/3'",
+        // a second row of one invoice, and rows no block of the date matches
+        "INSERT INTO BLOKADY (DATA, KOD, DATA_FAKTURY, NR_FAKTURY, STATUS) "
+        "VALUES ('2024-03-01', 1, '2024-02-01', 'FS/1', 1)",
+        "INSERT INTO BLOKADY (DATA, KOD, DATA_FAKTURY, NR_FAKTURY, STATUS) "
+        "VALUES ('2024-03-01', 1, '2024-02-01', 'FS/0', 1)",
+        "INSERT INTO BLOKADY (DATA, KOD, DATA_FAKTURY, NR_FAKTURY, STATUS) "
+        "VALUES ('2024-03-01', 1, '2024-02-03', NULL, 1)",
+        "INSERT INTO BLOKADY (DATA, KOD, NR_FAKTURY, STATUS) VALUES ('2024-03-01', 1, 'FS/1', 1)",
+        "INSERT INTO BLOKADY (DATA, NR_FAKTURY, STATUS) VALUES ('2024-03-01', 'FS/1', 1)",
+        "INSERT INTO BLOKADY (DATA, KOD, NR_FAKTURY, STATUS) VALUES ('2024-03-01', 2, 'FS/9', 1)",
+        "INSERT INTO BLOKADY (DATA, KOD, NR_FAKTURY, STATUS) VALUES ('2024-03-01', 4, 'FS/9', 1)",
+        "INSERT INTO BLOKADY (DATA, KOD, NR_FAKTURY, STATUS) VALUES ('2024-03-01', 9, 'FS/9', 1)",
+    };
+    for (const char* change : changes) {
+        SCOPED_TRACE(change);
+        exec(QString::fromLatin1(change));
+        run("2024-03-01", 7);
+        EXPECT_EQ(blocks(), fresh);
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM BLOKADY WHERE OCTET_LENGTH(GRUPA) = 3 OR "
+                                      "OCTET_LENGTH(NR_FAKTURY) = 5")),
+                  QStringList{"0"});
+    }
+    EXPECT_EQ(rows(keys), freshKeys);
+    // A paid invoice's row of the date goes; its rows of other dates are lifted.
+    run("2024-02-28", 7);
+    exec(QStringLiteral("UPDATE ZAPLATY SET ZAPLATA = 100, DATA_ZAPL = '2024-02-20' WHERE NUMFAK = 'FS/1'"));
+    run("2024-03-01", 7);
+    EXPECT_EQ(blocks(), (QStringList{
+                            "2024-02-28|1||FS/1|2024-02-10|18|100.00|2|0|2024-03-01",
+                            "2024-02-28|1||FS/2|2024-02-12|16|50.00|1|0|1899-12-30",
+                            "2024-02-28|2|H2|FS/3|2024-02-10|18|30.00|1|0|1899-12-30",
+                            "2024-02-28|3||FS/4|2024-02-10|18|40.00|1|0|1899-12-30",
+                            "2024-03-01|1||FS/2|2024-02-12|18|50.00|1|0|1899-12-30",
+                            "2024-03-01|2|H2|FS/3|2024-02-10|20|30.00|1|0|1899-12-30",
+                            "2024-03-01|3||FS/4|2024-02-10|20|40.00|1|0|1899-12-30",
+                        }));
+}
+
 TEST_F(SalesBlocksProcedure, APaidInvoiceLiftsItsEarlierBlocks) {
     item(1, 2, "FS/1", "2024-02-01", "2024-02-10", "100.00");
     item(1, 2, "FS/2", "2024-02-05", "2024-02-12", "50.00");
