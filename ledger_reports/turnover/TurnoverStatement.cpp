@@ -234,21 +234,34 @@ Block TurnoverBlock(const StatementChoices& c, int mode, const StatementPeriod& 
             t = QStringLiteral("A.KONTO");
         return QStringLiteral("COALESCE(") + t + QStringLiteral(", ' ')");
     }();
-    // The ledger accounts of a pass with their sums to whole cents, their type
-    // in the pass's period and their printed account.
-    const auto passAccounts = [&](const QString& sums, const QString& where, const QString& period) {
+    // The ledger accounts of a pass (grouped: KONTO, W, M, W0, M0) with their
+    // sums to whole cents, their type in the pass's period and their printed
+    // account.
+    const auto passAccounts = [&](const QString& grouped, const QString& period) {
         return QStringLiteral("SELECT A.KONTO, A.W, A.M, A.W0, A.M0, A.T, %1 MK FROM (\n"
                               "      SELECT G.KONTO, %2 W, %3 M, %4 W0, %5 M0,\n"
                               "        IIF(F.KONTO IS NULL, 'X', COALESCE(F.TYP, 'B')) T\n"
-                              "      FROM (SELECT KONTO, %6 FROM %7\n"
-                              "        WHERE %8 AND TYP_FK = '1'%9 GROUP BY KONTO) G\n"
-                              "      LEFT JOIN %10 F ON F.KONTO = G.KONTO AND F.ROKMC = %11) A\n"
-                              "    WHERE %12")
+                              "      FROM (%6) G\n"
+                              "      LEFT JOIN %7 F ON F.KONTO = G.KONTO AND F.ROKMC = %8) A\n"
+                              "    WHERE %9")
             .arg(printedAccount, cents(QStringLiteral("COALESCE(G.W, 0)")),
                  cents(QStringLiteral("COALESCE(G.M, 0)")), cents(QStringLiteral("COALESCE(G.W0, 0)")),
-                 cents(QStringLiteral("COALESCE(G.M0, 0)")), sums, fk, where, filter, fkmies, period,
-                 selected);
+                 cents(QStringLiteral("COALESCE(G.M0, 0)")), grouped, fkmies, period, selected);
     };
+    const QString openingLines =
+        QStringLiteral("SELECT KONTO, SUM(KWOTA_WN) W, SUM(KWOTA_MA) M, 0 W0, 0 M0 FROM %1\n"
+                       "        WHERE ROKMC = :PFIRST AND REJ = 0 AND TYP_FK = '1'%2 "
+                       "GROUP BY KONTO")
+            .arg(fk, filter);
+    // The month's lines summed by account and the sign of the register first:
+    // register 0 carries amounts into the month, the others are its
+    // turnovers. Two plain sums a line cost less than four products.
+    const QString monthLines =
+        QStringLiteral("SELECT L.KONTO, SUM(L.S * L.W) W, SUM(L.S * L.M) M, SUM((1 - L.S) * L.W) W0,\n"
+                       "        SUM((1 - L.S) * L.M) M0 FROM (SELECT KONTO, SIGN(REJ) S, SUM(KWOTA_WN) W,\n"
+                       "        SUM(KWOTA_MA) M FROM %1 WHERE ROKMC = :PROKMC AND TYP_FK = '1'%2\n"
+                       "        GROUP BY KONTO, SIGN(REJ)) L GROUP BY L.KONTO")
+            .arg(fk, filter);
     const SplitExpressions opening = SplitBalanceExpressions(QStringLiteral("B.W"), QStringLiteral("B.M"));
     const SplitExpressions closing =
         SplitBalanceExpressions(QStringLiteral("B.W0 + B.W"), QStringLiteral("B.M0 + B.M"));
@@ -264,14 +277,9 @@ Block TurnoverBlock(const StatementChoices& c, int mode, const StatementPeriod& 
             "    UNION ALL\n"
             "    SELECT 2, B.KONTO, B.MK, 0, 0, 0, 0, B.W0, B.M0, B.W, B.M, IIF(%4, %5, 0), IIF(%4, %6, 0)\n"
             "      FROM (%7) B\n")
-            .arg(opening.debit, opening.credit,
-                 passAccounts(QStringLiteral("SUM(KWOTA_WN) W, SUM(KWOTA_MA) M, 0 W0, 0 M0"),
-                              QStringLiteral("ROKMC = :PFIRST AND REJ = 0"), QStringLiteral(":PFIRST")),
+            .arg(opening.debit, opening.credit, passAccounts(openingLines, QStringLiteral(":PFIRST")),
                  settlement, closing.debit, closing.credit,
-                 passAccounts(
-                     QStringLiteral("SUM(KWOTA_WN * SIGN(REJ)) W, SUM(KWOTA_MA * SIGN(REJ)) M, "
-                                    "SUM(KWOTA_WN * (1 - SIGN(REJ))) W0, SUM(KWOTA_MA * (1 - SIGN(REJ))) M0"),
-                     QStringLiteral("ROKMC = :PROKMC"), QStringLiteral(":PROKMC")));
+                 passAccounts(monthLines, QStringLiteral(":PROKMC")));
 
     QString s = QStringLiteral("EXECUTE BLOCK ") + p.header() + QStringLiteral(" AS\n");
     s += declare(QStringLiteral("KONTO MKONTO MK KONTO1 KONTO2"), accountType());
