@@ -63,16 +63,14 @@ QString SplitVariablesSql() {
 SplitExpressions SplitBalanceExpressions(const QString& debitTotal, const QString& creditTotal) {
     const QString w1 = u'(' + debitTotal + u')';
     const QString w2 = u'(' + creditTotal + u')';
-    const QString difference = QStringLiteral("(%1 - %2)").arg(w1, w2);
-    // Both reversing: the larger reversal stays negative on its own side.
-    const QString reversals = QStringLiteral("(ABS(%1) - ABS(%2))").arg(w1, w2);
+    // With both totals reversing, the larger reversal stays negative on its
+    // own side; otherwise the larger total keeps the difference.
     const QString cases = QStringLiteral("CASE WHEN %1 = 0 THEN %3 WHEN %2 = 0 THEN %4 "
-                                         "WHEN %1 > 0 AND %2 > 0 THEN %5 WHEN %1 < 0 AND %2 < 0 THEN %6 "
-                                         "ELSE %5 END");
-    return {cases.arg(w1, w2, QStringLiteral("0"), w1, QStringLiteral("IIF(%1 > 0, %1, 0)").arg(difference),
-                      QStringLiteral("IIF(%1 > 0, -%1, 0)").arg(reversals)),
-            cases.arg(w1, w2, w2, QStringLiteral("0"), QStringLiteral("IIF(%1 < 0, -%1, 0)").arg(difference),
-                      QStringLiteral("IIF(%1 < 0, %1, 0)").arg(reversals))};
+                                         "WHEN %1 < 0 AND %2 < 0 THEN %5 ELSE %6 END");
+    return {cases.arg(w1, w2, QStringLiteral("0"), w1, QStringLiteral("IIF(%1 < %2, %1 - %2, 0)").arg(w1, w2),
+                      QStringLiteral("IIF(%1 > %2, %1 - %2, 0)").arg(w1, w2)),
+            cases.arg(w1, w2, w2, QStringLiteral("0"), QStringLiteral("IIF(%1 > %2, %2 - %1, 0)").arg(w1, w2),
+                      QStringLiteral("IIF(%1 < %2, %2 - %1, 0)").arg(w1, w2))};
 }
 
 } // namespace ledger_reports

@@ -239,29 +239,31 @@ Block TurnoverBlock(const StatementChoices& c, int mode, const StatementPeriod& 
     // account.
     const auto passAccounts = [&](const QString& grouped, const QString& period) {
         return QStringLiteral("SELECT A.KONTO, A.W, A.M, A.W0, A.M0, A.T, %1 MK FROM (\n"
-                              "      SELECT G.KONTO, %2 W, %3 M, %4 W0, %5 M0,\n"
+                              "      SELECT G.KONTO, G.W, G.M, G.W0, G.M0,\n"
                               "        IIF(F.KONTO IS NULL, 'X', COALESCE(F.TYP, 'B')) T\n"
-                              "      FROM (%6) G\n"
-                              "      LEFT JOIN %7 F ON F.KONTO = G.KONTO AND F.ROKMC = %8) A\n"
-                              "    WHERE %9")
-            .arg(printedAccount, cents(QStringLiteral("COALESCE(G.W, 0)")),
-                 cents(QStringLiteral("COALESCE(G.M, 0)")), cents(QStringLiteral("COALESCE(G.W0, 0)")),
-                 cents(QStringLiteral("COALESCE(G.M0, 0)")), grouped, fkmies, period, selected);
+                              "      FROM (%2) G\n"
+                              "      LEFT JOIN %3 F ON F.KONTO = G.KONTO AND F.ROKMC = %4) A\n"
+                              "    WHERE %5")
+            .arg(printedAccount, grouped, fkmies, period, selected);
     };
+    // The sums are taken to whole cents where they are grouped, once a row.
     const QString openingLines =
-        QStringLiteral("SELECT KONTO, SUM(KWOTA_WN) W, SUM(KWOTA_MA) M, 0 W0, 0 M0 FROM %1\n"
-                       "        WHERE ROKMC = :PFIRST AND REJ = 0 AND TYP_FK = '1'%2 "
-                       "GROUP BY KONTO")
-            .arg(fk, filter);
+        QStringLiteral("SELECT KONTO, %1 W, %2 M, 0 W0, 0 M0 FROM %3\n"
+                       "        WHERE ROKMC = :PFIRST AND REJ = 0 AND TYP_FK = '1'%4 GROUP BY KONTO")
+            .arg(cents(QStringLiteral("COALESCE(SUM(KWOTA_WN), 0)")),
+                 cents(QStringLiteral("COALESCE(SUM(KWOTA_MA), 0)")), fk, filter);
     // The month's lines summed by account and the sign of the register first:
     // register 0 carries amounts into the month, the others are its
     // turnovers. Two plain sums a line cost less than four products.
     const QString monthLines =
-        QStringLiteral("SELECT L.KONTO, SUM(L.S * L.W) W, SUM(L.S * L.M) M, SUM((1 - L.S) * L.W) W0,\n"
-                       "        SUM((1 - L.S) * L.M) M0 FROM (SELECT KONTO, SIGN(REJ) S, SUM(KWOTA_WN) W,\n"
-                       "        SUM(KWOTA_MA) M FROM %1 WHERE ROKMC = :PROKMC AND TYP_FK = '1'%2\n"
-                       "        GROUP BY KONTO, SIGN(REJ)) L GROUP BY L.KONTO")
-            .arg(fk, filter);
+        QStringLiteral(
+            "SELECT L.KONTO, %1 W, %2 M, %3 W0, %4 M0 FROM (SELECT KONTO, SIGN(REJ) S,\n"
+            "        SUM(KWOTA_WN) W, SUM(KWOTA_MA) M FROM %5 WHERE ROKMC = :PROKMC AND TYP_FK = '1'%6\n"
+            "        GROUP BY KONTO, SIGN(REJ)) L GROUP BY L.KONTO")
+            .arg(cents(QStringLiteral("COALESCE(SUM(L.S * L.W), 0)")),
+                 cents(QStringLiteral("COALESCE(SUM(L.S * L.M), 0)")),
+                 cents(QStringLiteral("COALESCE(SUM((1 - L.S) * L.W), 0)")),
+                 cents(QStringLiteral("COALESCE(SUM((1 - L.S) * L.M), 0)")), fk, filter);
     const SplitExpressions opening = SplitBalanceExpressions(QStringLiteral("B.W"), QStringLiteral("B.M"));
     const SplitExpressions closing =
         SplitBalanceExpressions(QStringLiteral("B.W0 + B.W"), QStringLiteral("B.M0 + B.M"));
