@@ -121,6 +121,27 @@ QString kindFilterSql(const StatementChoices& c) {
                         : QStringLiteral("    IF (TYP = 'P') THEN BRAC = 0;\n");
 }
 
+// The range, list and kind tests of selectionSql and kindFilterSql as one
+// condition on an account column and its type column.
+QString selectedAccountsCondition(const StatementChoices& c, BlockParams& p, const QString& konto,
+                                  const QString& typ) {
+    QStringList terms;
+    if (c.scope == AccountScope::Range) {
+        const QString from = p.add(QStringLiteral("POD"), kTextType, c.fromAccount);
+        const QString to = p.add(QStringLiteral("PDO"), kTextType, c.toAccount);
+        terms << QStringLiteral("%1 >= %2 AND %1 <= %3").arg(konto, from, to);
+    } else if (c.scope == AccountScope::Chosen) {
+        QStringList chosen;
+        for (const QString& a : c.chosenAccounts)
+            chosen << QStringLiteral("RTRIM(%1) = ").arg(konto) +
+                          p.add(QStringLiteral("K%1").arg(chosen.size()), kTextType, a.trimmed());
+        terms << u'(' + (chosen.isEmpty() ? QStringLiteral("1 = 0") : chosen.join(QStringLiteral(" OR "))) +
+                     u')';
+    }
+    terms << typ + (c.offBalance ? QStringLiteral(" = 'P'") : QStringLiteral(" <> 'P'"));
+    return terms.join(QStringLiteral(" AND "));
+}
+
 QString declare(const QString& names, const QString& type) {
     QString s;
     for (const QString& n : names.split(u' ', Qt::SkipEmptyParts))
@@ -193,38 +214,99 @@ Block TurnoverBlock(const StatementChoices& c, int mode, const StatementPeriod& 
     p.add(QStringLiteral("PKOMP"), QStringLiteral("INTEGER"), per.session);
     const QString filter = ledgerFilter(c, p, true, typedAccounts);
     const bool together = mode == 2 && c.settlementsTogether;
-    const QString selection = selectionSql(c, p);
+    const QString selected =
+        selectedAccountsCondition(c, p, QStringLiteral("A.KONTO"), QStringLiteral("A.T"));
+
+    // Each pass gives one contribution per ledger account it selects: the
+    // year's opening balance (register 0 of the first period) and the active
+    // month (carried amounts of register 0, turnovers of the others). The
+    // contributions are summed per printed account, so that every row is
+    // written once, in the order its first contribution was met.
+    const QString printedAccount = [&] {
+        QString t;
+        if (mode != 2)
+            t = QStringLiteral("SUBSTRING(A.KONTO FROM 1 FOR 3)");
+        else if (together)
+            t = QStringLiteral("IIF(A.T = 'R' AND (A.KONTO STARTING WITH '20' OR EXISTS (SELECT 1 FROM TKR "
+                               "WHERE TKR.KONTO LIKE SUBSTRING(A.KONTO FROM 1 FOR 3) || '%')), "
+                               "SUBSTRING(A.KONTO FROM 1 FOR 3), A.KONTO)");
+        else
+            t = QStringLiteral("A.KONTO");
+        return QStringLiteral("COALESCE(") + t + QStringLiteral(", ' ')");
+    }();
+    // The ledger accounts of a pass (grouped: KONTO, W, M, W0, M0) with their
+    // sums to whole cents, their type in the pass's period and their printed
+    // account.
+    const auto passAccounts = [&](const QString& grouped, const QString& period) {
+        return QStringLiteral("SELECT A.KONTO, A.W, A.M, A.W0, A.M0, A.T, %1 MK FROM (\n"
+                              "      SELECT G.KONTO, G.W, G.M, G.W0, G.M0,\n"
+                              "        IIF(F.KONTO IS NULL, 'X', COALESCE(F.TYP, 'B')) T\n"
+                              "      FROM (%2) G\n"
+                              "      LEFT JOIN %3 F ON F.KONTO = G.KONTO AND F.ROKMC = %4) A\n"
+                              "    WHERE %5")
+            .arg(printedAccount, grouped, fkmies, period, selected);
+    };
+    // The sums are taken to whole cents where they are grouped, once a row.
+    const QString openingLines =
+        QStringLiteral("SELECT KONTO, %1 W, %2 M, 0 W0, 0 M0 FROM %3\n"
+                       "        WHERE ROKMC = :PFIRST AND REJ = 0 AND TYP_FK = '1'%4 GROUP BY KONTO")
+            .arg(cents(QStringLiteral("COALESCE(SUM(KWOTA_WN), 0)")),
+                 cents(QStringLiteral("COALESCE(SUM(KWOTA_MA), 0)")), fk, filter);
+    // The month's lines summed by account and the sign of the register first:
+    // register 0 carries amounts into the month, the others are its
+    // turnovers. Two plain sums a line cost less than four products.
+    const QString monthLines =
+        QStringLiteral(
+            "SELECT L.KONTO, %1 W, %2 M, %3 W0, %4 M0 FROM (SELECT KONTO, SIGN(REJ) S,\n"
+            "        SUM(KWOTA_WN) W, SUM(KWOTA_MA) M FROM %5 WHERE ROKMC = :PROKMC AND TYP_FK = '1'%6\n"
+            "        GROUP BY KONTO, SIGN(REJ)) L GROUP BY L.KONTO")
+            .arg(cents(QStringLiteral("COALESCE(SUM(L.S * L.W), 0)")),
+                 cents(QStringLiteral("COALESCE(SUM(L.S * L.M), 0)")),
+                 cents(QStringLiteral("COALESCE(SUM((1 - L.S) * L.W), 0)")),
+                 cents(QStringLiteral("COALESCE(SUM((1 - L.S) * L.M), 0)")), fk, filter);
+    const SplitExpressions opening = SplitBalanceExpressions(QStringLiteral("B.W"), QStringLiteral("B.M"));
+    const SplitExpressions closing =
+        SplitBalanceExpressions(QStringLiteral("B.W0 + B.W"), QStringLiteral("B.M0 + B.M"));
+    // A contribution of the month is a settlement line of its own when its
+    // account is one or its printed account begins "20" or "222".
+    const QString settlement =
+        QStringLiteral("(B.T = 'R' OR B.MK STARTING WITH '20' OR B.MK STARTING WITH '222')");
+    const QString contributions =
+        QStringLiteral(
+            "    SELECT 1 P, B.KONTO, B.MK, %1 BOYWN, %2 BOYMA, B.W XWN, B.M XMA, 0 BWN, 0 BMA, 0 KWN, 0 "
+            "KMA,\n"
+            "      0 SWN, 0 SMA FROM (%3) B\n"
+            "    UNION ALL\n"
+            "    SELECT 2, B.KONTO, B.MK, 0, 0, 0, 0, B.W0, B.M0, B.W, B.M, IIF(%4, %5, 0), IIF(%4, %6, 0)\n"
+            "      FROM (%7) B\n")
+            .arg(opening.debit, opening.credit, passAccounts(openingLines, QStringLiteral(":PFIRST")),
+                 settlement, closing.debit, closing.credit,
+                 passAccounts(monthLines, QStringLiteral(":PROKMC")));
 
     QString s = QStringLiteral("EXECUTE BLOCK ") + p.header() + QStringLiteral(" AS\n");
-    s += declare(QStringLiteral("KONTO MKONTO MK K_SYNT"), accountType());
-    s += declare(QStringLiteral("KWOTA_WN KWOTA_MA KWOTA_WN0 KWOTA_MA0 WN MA OBROTY_WN OBROTY_MA BO_WN BO_MA "
-                                "BO_Y_WN BO_Y_MA STK_WN STK_MA"),
-                 QStringLiteral("NUMERIC(16,4)"));
+    s += declare(QStringLiteral("KONTO MKONTO MK KONTO1 KONTO2"), accountType());
+    s += declare(
+        QStringLiteral("KWOTA_WN KWOTA_MA OBROTY_WN OBROTY_MA BO_WN BO_MA BO_Y_WN BO_Y_MA STK_WN STK_MA"),
+        QStringLiteral("NUMERIC(16,4)"));
     s += declare(QStringLiteral("XBO_Y_WN XBO_Y_MA"), QStringLiteral("NUMERIC(16,2)"));
+    s += declare(QStringLiteral("PASS"), QStringLiteral("INTEGER"));
     s += statementBlockStartSql();
+    s += QStringLiteral(
+             "  FOR SELECT R.MK, R.FP, R.K1, R.K2, R.BOYWN, R.BOYMA, R.XWN, R.XMA, R.BWN, R.BMA, R.KWN, "
+             "R.KMA,\n"
+             "      R.SWN, R.SMA FROM (\n"
+             "    SELECT C.MK, MIN(C.P) FP, MIN(IIF(C.P = 1, C.KONTO, NULL)) K1, MIN(IIF(C.P = 2, C.KONTO, "
+             "NULL)) K2,\n"
+             "      SUM(C.BOYWN) BOYWN, SUM(C.BOYMA) BOYMA, SUM(C.XWN) XWN, SUM(C.XMA) XMA, SUM(C.BWN) BWN,\n"
+             "      SUM(C.BMA) BMA, SUM(C.KWN) KWN, SUM(C.KMA) KMA, SUM(C.SWN) SWN, SUM(C.SMA) SMA FROM (\n"
+             "%1    ) C GROUP BY C.MK) R\n"
+             "    ORDER BY R.FP, IIF(R.FP = 1, R.K1, R.K2)\n"
+             "    INTO :MKONTO, :PASS, :KONTO1, :KONTO2, :BO_Y_WN, :BO_Y_MA, :XBO_Y_WN, :XBO_Y_MA, :BO_WN, "
+             ":BO_MA,\n"
+             "      :KWOTA_WN, :KWOTA_MA, :STK_WN, :STK_MA DO\n  BEGIN\n")
+             .arg(contributions);
 
-    // The printed account of KONTO (type adjusted); monthPass adds "222".
-    const auto printed = [&](bool monthPass) {
-        QString t;
-        if (mode == 2) {
-            if (together)
-                t += QStringLiteral(
-                    "    MKONTO = KONTO;\n"
-                    "    IF (TYP = 'R' AND (KONTO STARTING WITH '20' OR EXISTS (SELECT 1 FROM TKR "
-                    "WHERE KONTO LIKE SUBSTRING(:KONTO FROM 1 FOR 3) || '%'))) THEN\n"
-                    "      MKONTO = SUBSTRING(KONTO FROM 1 FOR 3);\n");
-            else
-                t += QStringLiteral("    MKONTO = KONTO;\n");
-        } else {
-            t += QStringLiteral("    MKONTO = SUBSTRING(KONTO FROM 1 FOR 3);\n");
-        }
-        t += kBlankNull;
-        t += QStringLiteral("    IF (MKONTO STARTING WITH '20'") +
-             (monthPass ? QStringLiteral(" OR MKONTO STARTING WITH '222'") : QString()) +
-             QStringLiteral(") THEN TYP = 'R';\n");
-        return t;
-    };
-    // The name of a new row (NAZWAKONTA holds the name read from FKMIES).
+    // The name and type of a row are those of its first contribution.
     const auto newName = [&](bool monthPass) {
         QString t;
         const QString fromChart =
@@ -251,122 +333,47 @@ Block TurnoverBlock(const StatementChoices& c, int mode, const StatementPeriod& 
         t += QStringLiteral("      IF (COALESCE(TRIM(NAZWAKONTA), '') = '') THEN ") + fromChart + u'\n';
         return t;
     };
-
-    // The year's opening balance (register 0 of the first period).
-    s += QStringLiteral("  FOR SELECT KONTO, SUM(KWOTA_WN), SUM(KWOTA_MA) FROM %1\n"
-                        "    WHERE ROKMC = :PFIRST AND REJ = 0 AND TYP_FK = '1'%2 GROUP BY KONTO\n"
-                        "    INTO :KONTO, :KWOTA_WN, :KWOTA_MA DO\n  BEGIN\n")
-             .arg(fk, filter);
-    s += selection;
-    s +=
-        QStringLiteral(
-            "    NAZWAKONTA = KONTO; TYP = 'X';\n"
-            "    SELECT NAZWA, TYP FROM %1 WHERE KONTO = :KONTO AND ROKMC = :PFIRST INTO :NAZWAKONTA, :TYP;\n"
-            "    IF (TYP IS NULL) THEN TYP = 'B';\n"
-            "    IF (COALESCE(TRIM(NAZWAKONTA), '') = '') THEN SELECT NAZWA FROM %2 WHERE KONTO = :KONTO "
-            "INTO :NAZWAKONTA;\n")
-            .arg(fkmies, konta);
-    s += kindFilterSql(c);
-    s += QStringLiteral("    IF (BRAC = 1) THEN BEGIN\n");
-    s += printed(false);
-    s += QStringLiteral("    KWOTA_WN = %1; KWOTA_MA = %2;\n")
-             .arg(cents(QStringLiteral("COALESCE(KWOTA_WN, 0)")),
-                  cents(QStringLiteral("COALESCE(KWOTA_MA, 0)")));
-    s += SplitBalanceSql(QStringLiteral("KWOTA_WN"), QStringLiteral("KWOTA_MA"), QStringLiteral("WN"),
-                         QStringLiteral("MA"));
     s += QStringLiteral(
-        "    XBO_Y_WN = KWOTA_WN; XBO_Y_MA = KWOTA_MA;\n"
-        "    IF (EXISTS (SELECT 1 FROM TEMP_WYDRFK1 WHERE KOMPUTER = :PKOMP AND KONTO = :MKONTO)) THEN\n"
-        "      UPDATE TEMP_WYDRFK1 SET BO_Y_WN = BO_Y_WN + :WN, BO_Y_MA = BO_Y_MA + :MA,\n"
-        "        XBO_Y_WN = XBO_Y_WN + :XBO_Y_WN, XBO_Y_MA = XBO_Y_MA + :XBO_Y_MA\n"
-        "        WHERE KOMPUTER = :PKOMP AND KONTO = :MKONTO;\n"
-        "    ELSE BEGIN\n      KLUCZYK = KLUCZYK + 1;\n");
-    s += newName(false);
-    s += QStringLiteral(
-        "      INSERT INTO TEMP_WYDRFK1 (KOMPUTER, KLUCZYK, KONTO, NAZWA, BO_Y_WN, BO_Y_MA, XBO_Y_WN, "
-        "XBO_Y_MA,\n"
-        "        BO_WN, BO_MA, KWOTA_WN, KWOTA_MA, OBROTY_WN, OBROTY_MA, STK_WN, STK_MA, TYP)\n"
-        "      VALUES (:PKOMP, :KLUCZYK, :MKONTO, SUBSTRING(:NAZWAKONTA FROM 1 FOR 130), :WN, :MA, "
-        ":XBO_Y_WN,\n"
-        "        :XBO_Y_MA, 0, 0, 0, 0, 0, 0, 0, 0, :TYP);\n"
-        "    END\n    END\n  END\n");
-
-    // The active month: carried amounts (register 0) and turnovers.
-    s += QStringLiteral(
-             "  FOR SELECT KONTO, SUM(KWOTA_WN * (1 - SIGN(REJ))), SUM(KWOTA_MA * (1 - SIGN(REJ))),\n"
-             "      SUM(KWOTA_WN * SIGN(REJ)), SUM(KWOTA_MA * SIGN(REJ)) FROM %1\n"
-             "    WHERE ROKMC = :PROKMC AND TYP_FK = '1'%2 GROUP BY KONTO\n"
-             "    INTO :KONTO, :KWOTA_WN0, :KWOTA_MA0, :KWOTA_WN, :KWOTA_MA DO\n  BEGIN\n")
-             .arg(fk, filter);
-    s += selection;
-    s += QStringLiteral(
-             "    NAZWAKONTA = ''; TYP = 'X';\n"
-             "    SELECT NAZWA, TYP FROM %1 WHERE KONTO = :KONTO AND ROKMC = :PROKMC INTO :NAZWAKONTA, "
+             "    IF (PASS = 1) THEN BEGIN\n"
+             "      KONTO = KONTO1; NAZWAKONTA = KONTO; TYP = 'X';\n"
+             "      SELECT NAZWA, TYP FROM %1 WHERE KONTO = :KONTO AND ROKMC = :PFIRST INTO :NAZWAKONTA, "
              ":TYP;\n"
-             "    IF (TYP IS NULL) THEN TYP = 'B';\n")
-             .arg(fkmies);
-    s += kindFilterSql(c);
-    s += QStringLiteral("    IF (BRAC = 1) THEN BEGIN\n");
-    s += printed(true);
-    s += QStringLiteral("    BO_WN = %1; BO_MA = %2; WN = %3; MA = %4;\n")
-             .arg(cents(QStringLiteral("COALESCE(KWOTA_WN0, 0)")),
-                  cents(QStringLiteral("COALESCE(KWOTA_MA0, 0)")),
-                  cents(QStringLiteral("COALESCE(KWOTA_WN, 0)")),
-                  cents(QStringLiteral("COALESCE(KWOTA_MA, 0)")));
-    s += QStringLiteral("    OBROTY_WN = BO_WN + WN; OBROTY_MA = BO_MA + MA; STK_WN = 0; STK_MA = 0;\n"
-                        "    IF (TYP = 'R') THEN BEGIN\n");
-    s += SplitBalanceSql(QStringLiteral("BO_WN + WN"), QStringLiteral("BO_MA + MA"), QStringLiteral("STK_WN"),
-                         QStringLiteral("STK_MA"));
-    s += QStringLiteral(
-        "    END\n"
-        "    IF (EXISTS (SELECT 1 FROM TEMP_WYDRFK1 WHERE KOMPUTER = :PKOMP AND KONTO = :MKONTO)) THEN\n"
-        "      UPDATE TEMP_WYDRFK1 SET BO_WN = BO_WN + :BO_WN, BO_MA = BO_MA + :BO_MA,\n"
-        "        KWOTA_WN = KWOTA_WN + :WN, KWOTA_MA = KWOTA_MA + :MA,\n"
-        "        OBROTY_WN = OBROTY_WN + :OBROTY_WN, OBROTY_MA = OBROTY_MA + :OBROTY_MA,\n"
-        "        STK_WN = STK_WN + :STK_WN, STK_MA = STK_MA + :STK_MA\n"
-        "        WHERE KOMPUTER = :PKOMP AND KONTO = :MKONTO;\n"
-        "    ELSE BEGIN\n      KLUCZYK = KLUCZYK + 1;\n");
+             "      IF (TYP IS NULL) THEN TYP = 'B';\n"
+             "      IF (COALESCE(TRIM(NAZWAKONTA), '') = '') THEN SELECT NAZWA FROM %2 WHERE KONTO = :KONTO "
+             "INTO :NAZWAKONTA;\n"
+             "      IF (MKONTO STARTING WITH '20') THEN TYP = 'R';\n")
+             .arg(fkmies, konta);
+    s += newName(false);
+    s +=
+        QStringLiteral("    END ELSE BEGIN\n"
+                       "      KONTO = KONTO2; NAZWAKONTA = ''; TYP = 'X';\n"
+                       "      SELECT NAZWA, TYP FROM %1 WHERE KONTO = :KONTO AND ROKMC = :PROKMC INTO "
+                       ":NAZWAKONTA, :TYP;\n"
+                       "      IF (TYP IS NULL) THEN TYP = 'B';\n"
+                       "      IF (MKONTO STARTING WITH '20' OR MKONTO STARTING WITH '222') THEN TYP = 'R';\n")
+            .arg(fkmies);
     s += newName(true);
-    s += QStringLiteral(
-        "      INSERT INTO TEMP_WYDRFK1 (KOMPUTER, KLUCZYK, KONTO, NAZWA, BO_Y_WN, BO_Y_MA, XBO_Y_WN, "
-        "XBO_Y_MA,\n"
-        "        BO_WN, BO_MA, KWOTA_WN, KWOTA_MA, OBROTY_WN, OBROTY_MA, STK_WN, STK_MA, TYP)\n"
-        "      VALUES (:PKOMP, :KLUCZYK, :MKONTO, SUBSTRING(:NAZWAKONTA FROM 1 FOR 130), 0, 0, 0, 0, "
-        ":BO_WN,\n"
-        "        :BO_MA, :WN, :MA, :OBROTY_WN, :OBROTY_MA, :STK_WN, :STK_MA, :TYP);\n"
-        "    END\n    END\n  END\n");
-
     // Closing balances of the rows other than settlement lines, which keep
     // the sum of their accounts' own balances; unless the opening balance
-    // belongs to them, the year's turnovers leave it out. One positioned
-    // update per row.
-    s += QStringLiteral(
-        "  FOR SELECT TYP, BO_Y_WN, BO_Y_MA, BO_WN, BO_MA, KWOTA_WN, KWOTA_MA, STK_WN, STK_MA\n"
-        "    FROM TEMP_WYDRFK1 WHERE KOMPUTER = :PKOMP\n"
-        "    INTO :TYP, :BO_Y_WN, :BO_Y_MA, :BO_WN, :BO_MA, :KWOTA_WN, :KWOTA_MA, :STK_WN, :STK_MA\n"
-        "    AS CURSOR C DO\n  BEGIN\n"
-        "    IF (TYP <> 'R') THEN BEGIN\n");
+    // belongs to them, the year's turnovers leave it out.
+    s += QStringLiteral("    END\n    IF (TYP <> 'R') THEN BEGIN\n");
     if (mode != 2)
         s += SplitBalanceSql(QStringLiteral("BO_Y_WN"), QStringLiteral("BO_Y_MA"), QStringLiteral("BO_Y_WN"),
                              QStringLiteral("BO_Y_MA"));
     s += SplitBalanceSql(QStringLiteral("BO_WN + KWOTA_WN"), QStringLiteral("BO_MA + KWOTA_MA"),
                          QStringLiteral("STK_WN"), QStringLiteral("STK_MA"));
-    const QString update =
-        QStringLiteral(
-            "    UPDATE TEMP_WYDRFK1 SET BO_Y_WN = :BO_Y_WN, BO_Y_MA = :BO_Y_MA, STK_WN = :STK_WN, "
-            "STK_MA = :STK_MA") +
-        (c.openingInTurnovers
-             ? QString()
-             : QStringLiteral(",\n      OBROTY_WN = OBROTY_WN - XBO_Y_WN, OBROTY_MA = OBROTY_MA - "
-                              "XBO_Y_MA")) +
-        QStringLiteral("\n      WHERE CURRENT OF C;\n");
-    // A settlement line changes only when the opening balance leaves its turnovers.
-    if (c.openingInTurnovers)
-        s += update + QStringLiteral("    END\n");
-    else
-        s += QStringLiteral("    END\n") + update;
-    s += QStringLiteral("  END\n");
-    s += QStringLiteral("END");
+    s += QStringLiteral("    END\n    OBROTY_WN = BO_WN + KWOTA_WN; OBROTY_MA = BO_MA + KWOTA_MA;\n");
+    if (!c.openingInTurnovers)
+        s += QStringLiteral("    OBROTY_WN = OBROTY_WN - XBO_Y_WN; OBROTY_MA = OBROTY_MA - XBO_Y_MA;\n");
+    s += QStringLiteral(
+        "    KLUCZYK = KLUCZYK + 1;\n"
+        "    INSERT INTO TEMP_WYDRFK1 (KOMPUTER, KLUCZYK, KONTO, NAZWA, BO_Y_WN, BO_Y_MA, XBO_Y_WN, "
+        "XBO_Y_MA,\n"
+        "      BO_WN, BO_MA, KWOTA_WN, KWOTA_MA, OBROTY_WN, OBROTY_MA, STK_WN, STK_MA, TYP)\n"
+        "    VALUES (:PKOMP, :KLUCZYK, :MKONTO, SUBSTRING(:NAZWAKONTA FROM 1 FOR 130), :BO_Y_WN, :BO_Y_MA,\n"
+        "      :XBO_Y_WN, :XBO_Y_MA, :BO_WN, :BO_MA, :KWOTA_WN, :KWOTA_MA, :OBROTY_WN, :OBROTY_MA, :STK_WN,\n"
+        "      :STK_MA, :TYP);\n"
+        "  END\nEND");
     return {s, p.values()};
 }
 

@@ -1,5 +1,5 @@
-// The balance-split rule: the C++ form and the PSQL form of the computation
-// blocks give the same balances for one table of cases.
+// The balance-split rule: the C++ form, the PSQL form of the computation
+// blocks and the SQL expressions give the same balances for one table of cases.
 #include "ledger_reports/turnover/BalanceSplit.h"
 #include "platform/db/Query.h"
 #include "tests/support/TestDb.h"
@@ -59,7 +59,7 @@ TEST(BalanceSplit, FollowsTheTableOfCases) {
 
 class BalanceSplitSql : public testsupport::DbTest {};
 
-TEST_F(BalanceSplitSql, TheBlockFragmentFollowsTheSameTable) {
+TEST_F(BalanceSplitSql, TheBlockFragmentAndTheExpressionsFollowTheSameTable) {
     fb::Database& db = dm().IBDatabaseZORV();
     for (const Case& c : kCases) {
         fb::Transaction tr(db);
@@ -81,6 +81,21 @@ TEST_F(BalanceSplitSql, TheBlockFragmentFollowsTheSameTable) {
                   (SplitAmounts{zl(c.debit), zl(c.credit)}))
             << describe(c).toStdString();
         q.close();
+        if (c.rule == SplitRule::Balance) {
+            const ledger_reports::SplitExpressions e =
+                ledger_reports::SplitBalanceExpressions(QStringLiteral("T.A"), QStringLiteral("T.B"));
+            q.setSql(QStringLiteral("SELECT ") + e.debit + QStringLiteral(", ") + e.credit +
+                     QStringLiteral(" FROM (SELECT CAST(? AS NUMERIC(16,2)) A, CAST(? AS NUMERIC(16,2)) B "
+                                    "FROM RDB$DATABASE) T"));
+            q.setParam(0, zl(c.w1));
+            q.setParam(1, zl(c.w2));
+            q.open();
+            ASSERT_FALSE(q.eof());
+            EXPECT_EQ((SplitAmounts{q.field(0).toMoney(), q.field(1).toMoney()}),
+                      (SplitAmounts{zl(c.debit), zl(c.credit)}))
+                << "expressions, " << describe(c).toStdString();
+            q.close();
+        }
         tr.commit();
     }
 }
