@@ -255,6 +255,14 @@ struct RunningSum {
     }
 };
 
+// The transaction that fills a work table: its rows are committed or thrown
+// away whole, so the engine keeps no undo log of every row it writes.
+fb::TransactionOptions fillOptions() {
+    fb::TransactionOptions o;
+    o.noAutoUndo = true;
+    return o;
+}
+
 bool summable(quint8 type) {
     return type == schema::ftSmallint || type == schema::ftInteger || type == schema::ftCurrency ||
            type == schema::ftFloat;
@@ -267,11 +275,14 @@ bool CopyResultToTable(data::DataSet& result, schema::TdmBazaFBTemp& temp, const
     WorkCopy copy;
     if (!makeWorkTable(result, temp, table, marker, summed, copy)) return false;
     fb::Database& db = temp.IBDatabaseTemp();
-    fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
-        RowInserter insert(db, tr, table, marker, copy.names);
-        for (const auto& row : copy.rows)
-            insert.insert(row, 0);
-    });
+    fb::inOwnTransaction(
+        db,
+        [&](fb::Transaction& tr) {
+            RowInserter insert(db, tr, table, marker, copy.names);
+            for (const auto& row : copy.rows)
+                insert.insert(row, 0);
+        },
+        fillOptions());
     return true;
 }
 
@@ -373,23 +384,44 @@ bool BuildSubtotals(ReportResult& result, schema::TdmBazaFBTemp& temp, int userI
                     asStored(row[size_t(summedColumns[s])], copy.types[size_t(summedColumns[s])]));
         }
         fb::Database& db = temp.IBDatabaseTemp();
-        fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
-            RowInserter insert(db, tr, table, QStringLiteral("TSUM"), copy.names);
-            for (const auto& row : copy.rows)
-                insert.insert(row, 0);
-            for (const Group& grp : groups) {
-                std::vector<fb::Value> sub(copy.names.size());
-                sub[size_t(gc)] = copy.rows[size_t(grp.first)][size_t(gc)];
-                for (size_t s = 0; s < summedColumns.size(); ++s)
-                    sub[size_t(summedColumns[s])] = grp.sums[s].value();
-                insert.insert(sub, 1);
-            }
-            fb::execute(db, tr,
-                        QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + label +
-                            QStringLiteral("=SUBSTRING((CAST(:TXT AS VARCHAR(%1)) || ").arg(labelSize) +
-                            group + QStringLiteral(") FROM 1 FOR %1) WHERE TSUM=1").arg(labelSize),
-                        {{QStringLiteral("TXT"), QStringLiteral("RAZEM ") + group + u' '}});
-        });
+        fb::inOwnTransaction(
+            db,
+            [&](fb::Transaction& tr) {
+                RowInserter insert(db, tr, table, QStringLiteral("TSUM"), copy.names);
+                for (const auto& row : copy.rows)
+                    insert.insert(row, 0);
+                // The subtotal rows are labelled as they go in: the server turns
+                // the group value into text as it would the stored column, without
+                // a pass over the whole table afterwards.
+                const QString groupColumn =
+                    groupType == schema::ftString
+                        ? QStringLiteral("VARCHAR(%1)").arg(std::clamp(groupSize, 1, 32765))
+                        : QStringLiteral("NUMERIC(18,4)");
+                const int lc = int(copy.names.indexOf(label));
+                QStringList values;
+                for (int c = 0; c < int(copy.names.size()); ++c)
+                    values << (c == lc
+                                   ? QStringLiteral("SUBSTRING((CAST(:TXT AS VARCHAR(%1)) || CAST(:G AS %2)) "
+                                                    "FROM 1 FOR %1)")
+                                         .arg(labelSize)
+                                         .arg(groupColumn)
+                                   : QStringLiteral(":P%1").arg(c));
+                fb::Query sub(db, tr);
+                sub.setSql(QStringLiteral("INSERT INTO ") + table + QStringLiteral("(TSUM,") +
+                           copy.names.join(u',') + QStringLiteral(") VALUES(1,") + values.join(u',') + u')');
+                for (const Group& grp : groups) {
+                    const fb::Value& groupValue = copy.rows[size_t(grp.first)][size_t(gc)];
+                    sub.clearParams();
+                    sub.setParam(QStringLiteral("TXT"), QStringLiteral("RAZEM ") + group + u' ');
+                    sub.setParam(QStringLiteral("G"), groupValue);
+                    sub.setParam(QStringLiteral("P%1").arg(gc), groupValue);
+                    for (size_t s = 0; s < summedColumns.size(); ++s)
+                        sub.setParam(QStringLiteral("P%1").arg(summedColumns[s]), grp.sums[s].value());
+                    sub.execute();
+                }
+                sub.unprepare();
+            },
+            fillOptions());
         note.close();
         return result.OpenWorkTable(db, QStringLiteral("SELECT * FROM ") + table +
                                             QStringLiteral(" ORDER BY ") + group + QStringLiteral(",TSUM"));

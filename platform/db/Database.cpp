@@ -173,6 +173,7 @@ void Transaction::start() {
         break;
     }
     tpb.push_back(options_.wait ? isc_tpb_wait : isc_tpb_nowait);
+    if (options_.noAutoUndo) tpb.push_back(isc_tpb_no_auto_undo);
     if (options_.wait && options_.lockTimeout > 0) {
         tpb.push_back(isc_tpb_lock_timeout);
         tpb.push_back(4);

@@ -77,6 +77,10 @@ struct TransactionOptions {
     bool readOnly = false;
     bool wait = true;
     int lockTimeout = 0; // seconds, 0 = wait without limit (when wait is set)
+    // No undo log of the whole transaction: for bulk writes into work tables
+    // that are only ever committed or thrown away whole (a rollback then
+    // leaves the rows to garbage collection instead of undoing them).
+    bool noAutoUndo = false;
 };
 
 // A read-only, read-committed transaction: what lookups and lists run in.

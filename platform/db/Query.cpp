@@ -123,6 +123,9 @@ struct Query::Impl {
     // The type the statement describes for each parameter: fixed once it is
     // prepared, so not asked again for every parameter of every row.
     std::vector<int> inTypes;
+    // The kind of statement (select, insert...), asked once when prepared: a
+    // statement run row by row asks before every run.
+    unsigned type = 0;
 
     void releaseInput() {
         if (inMeta) inMeta->release();
@@ -143,6 +146,7 @@ struct Query::Impl {
         if (inDescribed) inDescribed->release();
         inDescribed = nullptr;
         inTypes.clear();
+        type = 0;
         if (stmt) {
             detail::Status st;
             stmt->free(st.raw());
@@ -219,6 +223,7 @@ void Query::prepare() {
     stmt_ = impl_->stmt;
     impl_->inDescribed = call([&](detail::StatusT* s) { return impl_->stmt->getInputMetadata(s); });
     impl_->outMeta = call([&](detail::StatusT* s) { return impl_->stmt->getOutputMetadata(s); });
+    impl_->type = call([&](detail::StatusT* s) { return impl_->stmt->getType(s); });
     unsigned inCount = call([&](detail::StatusT* s) { return impl_->inDescribed->getCount(s); });
     impl_->inTypes.resize(inCount);
     for (unsigned i = 0; i < inCount; ++i)
@@ -676,8 +681,7 @@ qint64 Query::rowsAffected() const {
 }
 
 unsigned Query::statementType() const {
-    if (!impl_->stmt) return 0;
-    return call([&](detail::StatusT* s) { return impl_->stmt->getType(s); });
+    return impl_->stmt ? impl_->type : 0;
 }
 
 } // namespace fb

@@ -82,7 +82,9 @@ TEST_F(SqlReportReshaping, ASumOfSmallIntegersMayOutgrowTheirType) {
 // The subtotal rows are summed by the program: each must be what the server
 // makes of the stored detail rows grouped by the group field (texts equal but
 // for trailing blanks, letters of either case apart, no value a group of its
-// own, numbers stored at four decimals).
+// own, numbers stored at four decimals), and each label what the server
+// makes of "RAZEM " + the group field's name and stored value, cut to the
+// label field.
 TEST_F(SqlReportReshaping, SubtotalRowsAreTheServersGroupingOfTheStoredRows) {
     auto textRow = [](const char* kod, int ilosc, const char* stawka, const char* kurs) {
         const QString k = kod ? QStringLiteral("'%1'").arg(QString::fromUtf8(kod)) : QStringLiteral("NULL");
@@ -108,6 +110,7 @@ TEST_F(SqlReportReshaping, SubtotalRowsAreTheServersGroupingOfTheStoredRows) {
         QString group;
         QStringList sums;
         int groups;
+        int labelSize;
     } cases[] = {
         {"text groups",
          {textRow("ża", 1, "1.234550", "0.1"), textRow("Zb", 2, "-1.234550", "0.2"),
@@ -116,13 +119,15 @@ TEST_F(SqlReportReshaping, SubtotalRowsAreTheServersGroupingOfTheStoredRows) {
           textRow("Ab", 8, "1", "3"), textRow("A", 9, "2.5", "4"), textRow(nullptr, 10, "-2", "5")},
          "KOD",
          {"ILOSC", "DUZA", "STAWKA", "WARTOSC", "KURS"},
-         7},
+         7,
+         60},
         {"fixed-point groups",
          {fixedRow("12.25", 1), fixedRow("-0.5", 2), fixedRow("NULL", 3), fixedRow("12.250", 4),
           fixedRow("0", 5)},
          "GRUPA",
          {"ILOSC"},
-         4},
+         4,
+         20},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(open(c.rows.join(QStringLiteral(" UNION ALL "))))
@@ -148,6 +153,16 @@ TEST_F(SqlReportReshaping, SubtotalRowsAreTheServersGroupingOfTheStoredRows) {
                                           .arg(c.group, c.sums.join(u',')));
         EXPECT_EQ(made, expected) << c.what;
         EXPECT_EQ(made.size(), c.groups) << c.what;
+        const QStringList labels =
+            read(QStringLiteral("SELECT %1,NAZWA FROM TBLRDS_1 WHERE TSUM=1 ORDER BY %1").arg(c.group));
+        const QStringList serversLabels =
+            read(QStringLiteral("SELECT %1,SUBSTRING((CAST('RAZEM %1 ' AS VARCHAR(%2)) || %1) FROM 1 FOR %2) "
+                                "FROM TBLRDS_1 WHERE TSUM=1 ORDER BY %1")
+                     .arg(c.group)
+                     .arg(c.labelSize));
+        EXPECT_EQ(labels, serversLabels) << c.what;
+        // Every group has a label but the one of no value.
+        EXPECT_EQ(labels.filter(QStringLiteral("RAZEM ")).size(), c.groups - 1) << c.what;
     }
 }
 
