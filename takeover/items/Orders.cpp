@@ -408,9 +408,11 @@ bool TakeOverSalesOrderLines(TakeOver& t, const QDate& from) {
                 insert.setSql(InsertSql(QStringLiteral("ZAMSPRZ"), names(p)));
                 insert.prepare();
             }
-            const QString number =
-                TakeOver::AsRead(s, r, dbase ? QStringLiteral("NRDOK") : QStringLiteral("NR_ZAMOW"));
-            ExecuteRow(insert, p, QStringLiteral("BLAD:") + asort + u' ' + number + QStringLiteral("\r"));
+            ExecuteRowInOrder(insert, p, [&] {
+                return QStringLiteral("BLAD:") + asort + u' ' +
+                       TakeOver::AsRead(s, r, dbase ? QStringLiteral("NRDOK") : QStringLiteral("NR_ZAMOW")) +
+                       u'\r';
+            });
         }
     });
 }
@@ -476,7 +478,7 @@ bool TakeOverSalesOrderHeaders(TakeOver& t, const QDate& from) {
                 insert.setSql(InsertSql(QStringLiteral("ZZAMSPRZ"), names(p)));
                 insert.prepare();
             }
-            ExecuteRow(insert, p, QStringLiteral("BLAD:") + number + QStringLiteral("\r"));
+            ExecuteRowInOrder(insert, p, [&] { return QStringLiteral("BLAD:") + number + u'\r'; });
         }
     });
     return written && RunPackageProcedure(t, package::Orders, 0);
