@@ -241,7 +241,34 @@ QString itemsTable(TakeOver& t) {
            EnsureYearTables(t, core::g().ActiveMonth.right(4), {QStringLiteral("KARTAS")});
 }
 
-// A dBase line (an order line or a line of one day) as ZAMSPRZ takes it.
+// The columns a dBase line always gives the same value, written into the
+// insert itself rather than bound row by row.
+const QList<std::pair<QString, QString>> kDbaseLineConstants = {
+    {QStringLiteral("NR_PACZKI"), QStringLiteral("0")},
+    {QStringLiteral("TYP"), QStringLiteral("1")},
+    {QStringLiteral("PLATNIK"), QStringLiteral("0")},
+    {QStringLiteral("ILOSC2JM"), QStringLiteral("0")},
+    {QStringLiteral("ILOSC_REZMAG"), QStringLiteral("0")},
+    {QStringLiteral("ILOSC_ZD"), QStringLiteral("0")},
+    {QStringLiteral("DATA_FAKTURY"), QStringLiteral("DATE '1899-12-30'")},
+    {QStringLiteral("NR_DOK"), QStringLiteral("''")},
+    {QStringLiteral("NRZAMDOST"), QStringLiteral("''")},
+    {QStringLiteral("NR_PZ"), QStringLiteral("''")},
+    {QStringLiteral("ILOSC_ZDP"), QStringLiteral("0")},
+    {QStringLiteral("SUMA_IZDP"), QStringLiteral("0")},
+    {QStringLiteral("KOD_DOST"), QStringLiteral("0")},
+    {QStringLiteral("CZYZVAT"), QStringLiteral("0")},
+    {QStringLiteral("WSK"), QStringLiteral("0")},
+    {QStringLiteral("ANUL"), QStringLiteral("0")},
+    {QStringLiteral("LP"), QStringLiteral("0")},
+    {QStringLiteral("AKWIZYTOR"), QStringLiteral("''")},
+    {QStringLiteral("AWIZACJA"), QStringLiteral("''")},
+    {QStringLiteral("CZYREZERWOWAC"), QStringLiteral("0")},
+    {QStringLiteral("OBCY_ASORT"), QStringLiteral("''")},
+    {QStringLiteral("SR_NAWOJU"), QStringLiteral("''")}};
+
+// A dBase line (an order line or a line of one day) as ZAMSPRZ takes it,
+// besides the constants above.
 fb::Params dbaseLineOrders(const LocalTable& s, int r, const QString& code, const ItemLookup::Found& item,
                            bool day) {
     const Decimal price = AmountOrZero(s, r, QStringLiteral("CENA"));
@@ -254,10 +281,7 @@ fb::Params dbaseLineOrders(const LocalTable& s, int r, const QString& code, cons
                           : DateOrZero(s, r, QStringLiteral("DATADWP"));
     return {
         {QStringLiteral("ROKMC"), PeriodOf(date)},
-        {QStringLiteral("NR_PACZKI"), 0},
-        {QStringLiteral("TYP"), 1},
         {QStringLiteral("KOD"), s.integer(r, QStringLiteral("KOD"))},
-        {QStringLiteral("PLATNIK"), 0},
         {QStringLiteral("ASORT"), code},
         {QStringLiteral("JM"), item.unit},
         {QStringLiteral("GRUPA_AS"), item.group},
@@ -266,12 +290,9 @@ fb::Params dbaseLineOrders(const LocalTable& s, int r, const QString& code, cons
          TakeOver::AsRead(s, r, day ? QStringLiteral("NUMFAK") : QStringLiteral("NRDOK"))},
         {QStringLiteral("DATA"), date},
         {QStringLiteral("ILOSC"), quantity},
-        {QStringLiteral("ILOSC2JM"), 0},
         {QStringLiteral("ILOSC_ZAM"), day ? AmountOrZero(s, r, QStringLiteral("ILOSC_ZAM")) : quantity},
         {QStringLiteral("ILOSC_ZREAL"), received},
         {QStringLiteral("SUMA_ZREAL"), received},
-        {QStringLiteral("ILOSC_REZMAG"), 0},
-        {QStringLiteral("ILOSC_ZD"), 0},
         {QStringLiteral("NRCENY"),
          day ? TakeOver::AsRead(s, r, QStringLiteral("NRCENY")).trimmed() : QStringLiteral("1")},
         {QStringLiteral("CENA"), price},
@@ -281,31 +302,15 @@ fb::Params dbaseLineOrders(const LocalTable& s, int r, const QString& code, cons
         {QStringLiteral("WARTOSC"), amounts.value},
         {QStringLiteral("NUMFAK"),
          day ? QString() : TakeOver::AsRead(s, r, QStringLiteral("NUMFAK")).left(20)},
-        {QStringLiteral("DATA_FAKTURY"), core::ZeroDate()},
-        {QStringLiteral("NR_DOK"), QString()},
-        {QStringLiteral("NRZAMDOST"), QString()},
-        {QStringLiteral("NR_PZ"), QString()},
-        {QStringLiteral("ILOSC_ZDP"), 0},
-        {QStringLiteral("SUMA_IZDP"), 0},
-        {QStringLiteral("KOD_DOST"), 0},
         {QStringLiteral("TERMIN_DOSTAWY"), day ? date : due},
         {QStringLiteral("TERM_ZAPL"), due},
         {QStringLiteral("JAKPLACI"), s.integer(r, QStringLiteral("JAKPLACI"))},
         {QStringLiteral("KOD_VAT"), item.vatCode},
         {QStringLiteral("STAWKA_VAT"), item.rate},
-        {QStringLiteral("CZYZVAT"), 0},
         {QStringLiteral("TRASA"), day ? s.integer(r, QStringLiteral("TRASA")) : qint64(0)},
         {QStringLiteral("KOMPUTER"), day ? qint64(kDayMarker) : s.integer(r, QStringLiteral("KOMPUTER"))},
-        {QStringLiteral("WSK"), 0},
-        {QStringLiteral("ANUL"), 0},
-        {QStringLiteral("LP"), 0},
         {QStringLiteral("OPERATOR"), login()},
-        {QStringLiteral("AKWIZYTOR"), QString()},
-        {QStringLiteral("AWIZACJA"), QString()},
         {QStringLiteral("DATA_WPISU"), QDateTime::currentDateTime()},
-        {QStringLiteral("CZYREZERWOWAC"), 0},
-        {QStringLiteral("OBCY_ASORT"), QString()},
-        {QStringLiteral("SR_NAWOJU"), QString()},
         {QStringLiteral("OPIS"), !day && s.hasColumn(QStringLiteral("TekstMemo"))
                                      ? TakeOver::AsRead(s, r, QStringLiteral("TekstMemo"))
                                      : QString()},
@@ -405,12 +410,15 @@ bool TakeOverSalesOrderLines(TakeOver& t, const QDate& from) {
             const fb::Params p = dbase ? dbaseLineOrders(s, r, code, lookup->find(code), false)
                                        : paradoxLineOrders(s, r, code);
             if (!insert.isPrepared()) {
-                insert.setSql(InsertSql(QStringLiteral("ZAMSPRZ"), names(p)));
+                insert.setSql(InsertSql(QStringLiteral("ZAMSPRZ"), names(p),
+                                        dbase ? kDbaseLineConstants : QList<std::pair<QString, QString>>()));
                 insert.prepare();
             }
-            const QString number =
-                TakeOver::AsRead(s, r, dbase ? QStringLiteral("NRDOK") : QStringLiteral("NR_ZAMOW"));
-            ExecuteRow(insert, p, QStringLiteral("BLAD:") + asort + u' ' + number + QStringLiteral("\r"));
+            ExecuteRowInOrder(insert, p, [&] {
+                return QStringLiteral("BLAD:") + asort + u' ' +
+                       TakeOver::AsRead(s, r, dbase ? QStringLiteral("NRDOK") : QStringLiteral("NR_ZAMOW")) +
+                       u'\r';
+            });
         }
     });
 }
@@ -476,7 +484,7 @@ bool TakeOverSalesOrderHeaders(TakeOver& t, const QDate& from) {
                 insert.setSql(InsertSql(QStringLiteral("ZZAMSPRZ"), names(p)));
                 insert.prepare();
             }
-            ExecuteRow(insert, p, QStringLiteral("BLAD:") + number + QStringLiteral("\r"));
+            ExecuteRowInOrder(insert, p, [&] { return QStringLiteral("BLAD:") + number + u'\r'; });
         }
     });
     return written && RunPackageProcedure(t, package::Orders, 0);
@@ -575,7 +583,7 @@ bool TakeOverDailyOrders(TakeOver& t, const QDate& day) {
                 const QString code = NormaliseItemCode(asort.trimmed());
                 const fb::Params p = dbaseLineOrders(s, r, code, lookup.find(code), true);
                 if (!insert.isPrepared()) {
-                    insert.setSql(InsertSql(QStringLiteral("ZAMSPRZ"), names(p)));
+                    insert.setSql(InsertSql(QStringLiteral("ZAMSPRZ"), names(p), kDbaseLineConstants));
                     insert.prepare();
                 }
                 ExecuteRow(insert, p,

@@ -81,6 +81,16 @@ void ExecuteRow(fb::Query& insert, const fb::Params& values, const QString& head
     }
 }
 
+void ExecuteRowInOrder(fb::Query& insert, const fb::Params& values, const std::function<QString()>& head) {
+    try {
+        for (qsizetype i = 0; i < values.size(); ++i)
+            insert.setParam(static_cast<int>(i), values[i].second);
+        insert.execute();
+    } catch (const fb::Error& e) {
+        throw RowRefused(head() + e.text());
+    }
+}
+
 void EnsureMonthsOpen(fb::Database& db, fb::Transaction& tr, const QString& sql, const fb::Params& params) {
     for (const fb::Value& period : fb::readColumn(db, tr, sql, params))
         core::EnsureMonthOpen(db, tr, period.toString().trimmed());

@@ -47,6 +47,10 @@ bool WriteOnce(TakeOver& t, const std::function<void(fb::Database&, fb::Transact
 // Runs a prepared insert; a refusal becomes RowRefused(head + the server's
 // text + tail).
 void ExecuteRow(fb::Query& insert, const fb::Params& values, const QString& head, const QString& tail = {});
+// The same for an insert made by InsertSql from the names of values in their
+// order: binds by position, without looking the names up row by row; the
+// head of the message is made only for a refused row.
+void ExecuteRowInOrder(fb::Query& insert, const fb::Params& values, const std::function<QString()>& head);
 
 // Refuses (ClosedMonthError) when a period the statement selects (its first
 // column) is closed: the months a delete is about to empty.

@@ -85,6 +85,13 @@ TEST_F(Orders, DbaseLinesAreDiscountedLinkedToTheirHeaderAndSummed) {
     EXPECT_EQ(lines(),
               (QStringList{QStringLiteral("A1|kg|007|23|23.00|900|2700|300|") + period + QStringLiteral("|1"),
                            QStringLiteral("B9||||0.00|500|1000|0|") + period + QStringLiteral("|1")}));
+    // What every dBase line carries alike, the empty description included.
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT DISTINCT TYP, PLATNIK, ILOSC2JM, ILOSC_REZMAG, ILOSC_ZD, DATA_FAKTURY, NR_DOK, "
+                  "NRZAMDOST, NR_PZ, ILOSC_ZDP, SUMA_IZDP, KOD_DOST, CZYZVAT, WSK, ANUL, LP, AKWIZYTOR, "
+                  "AWIZACJA, CZYREZERWOWAC, OBCY_ASORT, SR_NAWOJU, NRCENY, OCTET_LENGTH(OPIS) FROM ZAMSPRZ")),
+              QStringList{QStringLiteral(
+                  "1|0|0.0000|0.0000|0.0000|30.12.1899||||0.0000|0.0000|0|0|0|0|0|||0|||1|0")});
     EXPECT_EQ(rows(QStringLiteral(
                   "SELECT NR_ZAMOW, INFO1, CAST(WARTOSC * 100 AS INTEGER), TERM_ZAPL FROM ZZAMSPRZ")),
               QStringList{QStringLiteral("Z/1|Pilne|3700|") +
