@@ -119,6 +119,7 @@ void TdmRap1Poz::WriteLine() {
     options.periods = {core::ActivePeriod()};
     options.report = report;
     options.dm = &dm_;
+    options.balances = &dane_.LedgerBalances();
     // The paid rows of a line of several invoices are taken off their list as
     // they are written: such a line fails at once instead of repeating.
     options.failAtOnce = Mode != 2 && (LineKind == LineSeveralInvoices || LineKind == LineTransferOut);

@@ -241,8 +241,10 @@ bool ChangeSemaphore(TdmBazaFB& dm, fb::Database& db, fb::Transaction& tr, int k
     if (proc.isEmpty() || (operation != 1 && operation != -1)) return false;
     const int tries = UsesLongSemaphoreWait() ? 40 : 20;
     if (!tr.active()) tr.start();
-    fb::StoredProc sp(db, tr);
-    sp.setName(proc);
+    // The name comes from the fixed list above: called straight, without
+    // reading its parameters from the catalogue on every save.
+    fb::Query sp(db, tr);
+    sp.setSql(QStringLiteral("EXECUTE PROCEDURE ") + proc + QStringLiteral("(:P_ILE)"));
     auto add = [&sp](qint64 amount) {
         sp.setParam(QStringLiteral("P_ILE"), amount);
         sp.execute();

@@ -40,10 +40,15 @@ QString SaveFailureText(const std::exception& e) {
 // ---- monthly balances ----
 
 MonthBalances::MonthBalances(fb::Database& db, fb::Transaction& tr)
-    : db_(db), tr_(tr), off_(ParamStore().ReadBool(QStringLiteral("BezAktFkMies"), false, ScopeGlobal)),
-      sp_(std::make_unique<fb::StoredProc>(db, tr)) {}
+    : db_(db), tr_(tr), off_(false), sp_(std::make_unique<fb::StoredProc>(db, tr)) {
+    readSwitch();
+}
 
 MonthBalances::~MonthBalances() = default;
+
+void MonthBalances::readSwitch() {
+    off_ = ParamStore().ReadBool(QStringLiteral("BezAktFkMies"), false, ScopeGlobal);
+}
 
 void MonthBalances::add(const QString& year, const QString& period, int robr, const QString& account,
                         Money debit, Money credit, bool add) {
@@ -193,7 +198,17 @@ qint64 Save::newKey() {
 }
 
 MonthBalances& Save::balances() {
-    if (!balances_) balances_ = std::make_unique<MonthBalances>(db_, tr_);
+    if (balances_) return *balances_;
+    MonthBalances* lasting = options_.balances;
+    if (!lasting && writer_) lasting = &writer_->LastingBalances();
+    if (lasting && &lasting->transaction() == &tr_) {
+        // The switch as this save finds it; the prepared call is kept.
+        lasting->readSwitch();
+        balances_ = lasting;
+    } else {
+        ownBalances_ = std::make_unique<MonthBalances>(db_, tr_);
+        balances_ = ownBalances_.get();
+    }
     return *balances_;
 }
 

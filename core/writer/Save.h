@@ -45,6 +45,7 @@ class StoredProc;
 
 namespace core {
 
+class MonthBalances;
 class TdmBazaFB;
 class TdmZapis;
 
@@ -103,14 +104,22 @@ struct SaveOptions {
     // The module whose semaphore routine and logs the save uses; the program's
     // (dmBazaFB) when not given.
     TdmBazaFB* dm = nullptr;
+    // A module's lasting balances over the save's transaction: their procedure
+    // stays prepared from one save to the next (a save over the writer module
+    // uses the writer's own). Made for this save alone when not given.
+    MonthBalances* balances = nullptr;
 };
 
 // Adds ledger amounts to the monthly balances of the year (P_AKTUFKMIES +
-// year), in the given transaction. "BezAktFkMies" is read once, when made.
+// year), in the given transaction. "BezAktFkMies" is read when made and again
+// by readSwitch, which an object kept from save to save calls as each save
+// begins; the call stays prepared as long as the object lives.
 class MonthBalances {
 public:
     MonthBalances(fb::Database& db, fb::Transaction& tr);
     ~MonthBalances();
+    void readSwitch();
+    fb::Transaction& transaction() const { return tr_; }
     bool switchedOff() const { return off_; }
     // robr 0: the opening columns, 1: the turnover; add false replaces the
     // period's amounts. Nothing is done when switched off; errors are thrown.
@@ -184,7 +193,8 @@ private:
     SaveOptions options_;
     bool semaphoreHeld_ = false;
     int attempt_ = 0;
-    std::unique_ptr<MonthBalances> balances_;
+    std::unique_ptr<MonthBalances> ownBalances_;
+    MonthBalances* balances_ = nullptr;
     Save* outer_ = nullptr;
 };
 

@@ -202,12 +202,18 @@ TdmFBDane::TdmFBDane(fb::Database& db) : db_(db) {
 }
 
 TdmFBDane::~TdmFBDane() {
+    ledgerBalances_.reset();
     for (auto* d : {&fk_, &lata_, &konta_, &defSql_, &lWydruki_, &dWydruki_, &oraz_, &rejZak_, &pomRejZak_,
                     &rzVat_, &bank_, &raporty_})
         (*d)->close();
     for (auto* t :
          {&trFk_, &trLata_, &trKonta_, &trDefSql_, &trLWydr_, &trOraz_, &trRejZak_, &trBank_, &trRzVat_})
         (*t)->end();
+}
+
+MonthBalances& TdmFBDane::LedgerBalances() {
+    if (!ledgerBalances_) ledgerBalances_ = std::make_unique<MonthBalances>(db_, *trFk_);
+    return *ledgerBalances_;
 }
 
 void TdmFBDane::UpdateAccountMonth(int year, int month, int robr, const QString& account, Money debit,

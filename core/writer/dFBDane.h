@@ -18,6 +18,8 @@ struct FieldFilter;
 
 namespace core {
 
+class MonthBalances;
+
 class TdmFBDane {
 public:
     explicit TdmFBDane(fb::Database& db);
@@ -41,6 +43,8 @@ public:
     data::DataSet& tblBank() { return *bank_; }
     data::DataSet& tblRaporty() { return *raporty_; }
     fb::Transaction& IBTRFK() { return *trFk_; }
+    // The monthly balances over IBTRFK, kept from save to save (SaveOptions::balances).
+    MonthBalances& LedgerBalances();
     fb::Transaction& IBTRKonta() { return *trKonta_; }
 
     // The packet number of new ledger and bank rows, and the LP of new bank rows.
@@ -93,6 +97,7 @@ private:
         trBank_, trRzVat_;
     std::unique_ptr<data::DataSet> fk_, lata_, konta_, defSql_, lWydruki_, dWydruki_, oraz_, rejZak_,
         pomRejZak_, rzVat_, bank_, raporty_;
+    std::unique_ptr<MonthBalances> ledgerBalances_;
 };
 
 TdmFBDane& dmFBDane();

@@ -24,7 +24,6 @@
 #include <QFile>
 #include <QTextStream>
 #include <QTime>
-#include <optional>
 
 namespace core {
 
@@ -72,6 +71,7 @@ TdmZapis::TdmZapis(fb::Database& db)
 
 TdmZapis::~TdmZapis() {
     rejZak_->close();
+    balances_.reset();
     sql_.reset();
     query_.reset();
     registerAccount_.reset();
@@ -80,28 +80,42 @@ TdmZapis::~TdmZapis() {
 }
 
 void TdmZapis::ensureStarted() {
-    if (!tr_->active()) tr_->start();
+    if (tr_->active()) return;
+    tr_->start();
+    balancesSwitchStale_ = true;
+}
+
+MonthBalances& TdmZapis::LastingBalances() {
+    if (!balances_) {
+        balances_ = std::make_unique<MonthBalances>(db_, *tr_);
+        balancesSwitchStale_ = false;
+    }
+    return *balances_;
 }
 
 void TdmZapis::StartSave() {
     tr_->end();
     tr_->start();
+    balancesSwitchStale_ = true;
 }
 
 bool TdmZapis::FinishSave() {
     // Nothing to commit once the save has been rolled back (AbandonSave).
     if (!tr_->active()) return false;
     tr_->commit();
+    balancesSwitchStale_ = true;
     return true;
 }
 
 void TdmZapis::SetLockTimeout(int seconds) {
     tr_->end();
     tr_->setOptions(saveOptions(seconds));
+    balancesSwitchStale_ = true;
 }
 
 void TdmZapis::AbandonSave() {
     tr_->end();
+    balancesSwitchStale_ = true;
 }
 
 bool TdmZapis::repeatsSave(const fb::Error& e) {
@@ -166,11 +180,16 @@ QString TdmZapis::RegisterOwnAccount(int registerNo) {
 
 void TdmZapis::UpdateAccountMonth(int year, int month, int robr, int registerNo, const QString& account,
                                   Money debit, Money credit, bool add) {
-    // The running save's balances ("BezAktFkMies" read once per save), else this call's own.
+    // The running save's balances ("BezAktFkMies" read once per save), else
+    // the writer's lasting ones, their switch read once per transaction.
     Save* save = Save::runningOn(*tr_);
-    std::optional<MonthBalances> own;
-    if (!save) own.emplace(db_, *tr_);
-    MonthBalances& balances = save ? save->balances() : *own;
+    if (!save) {
+        ensureStarted();
+        MonthBalances& lasting = LastingBalances();
+        if (balancesSwitchStale_) lasting.readSwitch();
+        balancesSwitchStale_ = false;
+    }
+    MonthBalances& balances = save ? save->balances() : *balances_;
     if (balances.switchedOff()) return;
     const QString activeYear = GetActiveYear();
     const QString period =

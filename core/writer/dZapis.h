@@ -29,6 +29,7 @@ struct SmtpAccount;
 
 namespace core {
 
+class MonthBalances;
 class Save;
 
 class TdmZapis {
@@ -63,6 +64,10 @@ public:
     // failure is shown; the seam then ends the save (a body that returns with
     // its transaction rolled back) without a message of its own.
     void AbandonSave();
+    // The monthly balances over IBTRZapis, kept from save to save so that their
+    // call is prepared once; saves of the seam read their switch as they begin,
+    // UpdateAccountMonth outside a save once for each start of the transaction.
+    MonthBalances& LastingBalances();
     // Statements and queries of the callers' saves, in IBTRZapis.
     fb::Query& IBSQLZapis() { return *sql_; }
     fb::Query& IBQueryZapis() { return *query_; }
@@ -160,7 +165,10 @@ private:
     std::unique_ptr<fb::Query> sql_;
     std::unique_ptr<fb::Query> query_;
     std::unique_ptr<fb::Query> registerAccount_;
-    std::unique_ptr<fb::StoredProc> sp1_;   // IBSP1
+    std::unique_ptr<fb::StoredProc> sp1_; // IBSP1
+    std::unique_ptr<MonthBalances> balances_;
+    // The switch of balances_ is read again before its next use outside a save.
+    bool balancesSwitchStale_ = true;
     std::unique_ptr<data::DataSet> rejZak_; // IBTblRejZak
     std::unique_ptr<net::SmtpClient> smtp_; // kept open between messages
 };

@@ -369,20 +369,20 @@ TEST_F(ReportLineTest, ACorrectionUpdatesItsRowAndDrawsNothing) {
 // reads the ledger, the balances or the settlements from end to end (the
 // server's plans on a report with lines; tests/support/Plans.h).
 TEST_F(ReportLineTest, ALinesSaveScansNoHistory) {
-    for (int n = 1; n <= 20; ++n) {
-        TdmRap1Poz& e = entry();
-        receipt(e, "10.00");
-        ASSERT_EQ(e.ValidateAndSave(), Outcome::Written) << ui().messages().join(u'\n').toStdString();
-    }
+    // Collected from the first save on: a statement the module keeps prepared
+    // from save to save (the monthly balance) is prepared by the first alone.
     QStringList statements;
     fb::setPrepareTrace([&](fb::Database& on, const QString& sql) {
         if (&on == &dm().IBDatabaseZORV() && !statements.contains(sql)) statements << sql;
     });
-    TdmRap1Poz& e = entry();
-    receipt(e, "10.00");
-    const Outcome saved = e.ValidateAndSave();
+    bool written = true;
+    for (int n = 1; n <= 21 && written; ++n) {
+        TdmRap1Poz& e = entry();
+        receipt(e, "10.00");
+        written = e.ValidateAndSave() == Outcome::Written;
+    }
     fb::setPrepareTrace({});
-    ASSERT_EQ(saved, Outcome::Written);
+    ASSERT_TRUE(written) << ui().messages().join(u'\n').toStdString();
 
     fb::Database& db = dm().IBDatabaseZORV();
     fb::inOwnTransaction(db, [&](fb::Transaction& tr) {

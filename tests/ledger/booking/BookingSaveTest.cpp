@@ -244,13 +244,15 @@ TEST_F(BookingSave, ScansNoHistory) {
         settled.ZAPLATA = zl(4000);
         return lines({line("100", 4000, 0, "WB/17"), settled});
     };
-    for (int n = 1; n <= 20; ++n)
-        ASSERT_TRUE(save(order(n)).committed);
+    // Collected from the first save on: a statement the writer keeps prepared
+    // from save to save (the monthly balance) is prepared by the first alone.
     QStringList statements;
     fb::setPrepareTrace([&](fb::Database& on, const QString& sql) {
         if (&on == &dm().IBDatabaseZORV() && !statements.contains(sql)) statements << sql;
     });
-    const bool committed = save(order(21)).committed;
+    bool committed = true;
+    for (int n = 1; n <= 21 && committed; ++n)
+        committed = save(order(n)).committed;
     fb::setPrepareTrace({});
     ASSERT_TRUE(committed);
 

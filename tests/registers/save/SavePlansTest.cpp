@@ -35,14 +35,16 @@ protected:
 };
 
 TEST_F(SavePlansTest, InvoiceSaveScansNoHistory) {
-    for (int n = 1; n <= 40; ++n)
-        saveInvoice(n);
+    // Collected from the first save on: a statement the writer keeps prepared
+    // from save to save (the monthly balance) is prepared by the first alone.
     QStringList statements;
     fb::setPrepareTrace([&](fb::Database& on, const QString& sql) {
         if (&on == &dm().IBDatabaseZORV() && !statements.contains(sql)) statements << sql;
     });
-    saveInvoice(41);
+    for (int n = 1; n <= 41 && !HasFatalFailure(); ++n)
+        saveInvoice(n);
     fb::setPrepareTrace({});
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_FALSE(statements.isEmpty());
 
     fb::Database& db = dm().IBDatabaseZORV();
