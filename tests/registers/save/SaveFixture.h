@@ -118,7 +118,7 @@ protected:
     }
     // Saves and expects the save to go through, with the messages shown when it does not.
     registers::save::SaveResult saved(registers::save::InvoiceSave& s) {
-        const registers::save::SaveResult r = s.Save();
+        registers::save::SaveResult r = s.Save();
         EXPECT_EQ(r.outcome, registers::save::SaveResult::Saved) << ui().messages().join(u'\n').toStdString();
         return r;
     }
