@@ -73,28 +73,25 @@ TEST_F(BalanceSplitSql, TheBlockFragmentAndTheExpressionsFollowTheSameTable) {
                  ledger_reports::SplitBalanceSql(QStringLiteral(":A"), QStringLiteral(":B"),
                                                  QStringLiteral("WN"), QStringLiteral("MA"), c.rule) +
                  QStringLiteral("SUSPEND;\nEND"));
-        q.setParam(0, zl(c.w1));
-        q.setParam(1, zl(c.w2));
-        q.open();
-        ASSERT_FALSE(q.eof());
-        EXPECT_EQ((SplitAmounts{q.field(0).toMoney(), q.field(1).toMoney()}),
-                  (SplitAmounts{zl(c.debit), zl(c.credit)}))
-            << describe(c).toStdString();
-        q.close();
-        if (c.rule == SplitRule::Balance) {
-            const ledger_reports::SplitExpressions e =
-                ledger_reports::SplitBalanceExpressions(QStringLiteral("T.A"), QStringLiteral("T.B"));
-            q.setSql(QStringLiteral("SELECT ") + e.debit + QStringLiteral(", ") + e.credit +
-                     QStringLiteral(" FROM (SELECT CAST(? AS NUMERIC(16,2)) A, CAST(? AS NUMERIC(16,2)) B "
-                                    "FROM RDB$DATABASE) T"));
+        // Runs q on the case's two amounts and compares its split with the case's.
+        const auto expectSplit = [&](const char* what) {
             q.setParam(0, zl(c.w1));
             q.setParam(1, zl(c.w2));
             q.open();
             ASSERT_FALSE(q.eof());
             EXPECT_EQ((SplitAmounts{q.field(0).toMoney(), q.field(1).toMoney()}),
                       (SplitAmounts{zl(c.debit), zl(c.credit)}))
-                << "expressions, " << describe(c).toStdString();
+                << what << describe(c).toStdString();
             q.close();
+        };
+        expectSplit("");
+        if (c.rule == SplitRule::Balance) {
+            const ledger_reports::SplitExpressions e =
+                ledger_reports::SplitBalanceExpressions(QStringLiteral("T.A"), QStringLiteral("T.B"));
+            q.setSql(QStringLiteral("SELECT ") + e.debit + QStringLiteral(", ") + e.credit +
+                     QStringLiteral(" FROM (SELECT CAST(? AS NUMERIC(16,2)) A, CAST(? AS NUMERIC(16,2)) B "
+                                    "FROM RDB$DATABASE) T"));
+            expectSplit("expressions, ");
         }
         tr.commit();
     }
