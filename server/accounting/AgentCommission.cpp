@@ -137,8 +137,10 @@ QString P_AKWIROZLICZ() {
         "  BRUTTO = 0; NETTO = 0;\n"
         // The percent is read in the inner select, before the sort, which then
         // carries one value rather than the item's whole row. The agent is
-        // joined through an expression on the payment's side, so that the
-        // payments are not read agent by agent through the agent's index.
+        // joined through expressions on both sides, so that neither index
+        // serves the join: the engine hashes the few agents once instead of
+        // looking one up for every payment, and the payments are not read
+        // agent by agent through the agent's index.
         "  FOR SELECT ID, KOD, KOD2, DATA_FAKTURY, NUMFAK, TERM_ZAPL, ZAPLATA, DATA_ZAPL, DOW_ZAPL, "
         "PROCENT\n"
         "      FROM (SELECT A.ID, Z.KOD, COALESCE(Z.KOD2, 0) KOD2, Z.DATA_FAKTURY, Z.NUMFAK, "
@@ -148,7 +150,7 @@ QString P_AKWIROZLICZ() {
         "            WHERE P.NUMFAK = Z.NUMFAK AND P.KOD = Z.KOD AND P.DATA_FAKTURY = Z.DATA_FAKTURY\n"
         "              AND P.ROBR = 2 AND P.WARTOSC <> 0) PROCENT\n"
         "        FROM ZAPLATY Z\n"
-        "        JOIN AKWIZYTOR A ON A.ID = Z.AKWIZYTOR || ''\n"
+        "        JOIN AKWIZYTOR A ON A.ID || '' = Z.AKWIZYTOR || ''\n"
         "        WHERE Z.ROBR = 2 AND Z.DATA_ZAPL BETWEEN :PDATA1 AND :PDATA2 AND Z.ZAPLATA <> 0) D\n"
         "      ORDER BY ID, KOD, NUMFAK, DATA_FAKTURY, DATA_ZAPL, KLUCZ\n"
         "      INTO :ID, :KOD, :XKOD2, :DATA_FAKTURY, :NUMFAK, :TERM_ZAPL, :XZAPL, :DATA_ZAPL, "
