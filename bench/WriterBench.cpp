@@ -1,6 +1,7 @@
 // Saving two-line ledger documents with their monthly balances through the
-// writer module, one commit per document, against inserting the same ledger
-// rows alone with bound parameters, also one commit per document.
+// writer module, one commit per document, against writing the same rows raw
+// with bound parameters, also one commit per document: the ledger rows alone,
+// and the ledger rows with the monthly-balance rows the save changes.
 #include "bench/BenchDbMain.h"
 #include "core/globals/Globals.h"
 #include "core/writer/dZapis.h"
@@ -114,8 +115,78 @@ void BM_RawLedgerInserts(benchmark::State& state) {
     }
 }
 
+// The account's month row gets the line's amounts added; the first line of
+// an account in the month makes the row, as the save makes it for an account
+// the chart does not know.
+class BalanceRows {
+public:
+    BalanceRows(fb::Database& db, fb::Transaction& tr) : update_(db, tr), insert_(db, tr) {
+        const QString table = QStringLiteral("FKMIES") + writertest::year();
+        update_.setSql(QStringLiteral("UPDATE ") + table +
+                       QStringLiteral(" SET KWOTA_WN = COALESCE(KWOTA_WN, 0) + :WN, KWOTA_MA = "
+                                      "COALESCE(KWOTA_MA, 0) + :MA WHERE KONTO = :KONTO AND ROKMC = :ROKMC"));
+        insert_.setSql(QStringLiteral("INSERT INTO ") + table +
+                       QStringLiteral(" (KONTO, NAZWA, ROKMC, K_SYNT, TYP, KWOTA_WN0, KWOTA_MA0, KWOTA_WN, "
+                                      "KWOTA_MA) VALUES (:KONTO, '', :ROKMC, :SYNT, 'B', 0, 0, :WN, :MA)"));
+    }
+    ~BalanceRows() {
+        update_.unprepare();
+        insert_.unprepare();
+    }
+    void add(const QString& period, const QString& account, core::Money wn, core::Money ma) {
+        update_.setParam(QStringLiteral("WN"), wn);
+        update_.setParam(QStringLiteral("MA"), ma);
+        update_.setParam(QStringLiteral("KONTO"), account);
+        update_.setParam(QStringLiteral("ROKMC"), period);
+        update_.execute();
+        if (update_.rowsAffected() > 0) return;
+        insert_.setParam(QStringLiteral("KONTO"), account);
+        insert_.setParam(QStringLiteral("ROKMC"), period);
+        insert_.setParam(QStringLiteral("SYNT"), account.left(3));
+        insert_.setParam(QStringLiteral("WN"), wn);
+        insert_.setParam(QStringLiteral("MA"), ma);
+        insert_.execute();
+    }
+
+private:
+    fb::Query update_;
+    fb::Query insert_;
+};
+
+void BM_RawLedgerAndBalanceRows(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto copy = std::make_unique<Copy>();
+        fb::Database& db = copy->db;
+        const QString& period = copy->period;
+        state.ResumeTiming();
+        {
+            fb::Transaction tr(db);
+            fb::Query q(db, tr);
+            q.setSql(insertSql());
+            BalanceRows balances(db, tr);
+            for (int doc = 0; doc < kDocuments; ++doc) {
+                const core::Money amount = core::Money::fromCents(100 + doc);
+                tr.start();
+                bindLine(q, period, doc, 1, debitAccount(doc), amount, core::Money());
+                q.execute();
+                balances.add(period, debitAccount(doc), amount, core::Money());
+                bindLine(q, period, doc, 2, creditAccount(doc), core::Money(), amount);
+                q.execute();
+                balances.add(period, creditAccount(doc), core::Money(), amount);
+                tr.commit();
+            }
+            q.unprepare();
+        }
+        state.PauseTiming();
+        copy.reset();
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(BM_WriterSaves)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RawLedgerInserts)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RawLedgerAndBalanceRows)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
