@@ -1,6 +1,16 @@
 // The sales blocks of one date by P_BLFA over 100,000 settlement items of
 // 5,000 contractors, against the same grouped SELECT of the items alone.
 // Goal: the computation within 2 times.
+//
+// Where the time goes: the first of the three runs inserts about 78,000
+// rows and is most of the total. Those rows fill about 1,900 data pages,
+// each written once, and about 600 leaf pages of the table's four indexes,
+// each written about three times: the engine writes a split's new page, the
+// split page and their parent as the split happens, whatever the page cache
+// (2,048 or 20,000 pages give the same 3,700 writes). The PSQL loop adds
+// nothing measurable to the inserts (a single INSERT ... SELECT of the same
+// rows costs as much); a rerun costs the grouped SELECT plus the sorted walk
+// of the date's rows.
 #include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
 #include "bench/LedgerFixture.h"
