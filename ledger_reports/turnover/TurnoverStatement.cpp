@@ -306,53 +306,75 @@ Block TurnoverBlock(const StatementChoices& c, int mode, const StatementPeriod& 
              "      :KWOTA_WN, :KWOTA_MA, :STK_WN, :STK_MA DO\n  BEGIN\n")
              .arg(contributions);
 
-    // The name and type of a row are those of its first contribution.
-    const auto newName = [&](bool monthPass) {
-        QString t;
-        const QString fromChart =
-            QStringLiteral("SELECT NAZWA FROM %1 WHERE KONTO = :MKONTO INTO :NAZWAKONTA;").arg(konta);
-        if (mode != 2) {
-            t += QStringLiteral("      NAZWAKONTA = ''; ") + fromChart + u'\n';
-            if (!monthPass)
-                t += QStringLiteral("      IF (COALESCE(TRIM(NAZWAKONTA), '') = '') THEN BEGIN\n"
-                                    "        MK = IIF(CHAR_LENGTH(TRIM(MKONTO)) = 3, TRIM(MKONTO) || '-', "
-                                    "SUBSTRING(MKONTO FROM 1 FOR 3));\n"
-                                    "        SELECT NAZWA FROM %1 WHERE KONTO = :MK INTO :NAZWAKONTA;\n"
-                                    "      END\n")
-                         .arg(konta);
-        } else {
-            if (monthPass)
-                t += QStringLiteral(
-                         "      NAZWAKONTA = ''; SELECT NAZWA FROM %1 WHERE KONTO = :MKONTO AND ROKMC = "
-                         ":PROKMC INTO :NAZWAKONTA;\n")
-                         .arg(fkmies);
-            if (together)
-                t += QStringLiteral("      IF (TYP = 'R') THEN BEGIN NAZWAKONTA = ''; ") + fromChart +
-                     QStringLiteral(" END\n");
-        }
-        t += QStringLiteral("      IF (COALESCE(TRIM(NAZWAKONTA), '') = '') THEN ") + fromChart + u'\n';
-        return t;
+    // The name and type of a row are those of its first contribution. A
+    // printed account of settlements ("20", in the month also "222") is of
+    // kind "R" whatever its monthly balance says, so the balance is read only
+    // where its kind or its name still counts; a name that is replaced is
+    // not read.
+    const QString fromChart =
+        QStringLiteral("SELECT NAZWA FROM %1 WHERE KONTO = :MKONTO INTO :NAZWAKONTA;").arg(konta);
+    const QString ifNoName = QStringLiteral("IF (COALESCE(TRIM(NAZWAKONTA), '') = '') THEN ");
+    const auto kindOnly = [&](const QString& period) {
+        return QStringLiteral("      ELSE BEGIN\n"
+                              "        TYP = 'X'; SELECT TYP FROM %1 WHERE KONTO = :KONTO AND ROKMC = %2 "
+                              "INTO :TYP;\n"
+                              "        IF (TYP IS NULL) THEN TYP = 'B';\n"
+                              "      END\n")
+            .arg(fkmies, period);
     };
+    const QString openingNameAndKind =
+        QStringLiteral(
+            "NAZWAKONTA = KONTO; TYP = 'X';\n"
+            "        SELECT NAZWA, TYP FROM %1 WHERE KONTO = :KONTO AND ROKMC = :PFIRST INTO "
+            ":NAZWAKONTA, :TYP;\n"
+            "        IF (TYP IS NULL) THEN TYP = 'B';\n"
+            "        IF (COALESCE(TRIM(NAZWAKONTA), '') = '') THEN SELECT NAZWA FROM %2 WHERE KONTO "
+            "= :KONTO INTO :NAZWAKONTA;\n")
+            .arg(fkmies, konta);
+    s += QStringLiteral("    IF (PASS = 1) THEN BEGIN\n      KONTO = KONTO1;\n");
+    if (mode == 2 && !together) {
+        // The name of the monthly balance stays even on a settlement account.
+        s += QStringLiteral("      ") + openingNameAndKind +
+             QStringLiteral("      IF (MKONTO STARTING WITH '20') THEN TYP = 'R';\n      ") + ifNoName +
+             fromChart + u'\n';
+    } else if (mode == 2) {
+        s += QStringLiteral("      IF (MKONTO STARTING WITH '20') THEN TYP = 'R';\n"
+                            "      ELSE BEGIN\n        ") +
+             openingNameAndKind +
+             QStringLiteral("      END\n"
+                            "      IF (TYP = 'R') THEN BEGIN NAZWAKONTA = ''; ") +
+             fromChart + QStringLiteral(" END\n      ELSE ") + ifNoName + fromChart + u'\n';
+    } else {
+        // The synthetic row is named from the chart, by its account or its
+        // first three characters.
+        s += QStringLiteral("      IF (MKONTO STARTING WITH '20') THEN TYP = 'R';\n") +
+             kindOnly(QStringLiteral(":PFIRST")) + QStringLiteral("      NAZWAKONTA = ''; ") + fromChart +
+             QStringLiteral("\n      IF (COALESCE(TRIM(NAZWAKONTA), '') = '') THEN BEGIN\n"
+                            "        MK = IIF(CHAR_LENGTH(TRIM(MKONTO)) = 3, TRIM(MKONTO) || '-', "
+                            "SUBSTRING(MKONTO FROM 1 FOR 3));\n"
+                            "        SELECT NAZWA FROM %1 WHERE KONTO = :MK INTO :NAZWAKONTA;\n"
+                            "      END\n      ")
+                 .arg(konta) +
+             ifNoName + fromChart + u'\n';
+    }
     s += QStringLiteral(
-             "    IF (PASS = 1) THEN BEGIN\n"
-             "      KONTO = KONTO1; NAZWAKONTA = KONTO; TYP = 'X';\n"
-             "      SELECT NAZWA, TYP FROM %1 WHERE KONTO = :KONTO AND ROKMC = :PFIRST INTO :NAZWAKONTA, "
-             ":TYP;\n"
-             "      IF (TYP IS NULL) THEN TYP = 'B';\n"
-             "      IF (COALESCE(TRIM(NAZWAKONTA), '') = '') THEN SELECT NAZWA FROM %2 WHERE KONTO = :KONTO "
-             "INTO :NAZWAKONTA;\n"
-             "      IF (MKONTO STARTING WITH '20') THEN TYP = 'R';\n")
-             .arg(fkmies, konta);
-    s += newName(false);
-    s +=
-        QStringLiteral("    END ELSE BEGIN\n"
-                       "      KONTO = KONTO2; NAZWAKONTA = ''; TYP = 'X';\n"
-                       "      SELECT NAZWA, TYP FROM %1 WHERE KONTO = :KONTO AND ROKMC = :PROKMC INTO "
-                       ":NAZWAKONTA, :TYP;\n"
-                       "      IF (TYP IS NULL) THEN TYP = 'B';\n"
-                       "      IF (MKONTO STARTING WITH '20' OR MKONTO STARTING WITH '222') THEN TYP = 'R';\n")
-            .arg(fkmies);
-    s += newName(true);
+             "    END ELSE BEGIN\n"
+             "      KONTO = KONTO2; NAZWAKONTA = '';\n"
+             "      IF (MKONTO STARTING WITH '20' OR MKONTO STARTING WITH '222') THEN TYP = 'R';\n") +
+         kindOnly(QStringLiteral(":PROKMC"));
+    if (mode != 2) {
+        s += QStringLiteral("      ") + fromChart + u'\n';
+    } else {
+        const QString fromBalance =
+            QStringLiteral(
+                "SELECT NAZWA FROM %1 WHERE KONTO = :MKONTO AND ROKMC = :PROKMC INTO :NAZWAKONTA;\n")
+                .arg(fkmies) +
+            QStringLiteral("      ") + ifNoName + fromChart + u'\n';
+        s += together ? QStringLiteral("      IF (TYP = 'R') THEN ") + fromChart +
+                            QStringLiteral("\n      ELSE BEGIN\n      ") + fromBalance +
+                            QStringLiteral("      END\n")
+                      : QStringLiteral("      ") + fromBalance;
+    }
     // Closing balances of the rows other than settlement lines, which keep
     // the sum of their accounts' own balances; unless the opening balance
     // belongs to them, the year's turnovers leave it out.

@@ -82,6 +82,62 @@ TEST_F(TurnoverTable, SettlementAccountsTogetherOrApart) {
     }
 }
 
+TEST_F(TurnoverTable, NamesAndKindsComeFromTheFirstContribution) {
+    // Met first in the opening balance (January, register 0) or only in May.
+    const auto opening = [&](const QString& a) { line(1, 0, a, 100, 0); };
+    const auto month = [&](const QString& a) { line(5, 7, a, 100, 0); };
+    // Of kind "R" by its monthly balances only.
+    balance(QStringLiteral("240-01"), 1, QStringLiteral("R"));
+    balance(QStringLiteral("240-01"), 5, QStringLiteral("R"));
+    opening(QStringLiteral("240-01"));
+    month(QStringLiteral("240-01"));
+    // Settlements by their number ("20"; "222" only in the month).
+    balance(QStringLiteral("205-01"), 5);
+    month(QStringLiteral("205-01"));
+    balance(QStringLiteral("206-01"), 1);
+    opening(QStringLiteral("206-01"));
+    balance(QStringLiteral("222-01"), 5);
+    month(QStringLiteral("222-01"));
+    balance(QStringLiteral("222-02"), 1);
+    opening(QStringLiteral("222-02"));
+    // A monthly balance without a name, and no monthly balance at all.
+    balance(QStringLiteral("300"), 1);
+    exec(QStringLiteral("UPDATE FKMIES") + year() + QStringLiteral(" SET NAZWA = '' WHERE KONTO = '300'"));
+    opening(QStringLiteral("300"));
+    opening(QStringLiteral("310"));
+    month(QStringLiteral("320"));
+    chart(QStringLiteral("206-01"), QStringLiteral("Odbiorca 206"));
+    chart(QStringLiteral("206-"), QStringLiteral("Rozrachunki 206"));
+    chart(QStringLiteral("300"), QStringLiteral("Materiały"));
+    chart(QStringLiteral("320"), QStringLiteral("Towary"));
+    const struct {
+        int mode;
+        bool together;
+        QStringList rows;
+    } cases[] = {
+        // Settlement rows take the chart's name, or none.
+        {2,
+         true,
+         {"205-01||R", "206-01|Odbiorca 206|R", "222-01||R", "222-02|Konto 222-02|B", "240-01||R",
+          "300|Materiały|B", "310|310|X", "320|Towary|X"}},
+        {2,
+         false,
+         {"205-01|Konto 205-01|R", "206-01|Konto 206-01|R", "222-01|Konto 222-01|R", "222-02|Konto 222-02|B",
+          "240-01|Konto 240-01|R", "300|Materiały|B", "310|310|X", "320|Towary|X"}},
+        // "222" is met first in the opening balance of 222-02.
+        {3,
+         true,
+         {"205||R", "206|Rozrachunki 206|R", "222||B", "240||R", "300|Materiały|B", "310||X",
+          "320|Towary|X"}},
+    };
+    for (const auto& c : cases) {
+        StatementChoices choices;
+        choices.settlementsTogether = c.together;
+        ASSERT_TRUE(PrepareTurnoverTable(dm(), choices, c.mode, at(5)));
+        EXPECT_EQ(rows(QStringLiteral("KONTO, NAZWA, TYP")), c.rows) << c.mode << c.together;
+    }
+}
+
 TEST_F(TurnoverTable, SyntheticStatementsGroupByTheFirstThreeCharacters) {
     for (const QString& a : {QStringLiteral("401-01"), QStringLiteral("401-02"), QStringLiteral("402")})
         balance(a, 5);
