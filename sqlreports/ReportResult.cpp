@@ -78,7 +78,7 @@ void ReportResult::Close() {
 }
 
 bool ReportResult::openOn(fb::Database& db, std::unique_ptr<fb::Transaction>& tr, const QString& sql,
-                          const fb::Params& params) {
+                          const fb::Params& params, std::vector<std::vector<fb::Value>>* rows) {
     try {
         ds_.setDatabase(nullptr, nullptr); // lets go of the statement of the transaction replaced
         tr = std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions());
@@ -87,7 +87,10 @@ bool ReportResult::openOn(fb::Database& db, std::unique_ptr<fb::Transaction>& tr
         ds_.setSql(sql);
         for (const auto& [name, value] : params)
             ds_.setParam(name, value);
-        ds_.open();
+        if (rows)
+            ds_.openWithRows(std::move(*rows));
+        else
+            ds_.open();
         core::FormatFields(ds_);
         return true;
     } catch (const std::exception& e) {
@@ -106,6 +109,12 @@ bool ReportResult::Open(core::TdmBazaFB& dm, const QString& sql, const fb::Param
 bool ReportResult::OpenWorkTable(fb::Database& temp, const QString& sql, const fb::Params& params) {
     Close();
     return openOn(temp, temp_, sql, params);
+}
+
+bool ReportResult::OpenWorkTableWithRows(fb::Database& temp, const QString& sql,
+                                         std::vector<std::vector<fb::Value>> rows) {
+    Close();
+    return openOn(temp, temp_, sql, {}, &rows);
 }
 
 QString SubtotalTable(int userId) {
@@ -348,7 +357,8 @@ bool BuildSubtotals(ReportResult& result, schema::TdmBazaFBTemp& temp, int userI
         // the server would group the stored rows, rather than by a grouped
         // pass of the server over the whole table.
         struct Group {
-            int first = 0; // the row whose group value the subtotal row takes
+            int first = 0;            // the row whose group value the subtotal row takes
+            std::vector<int> members; // its rows in the result's order
             std::vector<RunningSum> sums;
         };
         std::vector<Group> groups;
@@ -378,6 +388,7 @@ bool BuildSubtotals(ReportResult& result, schema::TdmBazaFBTemp& temp, int userI
                 groups.push_back(std::move(fresh));
             }
             Group& grp = groups[size_t(index)];
+            grp.members.push_back(r);
             const std::vector<fb::Value>& row = copy.rows[size_t(r)];
             for (size_t s = 0; s < summedColumns.size(); ++s)
                 grp.sums[s].add(
@@ -422,9 +433,48 @@ bool BuildSubtotals(ReportResult& result, schema::TdmBazaFBTemp& temp, int userI
                 sub.unprepare();
             },
             fillOptions());
+        const QString shown = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY ") +
+                              group + QStringLiteral(",TSUM");
+        // A text blob is stored in the table's character set, which need not
+        // give back the text sent: such a table is read back whole.
+        if (std::find(copy.types.begin(), copy.types.end(), schema::ftMemo) != copy.types.end()) {
+            note.close();
+            return result.OpenWorkTable(db, shown);
+        }
+        // Otherwise the detail rows are shown from memory as the table gives
+        // them back (each value as its column stores it), and only the
+        // subtotal rows are read, in the server's order of the groups; each
+        // group's detail rows come before its subtotal row, in the result's
+        // order.
+        std::vector<std::vector<fb::Value>> rows;
+        rows.reserve(copy.rows.size() + groups.size());
+        fb::inOwnTransaction(
+            db,
+            [&](fb::Transaction& tr) {
+                fb::Query sub(db, tr);
+                sub.setSql(QStringLiteral("SELECT * FROM ") + table +
+                           QStringLiteral(" WHERE TSUM=1 ORDER BY ") + group);
+                for (sub.open(); !sub.eof(); sub.next()) {
+                    const std::vector<fb::Value>& total = sub.row();
+                    const std::optional<QString> key = groupKey(total[size_t(gc) + 1], groupType);
+                    const int index = key ? byKey.value(*key, -1) : nullGroup;
+                    if (index < 0) throw std::logic_error("a subtotal row of no group");
+                    for (const int r : groups[size_t(index)].members) {
+                        const std::vector<fb::Value>& source = copy.rows[size_t(r)];
+                        std::vector<fb::Value> row;
+                        row.reserve(source.size() + 1);
+                        row.emplace_back(0);
+                        for (size_t c = 0; c < source.size(); ++c)
+                            row.push_back(asStored(source[c], copy.types[c]));
+                        rows.push_back(std::move(row));
+                    }
+                    rows.push_back(total);
+                }
+                sub.unprepare();
+            },
+            fb::ReadOnlyOptions());
         note.close();
-        return result.OpenWorkTable(db, QStringLiteral("SELECT * FROM ") + table +
-                                            QStringLiteral(" ORDER BY ") + group + QStringLiteral(",TSUM"));
+        return result.OpenWorkTableWithRows(db, shown, std::move(rows));
     } catch (const std::exception& e) {
         note.close();
         result.Close();
