@@ -131,6 +131,7 @@ namespace {
 struct WorkCopy {
     QStringList names;         // the table's columns after the marker
     std::vector<quint8> types; // their column types
+    std::vector<int> sizes;    // and sizes
     std::vector<std::vector<fb::Value>> rows;
 };
 
@@ -154,7 +155,8 @@ bool makeWorkTable(data::DataSet& result, schema::TdmBazaFBTemp& temp, const QSt
         }
         copy.names << name;
         copy.types.push_back(type);
-        def.AddField(name, type, quint16(std::clamp(f.size, 1, 32765)), 0);
+        copy.sizes.push_back(std::clamp(f.size, 1, 32765));
+        def.AddField(name, type, quint16(copy.sizes.back()), 0);
     }
     result.fetchAll();
     const int rows = result.fetchedCount();
@@ -176,34 +178,56 @@ bool makeWorkTable(data::DataSet& result, schema::TdmBazaFBTemp& temp, const QSt
     return true;
 }
 
-// One prepared INSERT of the columns named, run once per row; the marker
-// column, when named, gets markerValue.
-class RowInserter {
-public:
-    RowInserter(fb::Database& db, fb::Transaction& tr, const QString& table, const QString& marker,
-                const QStringList& names)
-        : q_(db, tr), marked_(!marker.isEmpty()) {
-        QStringList values;
-        for (int c = 0; c < names.size() + (marked_ ? 1 : 0); ++c)
-            values << QStringLiteral(":P%1").arg(c);
-        const QString cols = (marked_ ? marker + u',' : QString()) + names.join(u',');
-        q_.setSql(QStringLiteral("INSERT INTO ") + table + u'(' + cols + QStringLiteral(") VALUES(") +
-                  values.join(u',') + u')');
-        q_.prepare();
+// Inserts every row into the table, the marker column (when named) 0. The
+// rows go in blocks of many rows per statement, each value a parameter of the
+// type of its column: a statement run per row costs more than the row itself.
+void insertRows(fb::Database& db, fb::Transaction& tr, const QString& table, const QString& marker,
+                const WorkCopy& copy) {
+    // A block's parameters make one message, which must stay well under the
+    // engine's 64 KB (a text takes up to four bytes a character on its way);
+    // beyond some sixteen rows a block grows slower again.
+    int rowBytes = 0;
+    for (size_t c = 0; c < copy.types.size(); ++c)
+        rowBytes += copy.types[c] == schema::ftString ? 4 * copy.sizes[c] + 2 : 8;
+    const int perBlock = std::clamp(32000 / std::max(rowBytes, 1), 1, 16);
+    const QString columns = (marker.isEmpty() ? QString() : marker + u',') + copy.names.join(u',');
+    auto blockOf = [&](int rows) {
+        QStringList params;
+        QString body;
+        for (int r = 0; r < rows; ++r) {
+            QStringList values;
+            if (!marker.isEmpty()) values << QStringLiteral("0");
+            for (int c = 0; c < int(copy.names.size()); ++c) {
+                const QString param = QStringLiteral("R%1_%2").arg(r).arg(c);
+                params << param + QStringLiteral(" TYPE OF COLUMN ") + table + u'.' + copy.names[c] +
+                              QStringLiteral(" = ?");
+                values << u':' + param;
+            }
+            body += QStringLiteral("INSERT INTO ") + table + u'(' + columns + QStringLiteral(") VALUES(") +
+                    values.join(u',') + QStringLiteral(");\n");
+        }
+        auto q = std::make_unique<fb::Query>(db, tr);
+        q->setParamCheck(false);
+        q->setSql(QStringLiteral("EXECUTE BLOCK (") + params.join(u',') + QStringLiteral(")\nAS BEGIN\n") +
+                  body + QStringLiteral("END"));
+        return q;
+    };
+    const size_t total = copy.rows.size();
+    std::unique_ptr<fb::Query> block;
+    for (size_t first = 0; first < total; first += size_t(perBlock)) {
+        const int rows = int(std::min(total - first, size_t(perBlock)));
+        if (!block || rows != perBlock) {
+            if (block) block->unprepare();
+            block = blockOf(rows);
+        }
+        int p = 0;
+        for (int r = 0; r < rows; ++r)
+            for (const fb::Value& v : copy.rows[first + size_t(r)])
+                block->setParam(p++, v);
+        block->execute();
     }
-    ~RowInserter() { q_.unprepare(); }
-    void insert(const std::vector<fb::Value>& row, const fb::Value& markerValue = {}) {
-        const int first = marked_ ? 1 : 0;
-        if (marked_) q_.setParam(0, markerValue);
-        for (int c = 0; c < int(row.size()); ++c)
-            q_.setParam(c + first, row[size_t(c)]);
-        q_.execute();
-    }
-
-private:
-    fb::Query q_;
-    bool marked_;
-};
+    if (block) block->unprepare();
+}
 
 // A value as a column of the given type gives it back: small integers and
 // flags as integers, large integers and fixed-point numbers at four
@@ -285,13 +309,7 @@ bool CopyResultToTable(data::DataSet& result, schema::TdmBazaFBTemp& temp, const
     if (!makeWorkTable(result, temp, table, marker, summed, copy)) return false;
     fb::Database& db = temp.IBDatabaseTemp();
     fb::inOwnTransaction(
-        db,
-        [&](fb::Transaction& tr) {
-            RowInserter insert(db, tr, table, marker, copy.names);
-            for (const auto& row : copy.rows)
-                insert.insert(row, 0);
-        },
-        fillOptions());
+        db, [&](fb::Transaction& tr) { insertRows(db, tr, table, marker, copy); }, fillOptions());
     return true;
 }
 
@@ -398,9 +416,7 @@ bool BuildSubtotals(ReportResult& result, schema::TdmBazaFBTemp& temp, int userI
         fb::inOwnTransaction(
             db,
             [&](fb::Transaction& tr) {
-                RowInserter insert(db, tr, table, QStringLiteral("TSUM"), copy.names);
-                for (const auto& row : copy.rows)
-                    insert.insert(row, 0);
+                insertRows(db, tr, table, QStringLiteral("TSUM"), copy);
                 // The subtotal rows are labelled as they go in: the server turns
                 // the group value into text as it would the stored column, without
                 // a pass over the whole table afterwards.

@@ -193,9 +193,10 @@ QStringList groupBlocks(data::DataSet& ds) {
     return out << details;
 }
 
-// The subtotalled result is shown without reading the work table back: what
-// it shows must be what the table's statement gives, row by row and value by
-// value (type, scale, text), in the server's order of the groups.
+// The subtotalled result goes into the work table in blocks of rows and is
+// shown without reading it back: what it shows must be what the table's
+// statement gives, row by row and value by value (type, scale, text), in the
+// server's order of the groups.
 TEST_F(SqlReportReshaping, SubtotalsShowWhatTheWorkTableHoldsInItsOrder) {
     auto textRow = [](const char* kod, int n, const char* stawka, const char* kurs, bool memo) {
         const QString k = kod ? QStringLiteral("'%1'").arg(QString::fromUtf8(kod)) : QStringLiteral("NULL");
@@ -228,6 +229,12 @@ TEST_F(SqlReportReshaping, SubtotalsShowWhatTheWorkTableHoldsInItsOrder) {
             .arg(QString::fromLatin1(grupa))
             .arg(ilosc);
     };
+    auto wideRow = [](const char* kod, int ilosc) {
+        return QStringLiteral("SELECT CAST('%1' AS VARCHAR(10)) AS KOD, CAST('Opis %2' AS VARCHAR(7000)) AS "
+                              "NAZWA, %2 AS ILOSC FROM RDB$DATABASE")
+            .arg(QString::fromLatin1(kod))
+            .arg(ilosc);
+    };
     struct Case {
         const char* what;
         QStringList rows;
@@ -239,9 +246,17 @@ TEST_F(SqlReportReshaping, SubtotalsShowWhatTheWorkTableHoldsInItsOrder) {
          {fixedRow("12.25", 1), fixedRow("-0.5", 2), fixedRow("NULL", 3), fixedRow("12.250", 4),
           fixedRow("0", 5), fixedRow("-0.5", 6)},
          "GRUPA,ILOSC"},
+        {"more rows than go in at once",
+         {QStringLiteral(
+             "SELECT FIRST 37 CAST('K' || MOD(RDB$TYPE, 3) AS VARCHAR(10)) AS KOD, "
+             "CAST(RDB$TYPE_NAME AS VARCHAR(60)) AS NAZWA, RDB$TYPE AS ILOSC_W_POLU_O_DLUGIEJ_NAZWIE_X "
+             "FROM RDB$TYPES")},
+         "KOD,ILOSC_W_POLU_O_DLUGIEJ_NAZWIE_X"},
+        {"rows too wide to go in together", {wideRow("a", 1), wideRow("b", 2), wideRow("a", 3)}, "KOD,ILOSC"},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(open(c.rows.join(QStringLiteral(" UNION ALL ")))) << c.what;
+        ASSERT_TRUE(open(c.rows.join(QStringLiteral(" UNION ALL "))))
+            << c.what << ui().messages().join(u'\n').toStdString();
         int colour = 0;
         ASSERT_TRUE(sqlreports::BuildSubtotals(result, temp(), core::g().UserId, c.layout, colour))
             << c.what << ui().messages().join('\n').toStdString();
