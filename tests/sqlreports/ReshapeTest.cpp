@@ -211,7 +211,7 @@ TEST_F(SqlReportReshaping, SubtotalsShowWhatTheWorkTableHoldsInItsOrder) {
             .arg(k)
             .arg(n)
             .arg(QString::fromLatin1(stawka), QString::fromLatin1(kurs),
-                 memo ? QStringLiteral(", CAST('Uwagi ' || %1 AS BLOB SUB_TYPE TEXT) AS UWAGI").arg(n)
+                 memo ? QStringLiteral(", CAST('Uwagi żółć ' || %1 AS BLOB SUB_TYPE TEXT) AS UWAGI").arg(n)
                       : QString());
     };
     auto textRows = [&](bool memo) {
@@ -265,6 +265,14 @@ TEST_F(SqlReportReshaping, SubtotalsShowWhatTheWorkTableHoldsInItsOrder) {
         const QStringList shown = groupBlocks(result.dataSet());
         EXPECT_EQ(shown.size(), stored.dataSet().recordCount()) << c.what;
         EXPECT_EQ(shown, groupBlocks(stored.dataSet())) << c.what;
+        if (result.dataSet().fieldIndex(QStringLiteral("UWAGI")) >= 0) {
+            // The text blob went in as given, Polish letters too.
+            sqlreports::ReportResult differing;
+            ASSERT_TRUE(differing.OpenWorkTable(
+                temp().IBDatabaseTemp(), QStringLiteral("SELECT 1 FROM TBLRDS_1 WHERE TSUM=0 AND "
+                                                        "UWAGI IS DISTINCT FROM 'Uwagi żółć ' || ILOSC")));
+            EXPECT_TRUE(differing.dataSet().isEmpty()) << c.what;
+        }
     }
 }
 
