@@ -78,7 +78,7 @@ void ReportResult::Close() {
 }
 
 bool ReportResult::openOn(fb::Database& db, std::unique_ptr<fb::Transaction>& tr, const QString& sql,
-                          const fb::Params& params) {
+                          const fb::Params& params, std::vector<std::vector<fb::Value>>* rows) {
     try {
         ds_.setDatabase(nullptr, nullptr); // lets go of the statement of the transaction replaced
         tr = std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions());
@@ -87,7 +87,10 @@ bool ReportResult::openOn(fb::Database& db, std::unique_ptr<fb::Transaction>& tr
         ds_.setSql(sql);
         for (const auto& [name, value] : params)
             ds_.setParam(name, value);
-        ds_.open();
+        if (rows)
+            ds_.openWithRows(std::move(*rows));
+        else
+            ds_.open();
         core::FormatFields(ds_);
         return true;
     } catch (const std::exception& e) {
@@ -108,6 +111,12 @@ bool ReportResult::OpenWorkTable(fb::Database& temp, const QString& sql, const f
     return openOn(temp, temp_, sql, params);
 }
 
+bool ReportResult::OpenWorkTableWithRows(fb::Database& temp, const QString& sql,
+                                         std::vector<std::vector<fb::Value>> rows) {
+    Close();
+    return openOn(temp, temp_, sql, {}, &rows);
+}
+
 QString SubtotalTable(int userId) {
     return QStringLiteral("TBLRDS_%1").arg(userId);
 }
@@ -122,6 +131,7 @@ namespace {
 struct WorkCopy {
     QStringList names;         // the table's columns after the marker
     std::vector<quint8> types; // their column types
+    std::vector<int> sizes;    // and sizes
     std::vector<std::vector<fb::Value>> rows;
 };
 
@@ -145,7 +155,8 @@ bool makeWorkTable(data::DataSet& result, schema::TdmBazaFBTemp& temp, const QSt
         }
         copy.names << name;
         copy.types.push_back(type);
-        def.AddField(name, type, quint16(std::clamp(f.size, 1, 32765)), 0);
+        copy.sizes.push_back(std::clamp(f.size, 1, 32765));
+        def.AddField(name, type, quint16(copy.sizes.back()), 0);
     }
     result.fetchAll();
     const int rows = result.fetchedCount();
@@ -167,34 +178,56 @@ bool makeWorkTable(data::DataSet& result, schema::TdmBazaFBTemp& temp, const QSt
     return true;
 }
 
-// One prepared INSERT of the columns named, run once per row; the marker
-// column, when named, gets markerValue.
-class RowInserter {
-public:
-    RowInserter(fb::Database& db, fb::Transaction& tr, const QString& table, const QString& marker,
-                const QStringList& names)
-        : q_(db, tr), marked_(!marker.isEmpty()) {
-        QStringList values;
-        for (int c = 0; c < names.size() + (marked_ ? 1 : 0); ++c)
-            values << QStringLiteral(":P%1").arg(c);
-        const QString cols = (marked_ ? marker + u',' : QString()) + names.join(u',');
-        q_.setSql(QStringLiteral("INSERT INTO ") + table + u'(' + cols + QStringLiteral(") VALUES(") +
-                  values.join(u',') + u')');
-        q_.prepare();
+// Inserts every row into the table, the marker column (when named) 0. The
+// rows go in blocks of many rows per statement, each value a parameter of the
+// type of its column: a statement run per row costs more than the row itself.
+void insertRows(fb::Database& db, fb::Transaction& tr, const QString& table, const QString& marker,
+                const WorkCopy& copy) {
+    // A block's parameters make one message, which must stay well under the
+    // engine's 64 KB (a text takes up to four bytes a character on its way);
+    // beyond some sixteen rows a block grows slower again.
+    int rowBytes = 0;
+    for (size_t c = 0; c < copy.types.size(); ++c)
+        rowBytes += copy.types[c] == schema::ftString ? 4 * copy.sizes[c] + 2 : 8;
+    const int perBlock = std::clamp(32000 / std::max(rowBytes, 1), 1, 16);
+    const QString columns = (marker.isEmpty() ? QString() : marker + u',') + copy.names.join(u',');
+    auto blockOf = [&](int rows) {
+        QStringList params;
+        QString body;
+        for (int r = 0; r < rows; ++r) {
+            QStringList values;
+            if (!marker.isEmpty()) values << QStringLiteral("0");
+            for (int c = 0; c < int(copy.names.size()); ++c) {
+                const QString param = QStringLiteral("R%1_%2").arg(r).arg(c);
+                params << param + QStringLiteral(" TYPE OF COLUMN ") + table + u'.' + copy.names[c] +
+                              QStringLiteral(" = ?");
+                values << u':' + param;
+            }
+            body += QStringLiteral("INSERT INTO ") + table + u'(' + columns + QStringLiteral(") VALUES(") +
+                    values.join(u',') + QStringLiteral(");\n");
+        }
+        auto q = std::make_unique<fb::Query>(db, tr);
+        q->setParamCheck(false);
+        q->setSql(QStringLiteral("EXECUTE BLOCK (") + params.join(u',') + QStringLiteral(")\nAS BEGIN\n") +
+                  body + QStringLiteral("END"));
+        return q;
+    };
+    const size_t total = copy.rows.size();
+    std::unique_ptr<fb::Query> block;
+    for (size_t first = 0; first < total; first += size_t(perBlock)) {
+        const int rows = int(std::min(total - first, size_t(perBlock)));
+        if (!block || rows != perBlock) {
+            if (block) block->unprepare();
+            block = blockOf(rows);
+        }
+        int p = 0;
+        for (int r = 0; r < rows; ++r)
+            for (const fb::Value& v : copy.rows[first + size_t(r)])
+                block->setParam(p++, v);
+        block->execute();
     }
-    ~RowInserter() { q_.unprepare(); }
-    void insert(const std::vector<fb::Value>& row, const fb::Value& markerValue = {}) {
-        const int first = marked_ ? 1 : 0;
-        if (marked_) q_.setParam(0, markerValue);
-        for (int c = 0; c < int(row.size()); ++c)
-            q_.setParam(c + first, row[size_t(c)]);
-        q_.execute();
-    }
-
-private:
-    fb::Query q_;
-    bool marked_;
-};
+    if (block) block->unprepare();
+}
 
 // A value as a column of the given type gives it back: small integers and
 // flags as integers, large integers and fixed-point numbers at four
@@ -276,13 +309,7 @@ bool CopyResultToTable(data::DataSet& result, schema::TdmBazaFBTemp& temp, const
     if (!makeWorkTable(result, temp, table, marker, summed, copy)) return false;
     fb::Database& db = temp.IBDatabaseTemp();
     fb::inOwnTransaction(
-        db,
-        [&](fb::Transaction& tr) {
-            RowInserter insert(db, tr, table, marker, copy.names);
-            for (const auto& row : copy.rows)
-                insert.insert(row, 0);
-        },
-        fillOptions());
+        db, [&](fb::Transaction& tr) { insertRows(db, tr, table, marker, copy); }, fillOptions());
     return true;
 }
 
@@ -348,7 +375,8 @@ bool BuildSubtotals(ReportResult& result, schema::TdmBazaFBTemp& temp, int userI
         // the server would group the stored rows, rather than by a grouped
         // pass of the server over the whole table.
         struct Group {
-            int first = 0; // the row whose group value the subtotal row takes
+            int first = 0;            // the row whose group value the subtotal row takes
+            std::vector<int> members; // its rows in the result's order
             std::vector<RunningSum> sums;
         };
         std::vector<Group> groups;
@@ -378,6 +406,7 @@ bool BuildSubtotals(ReportResult& result, schema::TdmBazaFBTemp& temp, int userI
                 groups.push_back(std::move(fresh));
             }
             Group& grp = groups[size_t(index)];
+            grp.members.push_back(r);
             const std::vector<fb::Value>& row = copy.rows[size_t(r)];
             for (size_t s = 0; s < summedColumns.size(); ++s)
                 grp.sums[s].add(
@@ -387,9 +416,7 @@ bool BuildSubtotals(ReportResult& result, schema::TdmBazaFBTemp& temp, int userI
         fb::inOwnTransaction(
             db,
             [&](fb::Transaction& tr) {
-                RowInserter insert(db, tr, table, QStringLiteral("TSUM"), copy.names);
-                for (const auto& row : copy.rows)
-                    insert.insert(row, 0);
+                insertRows(db, tr, table, QStringLiteral("TSUM"), copy);
                 // The subtotal rows are labelled as they go in: the server turns
                 // the group value into text as it would the stored column, without
                 // a pass over the whole table afterwards.
@@ -422,9 +449,48 @@ bool BuildSubtotals(ReportResult& result, schema::TdmBazaFBTemp& temp, int userI
                 sub.unprepare();
             },
             fillOptions());
+        const QString shown = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY ") +
+                              group + QStringLiteral(",TSUM");
+        // A text blob is stored in the table's character set, which need not
+        // give back the text sent: such a table is read back whole.
+        if (std::find(copy.types.begin(), copy.types.end(), schema::ftMemo) != copy.types.end()) {
+            note.close();
+            return result.OpenWorkTable(db, shown);
+        }
+        // Otherwise the detail rows are shown from memory as the table gives
+        // them back (each value as its column stores it), and only the
+        // subtotal rows are read, in the server's order of the groups; each
+        // group's detail rows come before its subtotal row, in the result's
+        // order.
+        std::vector<std::vector<fb::Value>> rows;
+        rows.reserve(copy.rows.size() + groups.size());
+        fb::inOwnTransaction(
+            db,
+            [&](fb::Transaction& tr) {
+                fb::Query sub(db, tr);
+                sub.setSql(QStringLiteral("SELECT * FROM ") + table +
+                           QStringLiteral(" WHERE TSUM=1 ORDER BY ") + group);
+                for (sub.open(); !sub.eof(); sub.next()) {
+                    const std::vector<fb::Value>& total = sub.row();
+                    const std::optional<QString> key = groupKey(total[size_t(gc) + 1], groupType);
+                    const int index = key ? byKey.value(*key, -1) : nullGroup;
+                    if (index < 0) throw std::logic_error("a subtotal row of no group");
+                    for (const int r : groups[size_t(index)].members) {
+                        const std::vector<fb::Value>& source = copy.rows[size_t(r)];
+                        std::vector<fb::Value> row;
+                        row.reserve(source.size() + 1);
+                        row.emplace_back(0);
+                        for (size_t c = 0; c < source.size(); ++c)
+                            row.push_back(asStored(source[c], copy.types[c]));
+                        rows.push_back(std::move(row));
+                    }
+                    rows.push_back(total);
+                }
+                sub.unprepare();
+            },
+            fb::ReadOnlyOptions());
         note.close();
-        return result.OpenWorkTable(db, QStringLiteral("SELECT * FROM ") + table +
-                                            QStringLiteral(" ORDER BY ") + group + QStringLiteral(",TSUM"));
+        return result.OpenWorkTableWithRows(db, shown, std::move(rows));
     } catch (const std::exception& e) {
         note.close();
         result.Close();

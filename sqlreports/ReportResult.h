@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace core {
 class TdmBazaFB;
@@ -34,11 +35,15 @@ public:
     bool Open(core::TdmBazaFB& dm, const QString& sql, const fb::Params& params);
     // A statement of the program's own over the work tables.
     bool OpenWorkTable(fb::Database& temp, const QString& sql, const fb::Params& params = {});
+    // The same with the rows the statement gives already at hand: they are
+    // shown without reading them back.
+    bool OpenWorkTableWithRows(fb::Database& temp, const QString& sql,
+                               std::vector<std::vector<fb::Value>> rows);
     void Close();
 
 private:
     bool openOn(fb::Database& db, std::unique_ptr<fb::Transaction>& tr, const QString& sql,
-                const fb::Params& params);
+                const fb::Params& params, std::vector<std::vector<fb::Value>>* rows = nullptr);
     std::unique_ptr<fb::Transaction> main_, temp_;
     data::DataSet ds_;
 };

@@ -101,6 +101,16 @@ void DataSet::describeFields() {
 }
 
 void DataSet::open() {
+    openRows(nullptr);
+}
+
+void DataSet::openWithRows(std::vector<std::vector<fb::Value>> rows) {
+    if (!isQuery()) throw DataError(QStringLiteral("Zbiór danych bez zapytania"));
+    close();
+    openRows(&rows);
+}
+
+void DataSet::openRows(std::vector<std::vector<fb::Value>>* given) {
     if (active_) return;
     rows_.clear();
     order_.clear();
@@ -116,10 +126,20 @@ void DataSet::open() {
         for (const QString& name : query_->paramNames())
             query_->setParam(name, param(name));
         describeFields();
-        query_->open();
-        cursorHasUnread_ = !query_->eof();
-        allFetched_ = !cursorHasUnread_;
-        if (allFetched_) query_->close();
+        if (given) {
+            for (const auto& values : *given)
+                if (values.size() != fields_.size())
+                    throw DataError(QStringLiteral("Wiersz o %1 polach w zbiorze o %2 polach")
+                                        .arg(values.size())
+                                        .arg(fields_.size()));
+            cursorHasUnread_ = false;
+            allFetched_ = true;
+        } else {
+            query_->open();
+            cursorHasUnread_ = !query_->eof();
+            allFetched_ = !cursorHasUnread_;
+            if (allFetched_) query_->close();
+        }
     } else {
         fields_ = fieldDefs_;
         allFetched_ = true;
@@ -130,6 +150,19 @@ void DataSet::open() {
         } catch (const DataError&) {
             filtered_ = false;
             filter_.reset();
+        }
+    }
+    if (given) {
+        rows_.reserve(given->size());
+        order_.reserve(given->size());
+        visible_.reserve(given->size());
+        for (auto& values : *given) {
+            Row r;
+            r.values = std::move(values);
+            rows_.push_back(std::move(r));
+            const int idx = static_cast<int>(rows_.size()) - 1;
+            order_.push_back(idx);
+            if (passes(rows_.back())) visible_.push_back(idx);
         }
     }
     active_ = true;

@@ -96,6 +96,13 @@ public:
 
     // ---- open and close ----
     void open();
+    // Opens a query dataset with rows the caller already holds, in the
+    // statement's order and with the values its fetch would give: the
+    // statement is prepared for its fields but not run, and nothing is read
+    // from the server (the fetch counter stays 0). Re-opening, sorting and
+    // totals go to the server as for any query. Throws DataError on a row
+    // whose width is not the statement's.
+    void openWithRows(std::vector<std::vector<fb::Value>> rows);
     void close();
     bool active() const { return active_; }
     int pageSize() const { return pageSize_; }
@@ -216,6 +223,7 @@ private:
         std::vector<fb::Value> values;
         bool marked = false;
     };
+    void openRows(std::vector<std::vector<fb::Value>>* given);
     bool fetchOne();
     bool passes(const Row& r) const;
     void rebuildVisible();

@@ -323,6 +323,13 @@ void Query::buildInput() {
                 reuse = false;
         }
     if (!reuse) {
+        // A text keeps the longest length its parameter had: a statement run
+        // over many rows then settles on one message shape instead of making
+        // a new one whenever some text is longer than in the row before.
+        if (impl_->inShape.size() == count)
+            for (unsigned i = 0; i < count; ++i)
+                if ((shape[i].first & 0xffff) == SQL_VARYING && impl_->inShape[i].first == shape[i].first)
+                    shape[i].second = std::max(shape[i].second, impl_->inShape[i].second);
         impl_->releaseInput();
         IMetadataBuilder* b = call([&](detail::StatusT* s) { return described->getBuilder(s); });
         struct G {

@@ -159,3 +159,32 @@ TEST_F(DataSetDb, ColumnTotalsComeFromTheServerUnlessAFilterIsOn) {
     ds.setFiltered(true);
     EXPECT_EQ(ds.columnTotal(QStringLiteral("KWOTA")).toDecimal().toString(), QStringLiteral("-386.30"));
 }
+
+TEST_F(DataSetDb, RowsAtHandOpenAsTheStatementsOwnWithoutReadingIt) {
+    fill(3);
+    DataSet ds;
+    ds.setDatabase(&dm().IBDatabaseZORV(), tr_.get());
+    ds.setSql(QStringLiteral("SELECT ID, KWOTA FROM OSOBY ORDER BY ID"));
+    std::vector<std::vector<fb::Value>> rows = {{qint64(7), core::Decimal(125, 2)}, {qint64(8), fb::Value()}};
+    ds.setFilterText(QStringLiteral("ID > 7"));
+    ds.setFiltered(true);
+    ds.openWithRows(rows);
+    // The fields are the statement's; the rows are those given, filtered.
+    EXPECT_EQ(ds.field(1).kind, data::FieldKind::Fixed);
+    EXPECT_EQ(ds.field(1).scale, 2);
+    EXPECT_EQ(ds.fetchCounter(), 0);
+    EXPECT_TRUE(ds.allFetched());
+    EXPECT_EQ(ds.recordCount(), 1);
+    EXPECT_EQ(ds.value(QStringLiteral("ID")).toInt(), 8);
+    ds.setFiltered(false);
+    EXPECT_EQ(ds.recordCount(), 2);
+    // Totals and a new opening go to the server.
+    EXPECT_EQ(ds.columnTotal(QStringLiteral("ID")).toInt(), 6);
+    ds.close();
+    ds.open();
+    EXPECT_EQ(ds.recordCount(), 3);
+    EXPECT_EQ(ds.fetchCounter(), 3);
+    // A row of another width is refused.
+    EXPECT_THROW(ds.openWithRows({{qint64(1)}}), data::DataError);
+    EXPECT_FALSE(ds.active());
+}

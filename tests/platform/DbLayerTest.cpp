@@ -56,6 +56,31 @@ TEST_F(DbLayer, PolishTextTravelsAsWin1250) {
               QByteArray("5A61BFF3B3E62067EA9C6CB9206A619FF1"));
 }
 
+// One prepared statement run over texts longer and shorter than before keeps
+// each as given, and still refuses one longer than its column.
+TEST_F(DbLayer, TextsOfChangingLengthsThroughOneStatementKeepTheirOwnLength) {
+    const QList<Value> texts = {QStringLiteral("abc"), QStringLiteral("ąbcdefgh"), QString(),
+                                QStringLiteral("x"),   QString(40, u'ż'),          Value(),
+                                QStringLiteral("ab ")};
+    Transaction tr(db);
+    Query ins(db, tr);
+    ins.setSql(QStringLiteral("INSERT INTO T (ID, S) VALUES (:ID, :S)"));
+    for (int i = 0; i < texts.size(); ++i) {
+        ins.setParam(QStringLiteral("ID"), i);
+        ins.setParam(QStringLiteral("S"), texts[i]);
+        ins.execute();
+    }
+    ins.setParam(QStringLiteral("ID"), 99);
+    ins.setParam(QStringLiteral("S"), QString(41, u'a'));
+    EXPECT_THROW(ins.execute(), Error);
+    Query q(db, tr);
+    q.setSql(QStringLiteral("SELECT S FROM T ORDER BY ID"));
+    QList<Value> stored;
+    for (q.open(); !q.eof(); q.next())
+        stored << q.field(0);
+    EXPECT_EQ(stored, texts);
+}
+
 TEST_F(DbLayer, CharacterOutsideWin1250IsRefusedNotReplaced) {
     Transaction tr(db);
     Query ins(db, tr);

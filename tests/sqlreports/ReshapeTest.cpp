@@ -166,6 +166,116 @@ TEST_F(SqlReportReshaping, SubtotalRowsAreTheServersGroupingOfTheStoredRows) {
     }
 }
 
+// The rows of a dataset with each value's type and exact value; each
+// group's detail rows (those before a TSUM 1 row) sorted, since the order of
+// rows of one group is not set.
+QStringList groupBlocks(data::DataSet& ds) {
+    QStringList out, details;
+    for (int r = 0; ds.moveTo(r); ++r) {
+        QStringList cells;
+        for (int c = 0; c < ds.fieldCount(); ++c) {
+            const fb::Value& v = ds.valueAt(r, c);
+            QString text = v.type() == fb::Value::Type::Double ? QString::number(v.toDouble(), 'g', 17)
+                           : v.type() == fb::Value::Type::Timestamp
+                               ? v.toDateTime().toString(Qt::ISODateWithMs)
+                               : v.toString();
+            cells << QString::number(int(v.type())) + u':' + text;
+        }
+        const QString line = cells.join(u'|');
+        if (ds.valueAt(r, 0).toInt() == 1) {
+            details.sort();
+            out << details << line;
+            details.clear();
+        } else {
+            details << line;
+        }
+    }
+    return out << details;
+}
+
+// The subtotalled result goes into the work table in blocks of rows and is
+// shown without reading it back: what it shows must be what the table's
+// statement gives, row by row and value by value (type, scale, text), in the
+// server's order of the groups.
+TEST_F(SqlReportReshaping, SubtotalsShowWhatTheWorkTableHoldsInItsOrder) {
+    auto textRow = [](const char* kod, int n, const char* stawka, const char* kurs, bool memo) {
+        const QString k = kod ? QStringLiteral("'%1'").arg(QString::fromUtf8(kod)) : QStringLiteral("NULL");
+        return QStringLiteral(
+                   "SELECT CAST(%1 AS VARCHAR(10)) AS KOD, CAST('Opis ąę' AS VARCHAR(60)) AS NAZWA, "
+                   "CAST('x' AS CHAR(3)) AS ZNAK, CAST(%2 AS SMALLINT) AS ILOSC, CAST(-%2 AS SMALLINT) AS "
+                   "MALA, "
+                   "CAST(%2 AS BIGINT) * 1000 AS DUZA, CAST(%3 AS NUMERIC(18,6)) AS STAWKA, "
+                   "CAST(%2 AS NUMERIC(12,2)) / 8 AS WARTOSC, CAST(%4 AS DOUBLE PRECISION) AS KURS, "
+                   "DATE '2024-02-29' + %2 AS DATA, TIMESTAMP '2024-03-01 12:34:56.789' AS CHWILA, "
+                   "MOD(%2, 2) = 0 AS FLAGA, CAST(NULLIF(%2, 3) AS INTEGER) AS LUKA%5 FROM RDB$DATABASE")
+            .arg(k)
+            .arg(n)
+            .arg(QString::fromLatin1(stawka), QString::fromLatin1(kurs),
+                 memo ? QStringLiteral(", CAST('Uwagi żółć ' || %1 AS BLOB SUB_TYPE TEXT) AS UWAGI").arg(n)
+                      : QString());
+    };
+    auto textRows = [&](bool memo) {
+        return QStringList{
+            textRow("ża", 1, "1.234550", "0.1", memo), textRow("Zb", 2, "-1.234550", "0.2", memo),
+            textRow("a", 3, "0.00005", "0.3", memo),   textRow(nullptr, 4, "2", "1e10", memo),
+            textRow("a ", 5, "-0.00005", "0.7", memo), textRow("Łza", 6, "7.5", "-0.1", memo),
+            textRow("ża", 7, "0", "0.2", memo),        textRow("Ab", 8, "1", "3", memo),
+            textRow("A", 9, "2.5", "4", memo),         textRow(nullptr, 10, "-2", "5", memo),
+            textRow("", 11, "1", "1", memo),           textRow("a", 12, "1", "1", memo)};
+    };
+    auto fixedRow = [](const char* grupa, int ilosc) {
+        return QStringLiteral("SELECT CAST(%1 AS NUMERIC(12,2)) AS GRUPA, CAST('Opis' AS VARCHAR(20)) AS "
+                              "NAZWA, %2 AS ILOSC FROM RDB$DATABASE")
+            .arg(QString::fromLatin1(grupa))
+            .arg(ilosc);
+    };
+    auto wideRow = [](const char* kod, int ilosc) {
+        return QStringLiteral("SELECT CAST('%1' AS VARCHAR(10)) AS KOD, CAST('Opis %2' AS VARCHAR(7000)) AS "
+                              "NAZWA, %2 AS ILOSC FROM RDB$DATABASE")
+            .arg(QString::fromLatin1(kod))
+            .arg(ilosc);
+    };
+    struct Case {
+        const char* what;
+        QStringList rows;
+        QString layout;
+    } cases[] = {
+        {"text groups", textRows(false), "KOD,ILOSC,STAWKA,KURS"},
+        {"text groups beside a text blob", textRows(true), "KOD,ILOSC"},
+        {"fixed-point groups",
+         {fixedRow("12.25", 1), fixedRow("-0.5", 2), fixedRow("NULL", 3), fixedRow("12.250", 4),
+          fixedRow("0", 5), fixedRow("-0.5", 6)},
+         "GRUPA,ILOSC"},
+        {"more rows than go in at once",
+         {QStringLiteral(
+             "SELECT FIRST 37 CAST('K' || MOD(RDB$TYPE, 3) AS VARCHAR(10)) AS KOD, "
+             "CAST(RDB$TYPE_NAME AS VARCHAR(60)) AS NAZWA, RDB$TYPE AS ILOSC_W_POLU_O_DLUGIEJ_NAZWIE_X "
+             "FROM RDB$TYPES")},
+         "KOD,ILOSC_W_POLU_O_DLUGIEJ_NAZWIE_X"},
+        {"rows too wide to go in together", {wideRow("a", 1), wideRow("b", 2), wideRow("a", 3)}, "KOD,ILOSC"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(open(c.rows.join(QStringLiteral(" UNION ALL "))))
+            << c.what << ui().messages().join(u'\n').toStdString();
+        int colour = 0;
+        ASSERT_TRUE(sqlreports::BuildSubtotals(result, temp(), core::g().UserId, c.layout, colour))
+            << c.what << ui().messages().join('\n').toStdString();
+        sqlreports::ReportResult stored;
+        ASSERT_TRUE(stored.OpenWorkTable(temp().IBDatabaseTemp(), result.dataSet().sqlText())) << c.what;
+        const QStringList shown = groupBlocks(result.dataSet());
+        EXPECT_EQ(shown.size(), stored.dataSet().recordCount()) << c.what;
+        EXPECT_EQ(shown, groupBlocks(stored.dataSet())) << c.what;
+        if (result.dataSet().fieldIndex(QStringLiteral("UWAGI")) >= 0) {
+            // The text blob went in as given, Polish letters too.
+            sqlreports::ReportResult differing;
+            ASSERT_TRUE(differing.OpenWorkTable(
+                temp().IBDatabaseTemp(), QStringLiteral("SELECT 1 FROM TBLRDS_1 WHERE TSUM=0 AND "
+                                                        "UWAGI IS DISTINCT FROM 'Uwagi żółć ' || ILOSC")));
+            EXPECT_TRUE(differing.dataSet().isEmpty()) << c.what;
+        }
+    }
+}
+
 TEST_F(SqlReportReshaping, NoSubtotalsWithoutATextGroupFieldOrARoomyLabel) {
     const QString sql =
         row("K1", "Alfa", 2, "10.50") + QStringLiteral(" UNION ALL ") + row("K1", "Beta", 1, "1");
