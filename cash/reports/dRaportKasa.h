@@ -201,6 +201,8 @@ public:
     // the number exists on that date.
     bool RenumberReport(const QString& newNumber);
 
+    // The active year of the per-year names, checked once per active year.
+    QString LedgerYear() const { return year(); }
     // Where the last line saved through this report stands: a hint for the
     // next line's position (the maximum is read from there on).
     struct LinePosition {
