@@ -78,7 +78,7 @@ data::DataSet& TdmRap1Poz::Invoices() {
 }
 
 QString TdmRap1Poz::year() const {
-    return core::checkedYear(dm_.IBDatabaseZORV(), core::GetActiveYear());
+    return reports_.LedgerYear();
 }
 
 void TdmRap1Poz::FormShow() {

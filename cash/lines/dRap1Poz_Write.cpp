@@ -22,6 +22,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/db/Error.h"
+#include "platform/db/StatementCache.h"
 #include "platform/db/Statements.h"
 
 #include <QHash>
@@ -124,7 +125,9 @@ void TdmRap1Poz::WriteLine() {
     // they are written: such a line fails at once instead of repeating.
     options.failAtOnce = Mode != 2 && (LineKind == LineSeveralInvoices || LineKind == LineTransferOut);
     core::Save save(dm_.IBDatabaseZORV(), dane_.IBTRFK(), options);
-    save.run([&] {
+    // The save's statements stay prepared from one line of the report to the next.
+    fb::UseStatementCache cached(reports_.LineSaveStatements());
+    const bool saved = save.run([&] {
         if (save.attempt() > 1) {
             F = typed;
             ChosenInvoice = chosen;
@@ -160,6 +163,9 @@ void TdmRap1Poz::WriteLine() {
             writeSingleLine();
         }
     });
+    if (saved && Mode != 2)
+        reports_.LastSavedPosition = {Register, F.reportNumber, F.operationDate, core::ActivePeriod(),
+                                      static_cast<int>(core::StrToIntSafe(F.lineNumber))};
     finish();
 }
 
@@ -167,9 +173,21 @@ int TdmRap1Poz::drawLineNumber() {
     if (AddedToLine > 0) return AddedToLine;
     const bool byDay =
         core::ParamStore().ReadInteger(QStringLiteral("RodzajRaportuKasowego"), 0, core::ScopeGlobal) == 2;
-    return core::NextRegisterPosition(dm_.IBDatabaseZORV(), dane_.IBTRFK(), Register,
-                                      core::LedgerDocumentPositions(year(), core::ActivePeriod(), Register,
-                                                                    F.reportNumber, F.operationDate, byDay));
+    core::PositionSource source = core::LedgerDocumentPositions(year(), core::ActivePeriod(), Register,
+                                                                F.reportNumber, F.operationDate, byDay);
+    // The report's index holds the position last: from the line this report
+    // saved last, the maximum reads only the lines at or after it instead of
+    // every line of the report. Positions only grow, so the maximum found
+    // there is the report's; none found (lines taken away since) falls back
+    // to the whole report.
+    const TdmRaportKasa::LinePosition& last = reports_.LastSavedPosition;
+    if (last.line > 0 && last.registerNo == Register && last.report == F.reportNumber &&
+        last.date == F.operationDate && last.period == core::ActivePeriod()) {
+        auto [sql, params] = source.statements.first();
+        params.append({QStringLiteral("PFROM"), last.line});
+        source.statements.prepend({sql + QStringLiteral(" AND LP_REJ>=:PFROM"), params});
+    }
+    return core::NextRegisterPosition(dm_.IBDatabaseZORV(), dane_.IBTRFK(), Register, source);
 }
 
 void TdmRap1Poz::numberDocument() {

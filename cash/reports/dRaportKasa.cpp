@@ -83,6 +83,14 @@ TdmRaportKasa::~TdmRaportKasa() {
     dane_.IBtblFk().close();
     for (auto* tr : {writeTr_.get(), linesTr_.get(), tempTr_.get(), &dane_.IBTRFK()})
         tr->end();
+    // The editor kept the line statements' texts prepared too.
+    dane_.IBtblFk().setSql(QStringList());
+}
+
+fb::StatementCache& TdmRaportKasa::LineSaveStatements() {
+    if (!lineSaveStatements_)
+        lineSaveStatements_ = std::make_unique<fb::StatementCache>(dm_.IBDatabaseZORV(), dane_.IBTRFK());
+    return *lineSaveStatements_;
 }
 
 data::DataSet& TdmRaportKasa::ReportList() {

@@ -11,6 +11,7 @@
 
 #include "base/types/Money.h"
 #include "platform/db/Database.h"
+#include "platform/db/StatementCache.h"
 
 #include <QColor>
 #include <QDate>
@@ -200,6 +201,22 @@ public:
     // the number exists on that date.
     bool RenumberReport(const QString& newNumber);
 
+    // The active year of the per-year names, checked once per active year.
+    QString LedgerYear() const { return year(); }
+    // Where the last line saved through this report stands: a hint for the
+    // next line's position (the maximum is read from there on).
+    struct LinePosition {
+        int registerNo = 0;
+        QString report;
+        QDate date;
+        QString period;
+        int line = 0;
+    };
+    LinePosition LastSavedPosition;
+    // The statements of a line's save (in TdmFBDane's IBTRFK), kept prepared
+    // from one line to the next while the report is open.
+    fb::StatementCache& LineSaveStatements();
+
 private:
     QString year() const;
     QString account() const;
@@ -219,6 +236,7 @@ private:
     QString registerKind_;
     std::unique_ptr<fb::Transaction> writeTr_, linesTr_, tempTr_;
     std::unique_ptr<data::DataSet> lines_;
+    std::unique_ptr<fb::StatementCache> lineSaveStatements_;
 };
 
 } // namespace cash

@@ -57,7 +57,9 @@ void TdmRaportKasa::OpenLedgerRowEditor(qint64 key) {
     insert << QStringLiteral("WCZYTANO");
     values << QStringLiteral("0");
 
-    fk.setSql(QStringLiteral("select * from ") + table + QStringLiteral(" where KLUCZ=:KLUCZ"));
+    // The same text stays prepared from one line to the next.
+    const QString select = QStringLiteral("select * from ") + table + QStringLiteral(" where KLUCZ=:KLUCZ");
+    if (fk.sqlText() != select) fk.setSql(select);
     fk.setParam(QStringLiteral("KLUCZ"), key != 0 ? key : -(qint64(core::g().SessionNumber) + 1));
     fk.setModifySql(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + pairs.join(u',') +
                     QStringLiteral(" WHERE KLUCZ=:OLD_KLUCZ"));

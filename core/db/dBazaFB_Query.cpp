@@ -4,6 +4,7 @@
 #include "core/db/ScriptText.h"
 #include "core/db/Semaphores.h"
 #include "core/db/dBazaFB.h"
+#include "platform/db/StatementCache.h"
 #include "platform/db/Statements.h"
 
 #include "base/interaction/Interaction.h"
@@ -191,7 +192,9 @@ qint64 TdmBazaFB::NextGeneratorValue(const QString& sequence) {
 }
 
 qint64 DrawKey(fb::Database& db, fb::Transaction& tr) {
-    return KeyDrawer(db, tr).next();
+    if (!tr.statementCache()) return KeyDrawer(db, tr).next();
+    const auto row = fb::readRow(db, tr, QStringLiteral("SELECT NEWID FROM PNEWKLUCZYK"));
+    return row ? row->at(0).toInt() : 0;
 }
 
 qint64 TdmBazaFB::NewKey() {
@@ -243,8 +246,9 @@ bool ChangeSemaphore(TdmBazaFB& dm, fb::Database& db, fb::Transaction& tr, int k
     if (!tr.active()) tr.start();
     // The name comes from the fixed list above: called straight, without
     // reading its parameters from the catalogue on every save.
-    fb::Query sp(db, tr);
-    sp.setSql(QStringLiteral("EXECUTE PROCEDURE ") + proc + QStringLiteral("(:P_ILE)"));
+    std::optional<fb::Query> own;
+    fb::Query& sp = fb::statementFor(
+        db, tr, QStringLiteral("EXECUTE PROCEDURE ") + proc + QStringLiteral("(:P_ILE)"), own);
     auto add = [&sp](qint64 amount) {
         sp.setParam(QStringLiteral("P_ILE"), amount);
         sp.execute();

@@ -11,6 +11,7 @@
 #include "core/params/InstallationProfile.h"
 #include "core/writer/RegisterPositions.h"
 #include "platform/db/Error.h"
+#include "platform/db/StatementCache.h"
 #include "platform/db/Statements.h"
 
 #include <QElapsedTimer>
@@ -182,9 +183,12 @@ QString drawNumber(fb::Database& db, fb::Transaction& tr, TDaneLicznika& request
     // The counter row is locked before it is read and advanced, so that two
     // saves never draw the same value: the later one waits for the earlier
     // one's end and then reads what it committed, or meets an update conflict.
-    fb::Query counterRow(db, tr);
-    counterRow.setSql(QStringLiteral("SELECT LICZNIK FROM LICZNIKDOK WHERE ROK=:PROK AND NAZWA=:PNAZWA AND "
-                                     "RDOK=:PRDOK AND REJ=:PREJ AND MAG=:PMAG WITH LOCK"));
+    std::optional<fb::Query> ownRow;
+    fb::Query& counterRow = fb::statementFor(
+        db, tr,
+        QStringLiteral("SELECT LICZNIK FROM LICZNIKDOK WHERE ROK=:PROK AND NAZWA=:PNAZWA AND "
+                       "RDOK=:PRDOK AND REJ=:PREJ AND MAG=:PMAG WITH LOCK"),
+        ownRow);
     fb::bind(counterRow, key);
     bool found = false;
     // A save that waited for the row meets an update conflict once the holder
@@ -224,10 +228,12 @@ QString drawNumber(fb::Database& db, fb::Transaction& tr, TDaneLicznika& request
         }
         counterRow.close();
     }
-    fb::Query draw(db, tr);
-    draw.setSql(
+    std::optional<fb::Query> ownDraw;
+    fb::Query& draw = fb::statementFor(
+        db, tr,
         QStringLiteral("EXECUTE PROCEDURE P_LICZNIKDOK(:PROK, :PNAZWA, :PRDOK, :PREJ, :PMAG, :PMC, :PDATA, "
-                       ":PTYP, :PTYPLICZ)"));
+                       ":PTYP, :PTYPLICZ)"),
+        ownDraw);
     fb::bind(draw, key);
     draw.setParam(QStringLiteral("PMC"), request.MC);
     draw.setParam(QStringLiteral("PDATA"), request.DATA.isValid() ? fb::Value(request.DATA) : fb::Value());

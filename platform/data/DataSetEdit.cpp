@@ -3,6 +3,7 @@
 #include "platform/data/DataSet.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/StatementCache.h"
 
 namespace data {
 
@@ -115,8 +116,8 @@ void DataSet::setValue(const QString& name, const fb::Value& v) {
 
 void DataSet::runUpdate(const QString& sql, const std::vector<fb::Value>& newValues,
                         const std::vector<fb::Value>* oldValues) {
-    fb::Query q(*db_, *tr_);
-    q.setSql(sql);
+    std::optional<fb::Query> own;
+    fb::Query& q = fb::statementFor(*db_, *tr_, sql, own);
     q.prepare();
     for (const QString& p : q.paramNames()) {
         if (p.startsWith(QLatin1String("OLD_"))) {

@@ -16,6 +16,8 @@ class ITransaction;
 
 namespace fb {
 
+class StatementCache;
+
 struct ConnectParams {
     QString user;
     QString password;
@@ -112,11 +114,16 @@ public:
     bool active() const { return tra_ != nullptr; }
     Database& database() const { return db_; }
     Firebird::ITransaction* handle();
+    // The statements kept prepared for this transaction while a
+    // UseStatementCache is in scope (platform/db/StatementCache.h); none otherwise.
+    StatementCache* statementCache() const { return cache_; }
 
 private:
+    friend class UseStatementCache;
     Database& db_;
     TransactionOptions options_;
     Firebird::ITransaction* tra_ = nullptr;
+    StatementCache* cache_ = nullptr;
 };
 
 } // namespace fb

@@ -1,4 +1,5 @@
 #include "platform/db/Statements.h"
+#include "platform/db/StatementCache.h"
 
 #include <QRegularExpression>
 #include <ibase.h>
@@ -58,6 +59,14 @@ template <typename T> T readAlone(Database& db, const std::function<T(Transactio
 } // namespace
 
 qint64 execute(Database& db, Transaction& tr, const QString& sql, const Params& params) {
+    if (StatementCache* cache = tr.statementCache()) {
+        Query& q = cache->query(sql);
+        bind(q, params);
+        q.execute();
+        const qint64 n = q.rowsAffected();
+        q.close();
+        return n;
+    }
     Query q(db, tr);
     prepared(q, sql, params).execute();
     const qint64 n = q.rowsAffected();
@@ -73,6 +82,20 @@ qint64 execute(Database& db, const QString& sql, const Params& params) {
 
 std::optional<std::vector<Value>> readRow(Database& db, Transaction& tr, const QString& sql,
                                           const Params& params) {
+    if (StatementCache* cache = tr.statementCache()) {
+        Query& q = cache->query(sql);
+        bind(q, params);
+        std::optional<std::vector<Value>> row;
+        try {
+            q.open();
+            if (!q.eof()) row = q.row();
+        } catch (...) {
+            q.close();
+            throw;
+        }
+        q.close();
+        return row;
+    }
     Query q(db, tr);
     prepared(q, sql, params).open();
     std::optional<std::vector<Value>> row;
@@ -88,6 +111,19 @@ std::optional<std::vector<Value>> readRow(Database& db, const QString& sql, cons
 
 QList<Value> readColumn(Database& db, Transaction& tr, const QString& sql, const Params& params) {
     QList<Value> out;
+    if (StatementCache* cache = tr.statementCache()) {
+        Query& q = cache->query(sql);
+        bind(q, params);
+        try {
+            for (q.open(); !q.eof(); q.next())
+                out << q.field(0);
+        } catch (...) {
+            q.close();
+            throw;
+        }
+        q.close();
+        return out;
+    }
     Query q(db, tr);
     for (prepared(q, sql, params).open(); !q.eof(); q.next())
         out << q.field(0);

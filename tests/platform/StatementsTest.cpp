@@ -1,6 +1,7 @@
 // The statement toolkit: units of work in their own transaction, single rows
 // and columns, the catalogue and the column kinds.
 #include "platform/db/Statements.h"
+#include "platform/db/StatementCache.h"
 
 #include "tests/support/QtPrinters.h"
 
@@ -87,6 +88,48 @@ TEST_F(Toolkit, RowsColumnsAndExistence) {
     // A value that looks like SQL is only a value.
     EXPECT_FALSE(exists(db, QStringLiteral("SELECT 1 FROM T WHERE S = :S"),
                         {{QStringLiteral("S"), QStringLiteral("a' OR '1'='1")}}));
+}
+
+// Statements kept prepared from one unit of work to the next: each run sees
+// only its own parameters and the transaction current at the time, a failed
+// run leaves the statement usable, and without the cache in use nothing is kept.
+TEST_F(Toolkit, KeptStatementsRunAgainAcrossTransactions) {
+    Transaction tr(db);
+    StatementCache cache(db, tr);
+    const QString insert = QStringLiteral("INSERT INTO T (ID, S) VALUES (:ID, :S)");
+    const QString byId = QStringLiteral("SELECT S FROM T WHERE ID=:ID");
+    {
+        UseStatementCache cached(cache);
+        tr.start();
+        execute(db, tr, insert, {{QStringLiteral("ID"), 1}, {QStringLiteral("S"), QStringLiteral("jeden")}});
+        // A value not given this time is empty, not the one of the run before.
+        execute(db, tr, insert, {{QStringLiteral("ID"), 2}});
+        tr.commit();
+        tr.start();
+        EXPECT_EQ(readRow(db, tr, byId, {{QStringLiteral("ID"), 1}})->at(0).toString(), u"jeden");
+        EXPECT_TRUE(readRow(db, tr, byId, {{QStringLiteral("ID"), 2}})->at(0).isNull());
+        EXPECT_FALSE(readRow(db, tr, byId, {{QStringLiteral("ID"), 3}}).has_value());
+        EXPECT_THROW(execute(db, tr, insert, {{QStringLiteral("ID"), 1}}), Error);
+        tr.rollback();
+        tr.start();
+        execute(db, tr, insert, {{QStringLiteral("ID"), 3}, {QStringLiteral("S"), QStringLiteral("trzy")}});
+        EXPECT_EQ(readColumn(db, tr, QStringLiteral("SELECT ID FROM T ORDER BY ID")).size(), 3);
+        std::optional<Query> own;
+        Query& q = statementFor(db, tr, byId, own);
+        EXPECT_FALSE(own.has_value());
+        q.setParam(QStringLiteral("ID"), 3);
+        q.open();
+        EXPECT_EQ(q.field(0).toString(), u"trzy");
+        tr.commit();
+    }
+    EXPECT_EQ(tr.statementCache(), nullptr);
+    std::optional<Query> own;
+    tr.start();
+    statementFor(db, tr, byId, own);
+    EXPECT_TRUE(own.has_value());
+    own.reset();
+    tr.commit();
+    EXPECT_EQ(count(), 3);
 }
 
 TEST_F(Toolkit, CatalogueChecksAsOneTable) {

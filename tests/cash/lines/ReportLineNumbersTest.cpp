@@ -45,6 +45,35 @@ TEST_F(ReportLineTest, TheLineNumberContinuesTheReportOrTheRegistersMonth) {
     }
 }
 
+// A report reads its next line number from the line it saved last on: lines
+// another workstation added since then are counted, and lines taken away
+// since then send the read back to the whole report.
+TEST_F(ReportLineTest, TheNextLineCountsWhatOthersAddedOrTookAwaySinceTheLastSave) {
+    entry();
+    // The lines of one report window, one after another.
+    cash::TdmRaportKasa& reports = *module_;
+    const auto save = [&] {
+        TdmRap1Poz e(dm(), *dane_, reports, 1);
+        e.FormShow();
+        receipt(e, "10.00");
+        EXPECT_EQ(e.ValidateAndSave(), Outcome::Written);
+    };
+    const auto positions = [&] {
+        return rowsOf(QStringLiteral("SELECT LP_REJ FROM FK_{Y} WHERE NR_DOWODU='R1' ORDER BY LP_REJ"));
+    };
+    save();
+    save();
+    EXPECT_EQ(positions(), (QStringList{"1", "2"}));
+    line(3, 3, QStringLiteral("R1"), 10, "740", "0.00", "5.00");
+    line(3, 4, QStringLiteral("R1"), 10, "740", "0.00", "5.00");
+    save();
+    EXPECT_EQ(positions(), (QStringList{"1", "2", "3", "4", "5"}));
+    run(QStringLiteral("DELETE FROM FK_{Y} WHERE NR_DOWODU='R1' AND LP_REJ>=2"));
+    save();
+    EXPECT_EQ(positions(), (QStringList{"1", "2"}));
+    EXPECT_EQ(ui().messages(), QStringList());
+}
+
 // Two workstations save into one report while the semaphore is forced open:
 // the second one waits on the register's row until the first commits and
 // takes the next number.
