@@ -137,13 +137,14 @@ QString orders() {
     // One pass over the lines in their stored order, then one over the
     // headers: the lines of an order take its header's package (of two
     // headers of one contractor, day and number, the later one's), and each
-    // header the sum of its lines' values.
+    // header the sum of its lines' values. A line that already holds that
+    // package (written with it) is not written again.
     return block(
         QString(),
         QStringLiteral("UPDATE ZAMSPRZ L SET NR_PACZKI=(SELECT MAX(H.NR_PACZKI) FROM ZZAMSPRZ H "
                        "WHERE H.KOD=L.KOD AND H.DATA=L.DATA AND H.NR_ZAMOW=L.NR_ZAMOW) "
-                       "WHERE EXISTS(SELECT 1 FROM ZZAMSPRZ H WHERE H.KOD=L.KOD AND H.DATA=L.DATA AND "
-                       "H.NR_ZAMOW=L.NR_ZAMOW);\n"
+                       "WHERE L.NR_PACZKI IS DISTINCT FROM COALESCE((SELECT MAX(H.NR_PACZKI) FROM ZZAMSPRZ H "
+                       "WHERE H.KOD=L.KOD AND H.DATA=L.DATA AND H.NR_ZAMOW=L.NR_ZAMOW), L.NR_PACZKI);\n"
                        "UPDATE ZZAMSPRZ H SET WARTOSC=(SELECT SUM(L.WARTOSC) FROM ZAMSPRZ L "
                        "WHERE L.KOD=H.KOD AND L.DATA=H.DATA AND L.NR_ZAMOW=H.NR_ZAMOW);\n"));
 }
