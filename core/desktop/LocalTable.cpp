@@ -87,6 +87,23 @@ std::optional<core::Decimal> cellNumber(const QByteArray& bytes) {
     return core::Decimal::parse(QString::fromLatin1(t.isEmpty() ? QByteArray("0") : t));
 }
 
+// A stored date, "yyyyMMdd". Eight digits are read as that format reads
+// them, without a date parser built for every cell (a take-over reads
+// several dates on each of tens of thousands of rows); anything else goes
+// through the parser.
+QDate storedDate(const QByteArray& bytes) {
+    const bool digits = bytes.size() == 8 &&
+                        std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits) return QDate::fromString(QString::fromLatin1(bytes), QStringLiteral("yyyyMMdd"));
+    const auto number = [&bytes](int from, int count) {
+        int n = 0;
+        for (int i = from; i < from + count; ++i)
+            n = n * 10 + (bytes.at(i) - '0');
+        return n;
+    };
+    return QDate(number(0, 4), number(4, 2), number(6, 2));
+}
+
 } // namespace
 
 LocalTable::LocalTable() = default;
@@ -196,7 +213,7 @@ std::optional<QDate> LocalTable::date(int row, const QString& name) const {
     if (columnType(name) != 'D') return std::nullopt;
     const QByteArray bytes = raw(row, name).trimmed();
     if (bytes.isEmpty()) return QDate();
-    const QDate d = QDate::fromString(QString::fromLatin1(bytes), QStringLiteral("yyyyMMdd"));
+    const QDate d = storedDate(bytes);
     if (!d.isValid()) return std::nullopt;
     return d;
 }

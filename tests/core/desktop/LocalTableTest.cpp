@@ -11,6 +11,7 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -72,6 +73,27 @@ TEST(LocalTable, DbaseTableWithMemoReadsBackFieldByField) {
     EXPECT_TRUE(t.text(1, QStringLiteral("UWAGI")).isEmpty());
     // A column the file lacks reads as nothing.
     EXPECT_TRUE(t.raw(0, QStringLiteral("BRAK")).isEmpty());
+}
+
+TEST(LocalTable, DbaseDateCellsAreDaysOfTheCalendarOrNone) {
+    const struct {
+        QByteArray stored;
+        std::optional<QDate> read; // nullopt: not a date
+    } cases[] = {{"20240229", QDate(2024, 2, 29)},  {"19000101", QDate(1900, 1, 1)},
+                 {"99991231", QDate(9999, 12, 31)}, {"20230229", std::nullopt},
+                 {"20261301", std::nullopt},        {"20260100", std::nullopt},
+                 {"00000000", std::nullopt},        {"2026O102", std::nullopt},
+                 {"2026-1-2", std::nullopt},        {"        ", QDate()}};
+    std::vector<std::vector<QByteArray>> rows;
+    for (const auto& c : cases)
+        rows.push_back({c.stored});
+    QTemporaryDir dir;
+    const QString path = writeDbf(dir, QStringLiteral("daty.dbf"), {{"DATA", 'D', 8, 0}}, rows);
+    LocalTable t;
+    ASSERT_TRUE(t.open(path)) << t.error().toStdString();
+    ASSERT_EQ(t.rowCount(), static_cast<int>(std::size(cases)));
+    for (int r = 0; r < t.rowCount(); ++r)
+        EXPECT_EQ(t.date(r, QStringLiteral("DATA")), cases[r].read) << cases[r].stored.constData();
 }
 
 TEST(LocalTable, DbaseTextsReadFromTheCodePageNamed) {
