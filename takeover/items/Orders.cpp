@@ -503,7 +503,7 @@ void writeSalesOrderHeaders(TakeOver& t, const LocalTable& s, bool dbase,
 // keys are drawn before any line is written, so every line is inserted once
 // with its header's package already in it (of two alike headers the later
 // one's, as the link of mode 44 gives it) rather than rewritten by that link
-// after it was saved; mode 44 then changes no line and sums the headers.
+// after it was saved; of mode 44 only the headers' values are left to do.
 bool takeOverDbaseSalesOrders(TakeOver& t, const QDate& from) {
     LocalTable lines, headers;
     if (!t.OpenSourceTable(kDbaseLinesFile, QStringLiteral("Asort"), lines)) return false;
@@ -516,7 +516,7 @@ bool takeOverDbaseSalesOrders(TakeOver& t, const QDate& from) {
     }
     if (!t.OpenSourceTable(kDbaseHeadersFile, {}, headers)) return false;
     fromDay(headers, from);
-    const bool written = WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
         fb::execute(db, tr, QStringLiteral("Delete from ZAMSPRZ"));
         fb::execute(db, tr, QStringLiteral("Delete from ZZAMSPRZ"));
         core::KeyDrawer keys(db, tr);
@@ -535,8 +535,8 @@ bool takeOverDbaseSalesOrders(TakeOver& t, const QDate& from) {
         writeSalesOrderLines(t, lines, true, items, packages, db, tr);
         writeSalesOrderHeaders(
             t, headers, true, [&](int r) { return drawn[static_cast<size_t>(r)]; }, db, tr);
+        fb::execute(db, tr, OrderHeaderValuesSql());
     });
-    return written && RunPackageProcedure(t, package::Orders, 0);
 }
 
 } // namespace

@@ -137,16 +137,14 @@ QString orders() {
     // One pass over the lines in their stored order, then one over the
     // headers: the lines of an order take its header's package (of two
     // headers of one contractor, day and number, the later one's), and each
-    // header the sum of its lines' values. A line that already holds that
-    // package (written with it) is not written again.
+    // header the sum of its lines' values.
     return block(
         QString(),
         QStringLiteral("UPDATE ZAMSPRZ L SET NR_PACZKI=(SELECT MAX(H.NR_PACZKI) FROM ZZAMSPRZ H "
                        "WHERE H.KOD=L.KOD AND H.DATA=L.DATA AND H.NR_ZAMOW=L.NR_ZAMOW) "
-                       "WHERE L.NR_PACZKI IS DISTINCT FROM COALESCE((SELECT MAX(H.NR_PACZKI) FROM ZZAMSPRZ H "
-                       "WHERE H.KOD=L.KOD AND H.DATA=L.DATA AND H.NR_ZAMOW=L.NR_ZAMOW), L.NR_PACZKI);\n"
-                       "UPDATE ZZAMSPRZ H SET WARTOSC=(SELECT SUM(L.WARTOSC) FROM ZAMSPRZ L "
-                       "WHERE L.KOD=H.KOD AND L.DATA=H.DATA AND L.NR_ZAMOW=H.NR_ZAMOW);\n"));
+                       "WHERE EXISTS(SELECT 1 FROM ZZAMSPRZ H WHERE H.KOD=L.KOD AND H.DATA=L.DATA AND "
+                       "H.NR_ZAMOW=L.NR_ZAMOW);\n") +
+            OrderHeaderValuesSql() + QStringLiteral(";\n"));
 }
 
 QString deliveryNotes(const Names& n) {
@@ -237,6 +235,11 @@ bool runBlock(TakeOver& t, const QString& text, const QString& period, int reg) 
 }
 
 } // namespace
+
+QString OrderHeaderValuesSql() {
+    return QStringLiteral("UPDATE ZZAMSPRZ H SET WARTOSC=(SELECT SUM(L.WARTOSC) FROM ZAMSPRZ L "
+                          "WHERE L.KOD=H.KOD AND L.DATA=H.DATA AND L.NR_ZAMOW=H.NR_ZAMOW)");
+}
 
 QString PackagePeriod(int month) {
     return activeYearPackages() + u'.' + QStringLiteral("%1").arg(month, 2, 10, QChar(u'0'));
