@@ -270,6 +270,7 @@ void LocalTable::filter(const std::function<bool(const LocalTable&, int row)>& k
 
 std::vector<std::pair<int, bool>> LocalTable::sortFields(const std::vector<int>& fields) const {
     std::vector<std::pair<int, bool>> out;
+    out.reserve(fields.size());
     for (int f : fields)
         out.emplace_back(f,
                          isNumberType((paradox_ ? defs_ : table_.fields()).at(static_cast<size_t>(f)).type));
@@ -298,6 +299,7 @@ bool LocalTable::orderBy(const QString& list) {
         keys.push_back({field, descending});
     }
     std::vector<int> fields;
+    fields.reserve(keys.size());
     for (const Key& k : keys)
         fields.push_back(k.field);
     const auto cells = readSortCells(rows_, sortFields(fields), [this](int r, int f) { return cell(r, f); });
@@ -329,6 +331,7 @@ bool LocalTable::distinct(const QStringList& names) {
     std::vector<std::vector<QByteArray>> seen;
     for (int record : rows_) {
         std::vector<QByteArray> key;
+        key.reserve(fields.size());
         for (int f : fields)
             key.push_back(cell(record, f));
         if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;

@@ -24,7 +24,7 @@ QByteArray win(const QString& s) {
 // A dBase table of the given fields and rows in dir.
 QString writeDbf(const QTemporaryDir& dir, const QString& name, const std::vector<dbase::FieldDef>& fields,
                  const std::vector<std::vector<QByteArray>>& rows, const QString& memoName = {}) {
-    const QString path = dir.filePath(name);
+    QString path = dir.filePath(name);
     dbase::Writer w;
     EXPECT_TRUE(w.create(path, memoName.isEmpty() ? QString() : dir.filePath(memoName), fields))
         << w.error().toStdString();
@@ -158,6 +158,7 @@ QString lines(const QTemporaryDir& dir) {
 
 std::vector<QString> column(const LocalTable& t, const QString& name) {
     std::vector<QString> out;
+    out.reserve(static_cast<size_t>(t.rowCount()));
     for (int r = 0; r < t.rowCount(); ++r)
         out.push_back(t.text(r, name).trimmed());
     return out;
