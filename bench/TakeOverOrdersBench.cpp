@@ -1,5 +1,6 @@
 // Taking over 50,000 sales order lines of the older program with their
-// headers (lines, headers, the lines linked to their headers) against
+// headers (the "ZAMOWIENIA" item from dBase files: lines and headers, the
+// lines linked to their headers and the headers summed) against
 // inserting the same lines and headers with bound parameters in one
 // transaction, values already in hand. Goal: within 1.5 times.
 #include "bench/BenchDbMain.h"
@@ -79,11 +80,10 @@ void writeOrders(const QString& folder) {
 void BM_TakeOverOrders(benchmark::State& state) {
     Db d;
     writeOrders(d.folder.path() + QStringLiteral("DOS/"));
-    const QDate from(QDate::currentDate().year(), 1, 1);
+    // The item as the window runs it, its start day (1 January) confirmed.
+    d.t->AskDay = [] { return true; };
     for (auto _ : state)
-        if (!takeover::TakeOverSalesOrderLines(*d.t, from) ||
-            !takeover::TakeOverSalesOrderHeaders(*d.t, from))
-            state.SkipWithError("the take-over failed");
+        if (!takeover::TakeOverOrders(*d.t)) state.SkipWithError("the take-over failed");
 }
 
 void BM_StraightInserts(benchmark::State& state) {

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <functional>
+#include <numeric>
 
 namespace core {
 
@@ -85,6 +87,59 @@ core::Decimal plus(const core::Decimal& a, const core::Decimal& b) {
 std::optional<core::Decimal> cellNumber(const QByteArray& bytes) {
     const QByteArray t = bytes.trimmed();
     return core::Decimal::parse(QString::fromLatin1(t.isEmpty() ? QByteArray("0") : t));
+}
+
+// A stored date, "yyyyMMdd". Eight digits are read as that format reads
+// them, without a date parser built for every cell (a take-over reads
+// several dates on each of tens of thousands of rows); anything else goes
+// through the parser.
+QDate storedDate(const QByteArray& bytes) {
+    const bool digits = bytes.size() == 8 &&
+                        std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits) return QDate::fromString(QString::fromLatin1(bytes), QStringLiteral("yyyyMMdd"));
+    const auto number = [&bytes](int from, int count) {
+        int n = 0;
+        for (int i = from; i < from + count; ++i)
+            n = n * 10 + (bytes.at(i) - '0');
+        return n;
+    };
+    return QDate(number(0, 4), number(4, 2), number(6, 2));
+}
+
+// A cell as an ordering compares it: a number where its column holds numbers
+// and it reads as one, else its characters.
+struct SortCell {
+    std::optional<core::Decimal> number;
+    QString text;
+};
+
+SortCell sortCellOf(const QByteArray& bytes, bool numbers) {
+    SortCell c;
+    if (numbers) c.number = cellNumber(bytes);
+    c.text = core::decodeWin1250(bytes);
+    return c;
+}
+
+int compareSortCells(const SortCell& x, const SortCell& y) {
+    if (x.number && y.number) return *x.number < *y.number ? -1 : (*y.number < *x.number ? 1 : 0);
+    // Dates as YYYYMMDD and texts compare by their characters.
+    return x.text.compare(y.text);
+}
+
+// The cells of the fields for each record, read once for an ordering rather
+// than twice at every comparison: the result's [field][position of record].
+std::vector<std::vector<SortCell>> readSortCells(const std::vector<int>& records,
+                                                 const std::vector<std::pair<int, bool>>& fields,
+                                                 const std::function<QByteArray(int, int)>& cellOf) {
+    std::vector<std::vector<SortCell>> out;
+    out.reserve(fields.size());
+    for (const auto& [field, numbers] : fields) {
+        std::vector<SortCell>& column = out.emplace_back();
+        column.reserve(records.size());
+        for (int record : records)
+            column.push_back(sortCellOf(cellOf(record, field), numbers));
+    }
+    return out;
 }
 
 } // namespace
@@ -196,7 +251,7 @@ std::optional<QDate> LocalTable::date(int row, const QString& name) const {
     if (columnType(name) != 'D') return std::nullopt;
     const QByteArray bytes = raw(row, name).trimmed();
     if (bytes.isEmpty()) return QDate();
-    const QDate d = QDate::fromString(QString::fromLatin1(bytes), QStringLiteral("yyyyMMdd"));
+    const QDate d = storedDate(bytes);
     if (!d.isValid()) return std::nullopt;
     return d;
 }
@@ -213,19 +268,13 @@ void LocalTable::filter(const std::function<bool(const LocalTable&, int row)>& k
     rows_ = std::move(kept);
 }
 
-int LocalTable::compareCells(int a, int b, int field) const {
-    const char type = (paradox_ ? defs_ : table_.fields()).at(static_cast<size_t>(field)).type;
-    const QByteArray x = cell(a, field);
-    const QByteArray y = cell(b, field);
-    if (isNumberType(type)) {
-        const auto dx = cellNumber(x);
-        const auto dy = cellNumber(y);
-        if (dx && dy) return *dx < *dy ? -1 : (*dy < *dx ? 1 : 0);
-    }
-    // Dates as YYYYMMDD and texts compare by their characters.
-    const QString sx = core::decodeWin1250(x);
-    const QString sy = core::decodeWin1250(y);
-    return sx.compare(sy);
+std::vector<std::pair<int, bool>> LocalTable::sortFields(const std::vector<int>& fields) const {
+    std::vector<std::pair<int, bool>> out;
+    out.reserve(fields.size());
+    for (int f : fields)
+        out.emplace_back(f,
+                         isNumberType((paradox_ ? defs_ : table_.fields()).at(static_cast<size_t>(f)).type));
+    return out;
 }
 
 bool LocalTable::orderBy(const QString& list) {
@@ -249,13 +298,25 @@ bool LocalTable::orderBy(const QString& list) {
         }
         keys.push_back({field, descending});
     }
-    std::stable_sort(rows_.begin(), rows_.end(), [&](int a, int b) {
-        for (const Key& k : keys) {
-            const int c = compareCells(a, b, k.field);
-            if (c != 0) return k.descending ? c > 0 : c < 0;
+    std::vector<int> fields;
+    fields.reserve(keys.size());
+    for (const Key& k : keys)
+        fields.push_back(k.field);
+    const auto cells = readSortCells(rows_, sortFields(fields), [this](int r, int f) { return cell(r, f); });
+    std::vector<size_t> order(rows_.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        for (size_t k = 0; k < keys.size(); ++k) {
+            const int c = compareSortCells(cells[k][a], cells[k][b]);
+            if (c != 0) return keys[k].descending ? c > 0 : c < 0;
         }
         return false;
     });
+    std::vector<int> sorted;
+    sorted.reserve(order.size());
+    for (size_t i : order)
+        sorted.push_back(rows_[i]);
+    rows_ = std::move(sorted);
     return true;
 }
 
@@ -270,6 +331,7 @@ bool LocalTable::distinct(const QStringList& names) {
     std::vector<std::vector<QByteArray>> seen;
     for (int record : rows_) {
         std::vector<QByteArray> key;
+        key.reserve(fields.size());
         for (int f : fields)
             key.push_back(cell(record, f));
         if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
@@ -308,9 +370,11 @@ std::optional<std::vector<LocalTable::Group>> LocalTable::groupBy(const QStringL
     std::vector<int> order(rows_.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<int>(i);
+    const auto cells =
+        readSortCells(rows_, sortFields(keyFields), [this](int r, int f) { return cell(r, f); });
     const auto compareRows = [&](int a, int b) {
-        for (int f : keyFields) {
-            const int c = compareCells(rows_[static_cast<size_t>(a)], rows_[static_cast<size_t>(b)], f);
+        for (const auto& column : cells) {
+            const int c = compareSortCells(column[static_cast<size_t>(a)], column[static_cast<size_t>(b)]);
             if (c != 0) return c;
         }
         return 0;

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace desktopdb {
@@ -100,7 +101,8 @@ public:
 private:
     int column(const QString& name) const;
     QByteArray cell(int record, int field) const;
-    int compareCells(int a, int b, int field) const;
+    // Each field with whether its column holds numbers.
+    std::vector<std::pair<int, bool>> sortFields(const std::vector<int>& fields) const;
 
     dbase::Table table_;
     std::unique_ptr<desktopdb::ParadoxTable> paradox_;

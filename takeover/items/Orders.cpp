@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -244,7 +245,6 @@ QString itemsTable(TakeOver& t) {
 // The columns a dBase line always gives the same value, written into the
 // insert itself rather than bound row by row.
 const QList<std::pair<QString, QString>> kDbaseLineConstants = {
-    {QStringLiteral("NR_PACZKI"), QStringLiteral("0")},
     {QStringLiteral("TYP"), QStringLiteral("1")},
     {QStringLiteral("PLATNIK"), QStringLiteral("0")},
     {QStringLiteral("ILOSC2JM"), QStringLiteral("0")},
@@ -268,9 +268,10 @@ const QList<std::pair<QString, QString>> kDbaseLineConstants = {
     {QStringLiteral("SR_NAWOJU"), QStringLiteral("''")}};
 
 // A dBase line (an order line or a line of one day) as ZAMSPRZ takes it,
-// besides the constants above.
+// besides the constants above; package is its header's key where that is
+// known when the line is written, else 0.
 fb::Params dbaseLineOrders(const LocalTable& s, int r, const QString& code, const ItemLookup::Found& item,
-                           bool day) {
+                           bool day, qint64 package) {
     const Decimal price = AmountOrZero(s, r, QStringLiteral("CENA"));
     const Decimal quantity = AmountOrZero(s, r, QStringLiteral("ILOSC"));
     const Decimal percent = AmountOrZero(s, r, day ? QStringLiteral("UPUST") : QStringLiteral("RABAT"));
@@ -281,6 +282,7 @@ fb::Params dbaseLineOrders(const LocalTable& s, int r, const QString& code, cons
                           : DateOrZero(s, r, QStringLiteral("DATADWP"));
     return {
         {QStringLiteral("ROKMC"), PeriodOf(date)},
+        {QStringLiteral("NR_PACZKI"), package},
         {QStringLiteral("KOD"), s.integer(r, QStringLiteral("KOD"))},
         {QStringLiteral("ASORT"), code},
         {QStringLiteral("JM"), item.unit},
@@ -380,9 +382,168 @@ DiscountedLine DiscountLine(const Decimal& price, const Decimal& quantity, const
     return out;
 }
 
+namespace {
+
+const QString kDbaseLinesFile = QStringLiteral("ZAMOW\\OBR_ZAM.DBF");
+const QString kDbaseHeadersFile = QStringLiteral("ZAMOW\\ZEST_ZAM.DBF");
+
+// An order as its lines and its headers name it: contractor, date and number,
+// the number compared as the server compares texts (trailing blanks ignored).
+struct OrderIdentity {
+    qint64 kod = 0;
+    qint64 day = 0;
+    QString number;
+    bool operator==(const OrderIdentity& o) const {
+        return kod == o.kod && day == o.day && number == o.number;
+    }
+};
+
+size_t qHash(const OrderIdentity& k, size_t seed = 0) {
+    return qHashMulti(seed, k.kod, k.day, k.number);
+}
+
+OrderIdentity orderIdentityOf(const LocalTable& s, int r) {
+    QString number = TakeOver::AsRead(s, r, QStringLiteral("NRDOK"));
+    qsizetype n = number.size();
+    while (n > 0 && number.at(n - 1) == u' ')
+        --n;
+    number.truncate(n);
+    return {s.integer(r, QStringLiteral("KOD")), DateOrZero(s, r, QStringLiteral("DATA")).toJulianDay(),
+            number};
+}
+
+// Inserts the sales order lines of s into ZAMSPRZ, emptied before. A dBase
+// line carries the package its order has in packages (0 without a header).
+void writeSalesOrderLines(TakeOver& t, const LocalTable& s, bool dbase, const QString& items,
+                          const QHash<OrderIdentity, qint64>& packages, fb::Database& db,
+                          fb::Transaction& tr) {
+    std::unique_ptr<ItemLookup> lookup;
+    if (dbase) lookup = std::make_unique<ItemLookup>(db, tr, items);
+    fb::Query insert(db, tr);
+    QString lastAsort, code;
+    for (int r = 0; r < s.rowCount(); ++r) {
+        const QString asort = TakeOver::AsRead(s, r, QStringLiteral("Asort"));
+        if (asort.trimmed().isEmpty()) continue;
+        if (t.Progress) t.Progress(asort.trimmed(), r + 1, s.rowCount());
+        if (r == 0 || asort != lastAsort) code = NormaliseItemCode(asort.trimmed());
+        lastAsort = asort;
+        const qint64 package = packages.isEmpty() ? 0 : packages.value(orderIdentityOf(s, r), 0);
+        const fb::Params p = dbase ? dbaseLineOrders(s, r, code, lookup->find(code), false, package)
+                                   : paradoxLineOrders(s, r, code);
+        if (!insert.isPrepared()) {
+            insert.setSql(InsertSql(QStringLiteral("ZAMSPRZ"), names(p),
+                                    dbase ? kDbaseLineConstants : QList<std::pair<QString, QString>>()));
+            insert.prepare();
+        }
+        ExecuteRowInOrder(insert, p, [&] {
+            return QStringLiteral("BLAD:") + asort + u' ' +
+                   TakeOver::AsRead(s, r, dbase ? QStringLiteral("NRDOK") : QStringLiteral("NR_ZAMOW")) +
+                   u'\r';
+        });
+    }
+}
+
+// Inserts the sales order headers of s into ZZAMSPRZ, emptied before, each
+// under the key keyOf gives its row.
+void writeSalesOrderHeaders(TakeOver& t, const LocalTable& s, bool dbase,
+                            const std::function<qint64(int)>& keyOf, fb::Database& db, fb::Transaction& tr) {
+    fb::Query insert(db, tr);
+    for (int r = 0; r < s.rowCount(); ++r) {
+        const QString number =
+            TakeOver::AsRead(s, r, dbase ? QStringLiteral("NRDOK") : QStringLiteral("NR_ZAMOW"));
+        if (t.Progress) t.Progress(number.trimmed(), r + 1, s.rowCount());
+        fb::Params p{{QStringLiteral("ROKMC"), periodOfRow(s, r)}, {QStringLiteral("NR_PACZKI"), keyOf(r)}};
+        if (dbase) {
+            const QDate due = DateOrZero(s, r, QStringLiteral("DATADWP"));
+            p << std::pair{QStringLiteral("TYP"), fb::Value(1)}
+              << std::pair{QStringLiteral("KOD"), fb::Value(s.integer(r, QStringLiteral("KOD")))}
+              << std::pair{QStringLiteral("TRASA"), fb::Value(0)}
+              << std::pair{QStringLiteral("PLATNIK"), fb::Value(0)}
+              << std::pair{QStringLiteral("NR_DOK"), fb::Value(QString())}
+              << std::pair{QStringLiteral("NR_ZAMOW"), fb::Value(number)}
+              << std::pair{QStringLiteral("TERMIN_DOSTAWY"), fb::Value(due)}
+              << std::pair{QStringLiteral("TERM_ZAPL"), fb::Value(due)}
+              << std::pair{QStringLiteral("TERM_DNI"), fb::Value(0)}
+              << std::pair{QStringLiteral("JAKPLACI"), fb::Value(0)}
+              << std::pair{QStringLiteral("DATA"), fb::Value(DateOrZero(s, r, QStringLiteral("DATA")))}
+              << std::pair{QStringLiteral("DATA_FAKTURY"), fb::Value(core::ZeroDate())}
+              << std::pair{QStringLiteral("WARTOSC"), fb::Value(0)};
+            for (const char* n : {"1", "2", "3"})
+                p << std::pair{QStringLiteral("INFO") + QLatin1String(n),
+                               fb::Value(TakeOver::AsRead(s, r, QStringLiteral("INNE") + QLatin1String(n)))};
+            p << std::pair{QStringLiteral("AWIZACJA"), fb::Value(QString())}
+              << std::pair{QStringLiteral("OPERATOR"), fb::Value(login())}
+              << std::pair{QStringLiteral("AKWIZYTOR"), fb::Value(QString())}
+              << std::pair{QStringLiteral("KOMPUTER"), fb::Value(s.integer(r, QStringLiteral("KOMPUTER")))}
+              << std::pair{QStringLiteral("WYSLANE"), fb::Value(0)}
+              << std::pair{QStringLiteral("WSK"), fb::Value(s.integer(r, QStringLiteral("WSK")))}
+              << std::pair{QStringLiteral("OPIS"),
+                           fb::Value(s.hasColumn(QStringLiteral("TekstMemo"))
+                                         ? TakeOver::AsRead(s, r, QStringLiteral("TekstMemo"))
+                                         : QString())};
+        } else {
+            p << sameColumns(s, r, kSalesHeaderColumns);
+            p << std::pair{QStringLiteral("TERM_ZAPL"),
+                           cellOrders(s, r, QStringLiteral("TERMIN_DOSTAWY"), Kind::Date)}
+              << std::pair{QStringLiteral("TERM_DNI"),
+                           cellOrders(s, r, QStringLiteral("TERMZAPL"), Kind::Integer)};
+        }
+        p << std::pair{QStringLiteral("NUMFAK"),
+                       fb::Value(TakeOver::AsRead(s, r, QStringLiteral("NUMFAK")).left(20))}
+          << std::pair{QStringLiteral("WYBOR"), fb::Value(0)};
+        if (!insert.isPrepared()) {
+            insert.setSql(InsertSql(QStringLiteral("ZZAMSPRZ"), names(p)));
+            insert.prepare();
+        }
+        ExecuteRowInOrder(insert, p, [&] { return QStringLiteral("BLAD:") + number + u'\r'; });
+    }
+}
+
+// The dBase sales orders written together in one transaction. The headers'
+// keys are drawn before any line is written, so every line is inserted once
+// with its header's package already in it (of two alike headers the later
+// one's, as the link of mode 44 gives it) rather than rewritten by that link
+// after it was saved; of mode 44 only the headers' values are left to do.
+bool takeOverDbaseSalesOrders(TakeOver& t, const QDate& from) {
+    LocalTable lines, headers;
+    if (!t.OpenSourceTable(kDbaseLinesFile, QStringLiteral("Asort"), lines)) return false;
+    fromDay(lines, from);
+    QString items;
+    try {
+        items = itemsTable(t);
+    } catch (const std::invalid_argument&) {
+        return false;
+    }
+    if (!t.OpenSourceTable(kDbaseHeadersFile, {}, headers)) return false;
+    fromDay(headers, from);
+    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+        fb::execute(db, tr, QStringLiteral("Delete from ZAMSPRZ"));
+        fb::execute(db, tr, QStringLiteral("Delete from ZZAMSPRZ"));
+        core::KeyDrawer keys(db, tr);
+        std::vector<qint64> drawn;
+        drawn.reserve(static_cast<size_t>(headers.rowCount()));
+        QHash<OrderIdentity, qint64> packages;
+        for (int r = 0; r < headers.rowCount(); ++r) {
+            drawn.push_back(keys.next());
+            const OrderIdentity order = orderIdentityOf(headers, r);
+            const auto found = packages.find(order);
+            if (found == packages.end())
+                packages.insert(order, drawn.back());
+            else
+                *found = std::max(*found, drawn.back());
+        }
+        writeSalesOrderLines(t, lines, true, items, packages, db, tr);
+        writeSalesOrderHeaders(
+            t, headers, true, [&](int r) { return drawn[static_cast<size_t>(r)]; }, db, tr);
+        fb::execute(db, tr, OrderHeaderValuesSql());
+    });
+}
+
+} // namespace
+
 bool TakeOverSalesOrderLines(TakeOver& t, const QDate& from) {
     const bool dbase = t.Source == SourceKind::Dbase;
-    const QString file = dbase ? QStringLiteral("ZAMOW\\OBR_ZAM.DBF") : QStringLiteral("DANE\\ZAMSPRZ.DB");
+    const QString file = dbase ? kDbaseLinesFile : QStringLiteral("DANE\\ZAMSPRZ.DB");
     if (!presentOrders(t, file)) return true;
     LocalTable s;
     if (!t.OpenSourceTable(file, QStringLiteral("Asort"), s)) return false;
@@ -397,35 +558,13 @@ bool TakeOverSalesOrderLines(TakeOver& t, const QDate& from) {
     }
     return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
         fb::execute(db, tr, QStringLiteral("Delete from ZAMSPRZ"));
-        std::unique_ptr<ItemLookup> lookup;
-        if (dbase) lookup = std::make_unique<ItemLookup>(db, tr, items);
-        fb::Query insert(db, tr);
-        QString lastAsort, code;
-        for (int r = 0; r < s.rowCount(); ++r) {
-            const QString asort = TakeOver::AsRead(s, r, QStringLiteral("Asort"));
-            if (asort.trimmed().isEmpty()) continue;
-            if (t.Progress) t.Progress(asort.trimmed(), r + 1, s.rowCount());
-            if (r == 0 || asort != lastAsort) code = NormaliseItemCode(asort.trimmed());
-            lastAsort = asort;
-            const fb::Params p = dbase ? dbaseLineOrders(s, r, code, lookup->find(code), false)
-                                       : paradoxLineOrders(s, r, code);
-            if (!insert.isPrepared()) {
-                insert.setSql(InsertSql(QStringLiteral("ZAMSPRZ"), names(p),
-                                        dbase ? kDbaseLineConstants : QList<std::pair<QString, QString>>()));
-                insert.prepare();
-            }
-            ExecuteRowInOrder(insert, p, [&] {
-                return QStringLiteral("BLAD:") + asort + u' ' +
-                       TakeOver::AsRead(s, r, dbase ? QStringLiteral("NRDOK") : QStringLiteral("NR_ZAMOW")) +
-                       u'\r';
-            });
-        }
+        writeSalesOrderLines(t, s, dbase, items, {}, db, tr);
     });
 }
 
 bool TakeOverSalesOrderHeaders(TakeOver& t, const QDate& from) {
     const bool dbase = t.Source == SourceKind::Dbase;
-    const QString file = dbase ? QStringLiteral("ZAMOW\\ZEST_ZAM.DBF") : QStringLiteral("DANE\\ZZAMSPRZ.DB");
+    const QString file = dbase ? kDbaseHeadersFile : QStringLiteral("DANE\\ZZAMSPRZ.DB");
     if (!presentOrders(t, file)) return true;
     LocalTable s;
     if (!t.OpenSourceTable(file, {}, s)) return false;
@@ -433,59 +572,8 @@ bool TakeOverSalesOrderHeaders(TakeOver& t, const QDate& from) {
     const bool written = WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
         fb::execute(db, tr, QStringLiteral("Delete from ZZAMSPRZ"));
         core::KeyDrawer keys(db, tr);
-        fb::Query insert(db, tr);
-        for (int r = 0; r < s.rowCount(); ++r) {
-            const QString number =
-                TakeOver::AsRead(s, r, dbase ? QStringLiteral("NRDOK") : QStringLiteral("NR_ZAMOW"));
-            if (t.Progress) t.Progress(number.trimmed(), r + 1, s.rowCount());
-            fb::Params p{{QStringLiteral("ROKMC"), periodOfRow(s, r)},
-                         {QStringLiteral("NR_PACZKI"), keys.next()}};
-            if (dbase) {
-                const QDate due = DateOrZero(s, r, QStringLiteral("DATADWP"));
-                p << std::pair{QStringLiteral("TYP"), fb::Value(1)}
-                  << std::pair{QStringLiteral("KOD"), fb::Value(s.integer(r, QStringLiteral("KOD")))}
-                  << std::pair{QStringLiteral("TRASA"), fb::Value(0)}
-                  << std::pair{QStringLiteral("PLATNIK"), fb::Value(0)}
-                  << std::pair{QStringLiteral("NR_DOK"), fb::Value(QString())}
-                  << std::pair{QStringLiteral("NR_ZAMOW"), fb::Value(number)}
-                  << std::pair{QStringLiteral("TERMIN_DOSTAWY"), fb::Value(due)}
-                  << std::pair{QStringLiteral("TERM_ZAPL"), fb::Value(due)}
-                  << std::pair{QStringLiteral("TERM_DNI"), fb::Value(0)}
-                  << std::pair{QStringLiteral("JAKPLACI"), fb::Value(0)}
-                  << std::pair{QStringLiteral("DATA"), fb::Value(DateOrZero(s, r, QStringLiteral("DATA")))}
-                  << std::pair{QStringLiteral("DATA_FAKTURY"), fb::Value(core::ZeroDate())}
-                  << std::pair{QStringLiteral("WARTOSC"), fb::Value(0)};
-                for (const char* n : {"1", "2", "3"})
-                    p << std::pair{
-                        QStringLiteral("INFO") + QLatin1String(n),
-                        fb::Value(TakeOver::AsRead(s, r, QStringLiteral("INNE") + QLatin1String(n)))};
-                p << std::pair{QStringLiteral("AWIZACJA"), fb::Value(QString())}
-                  << std::pair{QStringLiteral("OPERATOR"), fb::Value(login())}
-                  << std::pair{QStringLiteral("AKWIZYTOR"), fb::Value(QString())}
-                  << std::pair{QStringLiteral("KOMPUTER"),
-                               fb::Value(s.integer(r, QStringLiteral("KOMPUTER")))}
-                  << std::pair{QStringLiteral("WYSLANE"), fb::Value(0)}
-                  << std::pair{QStringLiteral("WSK"), fb::Value(s.integer(r, QStringLiteral("WSK")))}
-                  << std::pair{QStringLiteral("OPIS"),
-                               fb::Value(s.hasColumn(QStringLiteral("TekstMemo"))
-                                             ? TakeOver::AsRead(s, r, QStringLiteral("TekstMemo"))
-                                             : QString())};
-            } else {
-                p << sameColumns(s, r, kSalesHeaderColumns);
-                p << std::pair{QStringLiteral("TERM_ZAPL"),
-                               cellOrders(s, r, QStringLiteral("TERMIN_DOSTAWY"), Kind::Date)}
-                  << std::pair{QStringLiteral("TERM_DNI"),
-                               cellOrders(s, r, QStringLiteral("TERMZAPL"), Kind::Integer)};
-            }
-            p << std::pair{QStringLiteral("NUMFAK"),
-                           fb::Value(TakeOver::AsRead(s, r, QStringLiteral("NUMFAK")).left(20))}
-              << std::pair{QStringLiteral("WYBOR"), fb::Value(0)};
-            if (!insert.isPrepared()) {
-                insert.setSql(InsertSql(QStringLiteral("ZZAMSPRZ"), names(p)));
-                insert.prepare();
-            }
-            ExecuteRowInOrder(insert, p, [&] { return QStringLiteral("BLAD:") + number + u'\r'; });
-        }
+        writeSalesOrderHeaders(
+            t, s, dbase, [&](int) { return keys.next(); }, db, tr);
     });
     return written && RunPackageProcedure(t, package::Orders, 0);
 }
@@ -534,8 +622,14 @@ bool TakeOverOrders(TakeOver& t) {
     g.InfoMessage = QStringLiteral("Od jakiego dnia doczytać zamówienia");
     if (!t.AskDay || !t.AskDay()) return false;
     const QDate from = g.RangeDateFrom;
+    if (t.Source == SourceKind::Dbase) {
+        // With one of the two files missing, each step goes its own way
+        // (the missing file named, the other table replaced alone).
+        if (t.SourceExists(kDbaseLinesFile) && t.SourceExists(kDbaseHeadersFile))
+            return takeOverDbaseSalesOrders(t, from);
+        return TakeOverSalesOrderLines(t, from) && TakeOverSalesOrderHeaders(t, from);
+    }
     if (!TakeOverSalesOrderLines(t, from)) return false;
-    if (t.Source == SourceKind::Dbase) return TakeOverSalesOrderHeaders(t, from);
     return TakeOverPurchaseOrderLines(t) && TakeOverSalesOrderHeaders(t, from) &&
            TakeOverPurchaseOrderHeaders(t) && TakeOverOrderStockSummary(t);
 }
@@ -581,7 +675,7 @@ bool TakeOverDailyOrders(TakeOver& t, const QDate& day) {
                 if (asort.trimmed().isEmpty()) continue;
                 if (t.Progress) t.Progress(asort.trimmed(), r + 1, s.rowCount());
                 const QString code = NormaliseItemCode(asort.trimmed());
-                const fb::Params p = dbaseLineOrders(s, r, code, lookup.find(code), true);
+                const fb::Params p = dbaseLineOrders(s, r, code, lookup.find(code), true, 0);
                 if (!insert.isPrepared()) {
                     insert.setSql(InsertSql(QStringLiteral("ZAMSPRZ"), names(p), kDbaseLineConstants));
                     insert.prepare();

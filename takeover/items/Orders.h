@@ -26,7 +26,10 @@ DiscountedLine DiscountLine(const core::Decimal& price, const core::Decimal& qua
 
 // The item: asks the start day ("Od jakiego dnia doczytać zamówienia",
 // 1 January of the active year), then runs the steps in their order. False
-// when the day was not chosen or a step was rolled back.
+// when the day was not chosen or a step was rolled back. From a dBase source
+// with both files present, lines and headers are replaced together in one
+// transaction, each line written with its header's package and each header
+// given the sum of its lines (the rows are those the two steps leave).
 bool TakeOverOrders(TakeOver& t);
 
 // The steps; each answers false when its write was rolled back. A missing

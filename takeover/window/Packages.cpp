@@ -143,9 +143,8 @@ QString orders() {
         QStringLiteral("UPDATE ZAMSPRZ L SET NR_PACZKI=(SELECT MAX(H.NR_PACZKI) FROM ZZAMSPRZ H "
                        "WHERE H.KOD=L.KOD AND H.DATA=L.DATA AND H.NR_ZAMOW=L.NR_ZAMOW) "
                        "WHERE EXISTS(SELECT 1 FROM ZZAMSPRZ H WHERE H.KOD=L.KOD AND H.DATA=L.DATA AND "
-                       "H.NR_ZAMOW=L.NR_ZAMOW);\n"
-                       "UPDATE ZZAMSPRZ H SET WARTOSC=(SELECT SUM(L.WARTOSC) FROM ZAMSPRZ L "
-                       "WHERE L.KOD=H.KOD AND L.DATA=H.DATA AND L.NR_ZAMOW=H.NR_ZAMOW);\n"));
+                       "H.NR_ZAMOW=L.NR_ZAMOW);\n") +
+            OrderHeaderValuesSql() + QStringLiteral(";\n"));
 }
 
 QString deliveryNotes(const Names& n) {
@@ -236,6 +235,11 @@ bool runBlock(TakeOver& t, const QString& text, const QString& period, int reg) 
 }
 
 } // namespace
+
+QString OrderHeaderValuesSql() {
+    return QStringLiteral("UPDATE ZZAMSPRZ H SET WARTOSC=(SELECT SUM(L.WARTOSC) FROM ZAMSPRZ L "
+                          "WHERE L.KOD=H.KOD AND L.DATA=H.DATA AND L.NR_ZAMOW=H.NR_ZAMOW)");
+}
 
 QString PackagePeriod(int month) {
     return activeYearPackages() + u'.' + QStringLiteral("%1").arg(month, 2, 10, QChar(u'0'));

@@ -31,6 +31,11 @@ constexpr int FillGoodsGroups = 11111;    // "Uzupelnij grupy asortymentowe"
 constexpr int UnitSymbolsToCodes = 22222; // "JM: (Symbol->KOD)"
 } // namespace package
 
+// The second statement of mode 44 alone, for a writer whose order lines
+// already carry their headers' packages: every sales order header's WARTOSC
+// becomes the sum of its lines' values.
+QString OrderHeaderValuesSql();
+
 // The period a mode works on: the active month's year, a point and the month
 // with two digits (month 0: "YYYY.00").
 QString PackagePeriod(int month);

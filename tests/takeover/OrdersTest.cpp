@@ -9,6 +9,7 @@
 #include "takeover/items/Orders.h"
 
 #include <QDate>
+#include <QFile>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -186,6 +187,65 @@ TEST_F(Orders, ACancelledDayOrARefusedLineLeavesTheOrders) {
         << ui().messages().last().toStdString();
     EXPECT_FALSE(ui().shown(QStringLiteral("Doczytano")));
     EXPECT_EQ(orders(), before);
+}
+
+TEST_F(Orders, DbaseLinesTakeOnlyTheirOwnHeadersAndAMissingFileLeavesItsTable) {
+    // Before each run: a line that a header Z/1 of contractor 10 would take,
+    // and a header of another order.
+    const auto reset = [this] {
+        exec(QStringLiteral("DELETE FROM ZAMSPRZ"));
+        exec(QStringLiteral("DELETE FROM ZZAMSPRZ"));
+        exec(QStringLiteral("INSERT INTO ZAMSPRZ (NR_PACZKI, KOD, ASORT, NR_ZAMOW, DATA, WARTOSC, KOMPUTER) "
+                            "VALUES (7, 10, 'OLD', 'Z/1', :D, 2.5, 0)"),
+             {{QStringLiteral("D"), QDate(year().toInt(), 5, 10)}});
+        exec(QStringLiteral("INSERT INTO ZZAMSPRZ (NR_PACZKI, KOD, NR_ZAMOW) VALUES (-5, 10, 'Z/0')"));
+    };
+    const QString lineFile = QStringLiteral("ZAMOW/OBR_ZAM.DBF"),
+                  headerFile = QStringLiteral("ZAMOW/ZEST_ZAM.DBF");
+    const struct {
+        const char* name;
+        bool lines, headers;
+        QStringList expected; // lines with the number of the header they hold (or their package), headers
+                              // with their value
+        const char* missing;
+    } cases[] = {
+        {"both files", true, true, {"H|Z/1|100", "L|A1|Z/1", "L|B2|0", "L|C3|0", "L|D4|0"}, nullptr},
+        {"no headers", true, false, {"H|Z/0|0", "L|A1|0", "L|B2|0", "L|C3|0", "L|D4|0"}, "ZEST_ZAM.DBF"},
+        {"no lines", false, true, {"H|Z/1|250", "L|OLD|Z/1"}, "OBR_ZAM.DBF"},
+    };
+    for (const auto& c : cases) {
+        reset();
+        QFile::remove(dos() + lineFile);
+        QFile::remove(dos() + headerFile);
+        // B2's order has no header; C3 and D4 have the number of one, of another
+        // contractor or day.
+        if (c.lines)
+            dbf(lineFile, kLines,
+                {{"A1", "10", "01", "Z/1", day(5, 10), "1", "0", "1.00", "0", "", day(5, 20), "1"},
+                 {"B2", "10", "01", "Z/9", day(5, 10), "1", "0", "2.00", "0", "", day(5, 20), "1"},
+                 {"C3", "11", "01", "Z/1", day(5, 10), "1", "0", "3.00", "0", "", day(5, 20), "1"},
+                 {"D4", "10", "01", "Z/1", day(5, 11), "1", "0", "4.00", "0", "", day(5, 20), "1"}});
+        if (c.headers)
+            dbf(headerFile,
+                {{"KOD", 'N', 6, 0}, {"NRDOK", 'C', 15, 0}, {"DATA", 'D', 8, 0}, {"DATADWP", 'D', 8, 0}},
+                {{"10", "Z/1", day(5, 10), day(5, 20)}});
+        ui().clear();
+        chooseDay(true);
+        ASSERT_TRUE(run(kOrders, SourceKind::Dbase)) << c.name << ui().messages().join(u'\n').toStdString();
+        EXPECT_EQ(rows(QStringLiteral(
+                      "SELECT 'L', L.ASORT, COALESCE((SELECT H.NR_ZAMOW FROM ZZAMSPRZ H WHERE H.NR_PACZKI = "
+                      "L.NR_PACZKI), CAST(L.NR_PACZKI AS VARCHAR(12))) FROM ZAMSPRZ L UNION ALL SELECT 'H', "
+                      "H.NR_ZAMOW, CAST(CAST(H.WARTOSC * 100 AS INTEGER) AS VARCHAR(12)) FROM ZZAMSPRZ H "
+                      "ORDER BY 1, 2")),
+                  c.expected)
+            << c.name;
+        const QStringList missingShown = ui().messages().filter(QStringLiteral("Brak pliku "));
+        if (c.missing)
+            EXPECT_TRUE(missingShown.size() == 1 && missingShown.first().endsWith(QLatin1String(c.missing)))
+                << c.name << missingShown.join(u'\n').toStdString();
+        else
+            EXPECT_TRUE(missingShown.isEmpty()) << c.name;
+    }
 }
 
 class DailyOrders : public Orders {

@@ -11,6 +11,7 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -23,7 +24,7 @@ QByteArray win(const QString& s) {
 // A dBase table of the given fields and rows in dir.
 QString writeDbf(const QTemporaryDir& dir, const QString& name, const std::vector<dbase::FieldDef>& fields,
                  const std::vector<std::vector<QByteArray>>& rows, const QString& memoName = {}) {
-    const QString path = dir.filePath(name);
+    QString path = dir.filePath(name);
     dbase::Writer w;
     EXPECT_TRUE(w.create(path, memoName.isEmpty() ? QString() : dir.filePath(memoName), fields))
         << w.error().toStdString();
@@ -72,6 +73,27 @@ TEST(LocalTable, DbaseTableWithMemoReadsBackFieldByField) {
     EXPECT_TRUE(t.text(1, QStringLiteral("UWAGI")).isEmpty());
     // A column the file lacks reads as nothing.
     EXPECT_TRUE(t.raw(0, QStringLiteral("BRAK")).isEmpty());
+}
+
+TEST(LocalTable, DbaseDateCellsAreDaysOfTheCalendarOrNone) {
+    const struct {
+        QByteArray stored;
+        std::optional<QDate> read; // nullopt: not a date
+    } cases[] = {{"20240229", QDate(2024, 2, 29)},  {"19000101", QDate(1900, 1, 1)},
+                 {"99991231", QDate(9999, 12, 31)}, {"20230229", std::nullopt},
+                 {"20261301", std::nullopt},        {"20260100", std::nullopt},
+                 {"00000000", std::nullopt},        {"2026O102", std::nullopt},
+                 {"2026-1-2", std::nullopt},        {"        ", QDate()}};
+    std::vector<std::vector<QByteArray>> rows;
+    for (const auto& c : cases)
+        rows.push_back({c.stored});
+    QTemporaryDir dir;
+    const QString path = writeDbf(dir, QStringLiteral("daty.dbf"), {{"DATA", 'D', 8, 0}}, rows);
+    LocalTable t;
+    ASSERT_TRUE(t.open(path)) << t.error().toStdString();
+    ASSERT_EQ(t.rowCount(), static_cast<int>(std::size(cases)));
+    for (int r = 0; r < t.rowCount(); ++r)
+        EXPECT_EQ(t.date(r, QStringLiteral("DATA")), cases[r].read) << cases[r].stored.constData();
 }
 
 TEST(LocalTable, DbaseTextsReadFromTheCodePageNamed) {
@@ -136,6 +158,7 @@ QString lines(const QTemporaryDir& dir) {
 
 std::vector<QString> column(const LocalTable& t, const QString& name) {
     std::vector<QString> out;
+    out.reserve(static_cast<size_t>(t.rowCount()));
     for (int r = 0; r < t.rowCount(); ++r)
         out.push_back(t.text(r, name).trimmed());
     return out;
