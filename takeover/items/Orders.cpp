@@ -535,6 +535,7 @@ bool takeOverDbaseSalesOrders(TakeOver& t, const QDate& from) {
         writeSalesOrderLines(t, lines, true, items, packages, db, tr);
         writeSalesOrderHeaders(
             t, headers, true, [&](int r) { return drawn[static_cast<size_t>(r)]; }, db, tr);
+        core::WaitNote wait(QStringLiteral("Zaczekaj chwilę. Trwają obliczenia !"));
         fb::execute(db, tr, OrderHeaderValuesSql());
     });
 }
