@@ -56,63 +56,39 @@ QString creditAccount(int doc) {
     return QStringLiteral("201-%1").arg(doc % 80, 5, 10, QChar(u'0'));
 }
 
-void BM_WriterSaves(benchmark::State& state) {
+// Runs body on a fresh attached copy each iteration; making and dropping the
+// copy is not timed.
+template <class Body> void onFreshCopies(benchmark::State& state, Body&& body) {
     for (auto _ : state) {
         state.PauseTiming();
         auto copy = std::make_unique<Copy>();
-        fb::Database& db = copy->db;
-        const QString& period = copy->period;
         state.ResumeTiming();
-        {
-            core::TdmZapis zapis(db);
-            zapis.IBSQLZapis().setSql(insertSql());
-            for (int doc = 0; doc < kDocuments; ++doc) {
-                const core::Money amount = core::Money::fromCents(100 + doc);
-                zapis.StartSave();
-                bindLine(zapis.IBSQLZapis(), period, doc, 1, debitAccount(doc), amount, core::Money());
-                zapis.IBSQLZapis().execute();
-                zapis.UpdateAccountMonth(writertest::year().toInt(), 3, 1, 2, debitAccount(doc), amount,
-                                         core::Money(), true);
-                bindLine(zapis.IBSQLZapis(), period, doc, 2, creditAccount(doc), core::Money(), amount);
-                zapis.IBSQLZapis().execute();
-                zapis.UpdateAccountMonth(writertest::year().toInt(), 3, 1, 2, creditAccount(doc),
-                                         core::Money(), amount, true);
-                if (!zapis.FinishSave()) state.SkipWithError("a save failed");
-            }
-            zapis.IBSQLZapis().unprepare();
-        }
+        body(copy->db, copy->period);
         state.PauseTiming();
         copy.reset();
         state.ResumeTiming();
     }
 }
 
-void BM_RawLedgerInserts(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto copy = std::make_unique<Copy>();
-        fb::Database& db = copy->db;
-        const QString& period = copy->period;
-        state.ResumeTiming();
-        {
-            fb::Transaction tr(db);
-            fb::Query q(db, tr);
-            q.setSql(insertSql());
-            for (int doc = 0; doc < kDocuments; ++doc) {
-                const core::Money amount = core::Money::fromCents(100 + doc);
-                tr.start();
-                bindLine(q, period, doc, 1, debitAccount(doc), amount, core::Money());
-                q.execute();
-                bindLine(q, period, doc, 2, creditAccount(doc), core::Money(), amount);
-                q.execute();
-                tr.commit();
-            }
-            q.unprepare();
+void BM_WriterSaves(benchmark::State& state) {
+    onFreshCopies(state, [&](fb::Database& db, const QString& period) {
+        core::TdmZapis zapis(db);
+        zapis.IBSQLZapis().setSql(insertSql());
+        for (int doc = 0; doc < kDocuments; ++doc) {
+            const core::Money amount = core::Money::fromCents(100 + doc);
+            zapis.StartSave();
+            bindLine(zapis.IBSQLZapis(), period, doc, 1, debitAccount(doc), amount, core::Money());
+            zapis.IBSQLZapis().execute();
+            zapis.UpdateAccountMonth(writertest::year().toInt(), 3, 1, 2, debitAccount(doc), amount,
+                                     core::Money(), true);
+            bindLine(zapis.IBSQLZapis(), period, doc, 2, creditAccount(doc), core::Money(), amount);
+            zapis.IBSQLZapis().execute();
+            zapis.UpdateAccountMonth(writertest::year().toInt(), 3, 1, 2, creditAccount(doc), core::Money(),
+                                     amount, true);
+            if (!zapis.FinishSave()) state.SkipWithError("a save failed");
         }
-        state.PauseTiming();
-        copy.reset();
-        state.ResumeTiming();
-    }
+        zapis.IBSQLZapis().unprepare();
+    });
 }
 
 // The account's month row gets the line's amounts added; the first line of
@@ -153,35 +129,33 @@ private:
     fb::Query insert_;
 };
 
-void BM_RawLedgerAndBalanceRows(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto copy = std::make_unique<Copy>();
-        fb::Database& db = copy->db;
-        const QString& period = copy->period;
-        state.ResumeTiming();
-        {
-            fb::Transaction tr(db);
-            fb::Query q(db, tr);
-            q.setSql(insertSql());
-            BalanceRows balances(db, tr);
-            for (int doc = 0; doc < kDocuments; ++doc) {
-                const core::Money amount = core::Money::fromCents(100 + doc);
-                tr.start();
-                bindLine(q, period, doc, 1, debitAccount(doc), amount, core::Money());
-                q.execute();
-                balances.add(period, debitAccount(doc), amount, core::Money());
-                bindLine(q, period, doc, 2, creditAccount(doc), core::Money(), amount);
-                q.execute();
-                balances.add(period, creditAccount(doc), core::Money(), amount);
-                tr.commit();
-            }
-            q.unprepare();
-        }
-        state.PauseTiming();
-        copy.reset();
-        state.ResumeTiming();
+// The documents written raw, one commit each: their ledger rows, and their
+// monthly-balance rows too when withBalances.
+void writeRaw(fb::Database& db, const QString& period, bool withBalances) {
+    fb::Transaction tr(db);
+    fb::Query q(db, tr);
+    q.setSql(insertSql());
+    BalanceRows balances(db, tr);
+    for (int doc = 0; doc < kDocuments; ++doc) {
+        const core::Money amount = core::Money::fromCents(100 + doc);
+        tr.start();
+        bindLine(q, period, doc, 1, debitAccount(doc), amount, core::Money());
+        q.execute();
+        if (withBalances) balances.add(period, debitAccount(doc), amount, core::Money());
+        bindLine(q, period, doc, 2, creditAccount(doc), core::Money(), amount);
+        q.execute();
+        if (withBalances) balances.add(period, creditAccount(doc), core::Money(), amount);
+        tr.commit();
     }
+    q.unprepare();
+}
+
+void BM_RawLedgerInserts(benchmark::State& state) {
+    onFreshCopies(state, [](fb::Database& db, const QString& period) { writeRaw(db, period, false); });
+}
+
+void BM_RawLedgerAndBalanceRows(benchmark::State& state) {
+    onFreshCopies(state, [](fb::Database& db, const QString& period) { writeRaw(db, period, true); });
 }
 
 BENCHMARK(BM_WriterSaves)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -22,6 +22,14 @@ QString row(const QString& kod, const QString& nazwa, int ilosc, const QString& 
         .arg(wartosc);
 }
 
+// One row grouped by a fixed-point value (NULL for none).
+QString fixedRow(const char* grupa, int ilosc) {
+    return QStringLiteral("SELECT CAST(%1 AS NUMERIC(12,2)) AS GRUPA, CAST('Opis' AS VARCHAR(20)) AS "
+                          "NAZWA, %2 AS ILOSC FROM RDB$DATABASE")
+        .arg(QString::fromLatin1(grupa))
+        .arg(ilosc);
+}
+
 class SqlReportReshaping : public SqlReportsTest {
 protected:
     bool open(const QString& sql) { return result.Open(dm(), sql, {}); }
@@ -97,12 +105,6 @@ TEST_F(SqlReportReshaping, SubtotalRowsAreTheServersGroupingOfTheStoredRows) {
             .arg(k)
             .arg(ilosc)
             .arg(QString::fromLatin1(stawka), QString::fromLatin1(kurs));
-    };
-    auto fixedRow = [](const char* grupa, int ilosc) {
-        return QStringLiteral("SELECT CAST(%1 AS NUMERIC(12,2)) AS GRUPA, CAST('Opis' AS VARCHAR(20)) AS "
-                              "NAZWA, %2 AS ILOSC FROM RDB$DATABASE")
-            .arg(QString::fromLatin1(grupa))
-            .arg(ilosc);
     };
     struct Case {
         const char* what;
@@ -222,12 +224,6 @@ TEST_F(SqlReportReshaping, SubtotalsShowWhatTheWorkTableHoldsInItsOrder) {
             textRow("ża", 7, "0", "0.2", memo),        textRow("Ab", 8, "1", "3", memo),
             textRow("A", 9, "2.5", "4", memo),         textRow(nullptr, 10, "-2", "5", memo),
             textRow("", 11, "1", "1", memo),           textRow("a", 12, "1", "1", memo)};
-    };
-    auto fixedRow = [](const char* grupa, int ilosc) {
-        return QStringLiteral("SELECT CAST(%1 AS NUMERIC(12,2)) AS GRUPA, CAST('Opis' AS VARCHAR(20)) AS "
-                              "NAZWA, %2 AS ILOSC FROM RDB$DATABASE")
-            .arg(QString::fromLatin1(grupa))
-            .arg(ilosc);
     };
     auto wideRow = [](const char* kod, int ilosc) {
         return QStringLiteral("SELECT CAST('%1' AS VARCHAR(10)) AS KOD, CAST('Opis %2' AS VARCHAR(7000)) AS "
