@@ -1,9 +1,11 @@
 #include "core/db/KeyDrawer.h"
 
+#include "platform/db/StatementCache.h"
+
 namespace core {
 
-KeyDrawer::KeyDrawer(fb::Database& db, fb::Transaction& tr) : query_(db, tr) {
-    query_.setSql(QStringLiteral("SELECT NEWID FROM PNEWKLUCZYK"));
+KeyDrawer::KeyDrawer(fb::Database& db, fb::Transaction& tr)
+    : query_(fb::statementFor(db, tr, QStringLiteral("SELECT NEWID FROM PNEWKLUCZYK"), own_)) {
     query_.prepare();
 }
 

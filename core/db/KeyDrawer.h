@@ -2,9 +2,12 @@
 // New keys (PNEWKLUCZYK, the generator GEN_KLUCZYK) drawn in the caller's
 // transaction through one statement prepared once: for a loop that draws a
 // key per document or package, where preparing a statement per key would cost
-// more than the rows it writes.
+// more than the rows it writes. Where the caller keeps its statements
+// prepared (fb::UseStatementCache), the drawer takes the kept one.
 
 #include "platform/db/Query.h"
+
+#include <optional>
 
 namespace core {
 
@@ -18,7 +21,8 @@ public:
     qint64 next();
 
 private:
-    fb::Query query_;
+    std::optional<fb::Query> own_;
+    fb::Query& query_;
 };
 
 } // namespace core

@@ -192,9 +192,7 @@ qint64 TdmBazaFB::NextGeneratorValue(const QString& sequence) {
 }
 
 qint64 DrawKey(fb::Database& db, fb::Transaction& tr) {
-    if (!tr.statementCache()) return KeyDrawer(db, tr).next();
-    const auto row = fb::readRow(db, tr, QStringLiteral("SELECT NEWID FROM PNEWKLUCZYK"));
-    return row ? row->at(0).toInt() : 0;
+    return KeyDrawer(db, tr).next();
 }
 
 qint64 TdmBazaFB::NewKey() {

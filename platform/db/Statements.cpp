@@ -43,11 +43,24 @@ TransactionOptions readOptions() {
     return o;
 }
 
-Query& prepared(Query& q, const QString& sql, const Params& params) {
-    q.setSql(sql);
-    bind(q, params);
-    return q;
-}
+// The statement of sql with params bound: the one a cache in use on tr
+// keeps prepared, else one of its own, freed with it. Its cursor is closed
+// when it goes, after a failure too, so a kept statement is ready to run again.
+class Bound {
+public:
+    Bound(Database& db, Transaction& tr, const QString& sql, const Params& params)
+        : q_(statementFor(db, tr, sql, own_)) {
+        bind(q_, params);
+    }
+    ~Bound() { q_.close(); }
+    Bound(const Bound&) = delete;
+    Bound& operator=(const Bound&) = delete;
+    Query* operator->() { return &q_; }
+
+private:
+    std::optional<Query> own_;
+    Query& q_;
+};
 
 template <typename T> T readAlone(Database& db, const std::function<T(Transaction&)>& read) {
     T out{};
@@ -59,19 +72,9 @@ template <typename T> T readAlone(Database& db, const std::function<T(Transactio
 } // namespace
 
 qint64 execute(Database& db, Transaction& tr, const QString& sql, const Params& params) {
-    if (StatementCache* cache = tr.statementCache()) {
-        Query& q = cache->query(sql);
-        bind(q, params);
-        q.execute();
-        const qint64 n = q.rowsAffected();
-        q.close();
-        return n;
-    }
-    Query q(db, tr);
-    prepared(q, sql, params).execute();
-    const qint64 n = q.rowsAffected();
-    q.unprepare();
-    return n;
+    Bound q(db, tr, sql, params);
+    q->execute();
+    return q->rowsAffected();
 }
 
 qint64 execute(Database& db, const QString& sql, const Params& params) {
@@ -82,26 +85,10 @@ qint64 execute(Database& db, const QString& sql, const Params& params) {
 
 std::optional<std::vector<Value>> readRow(Database& db, Transaction& tr, const QString& sql,
                                           const Params& params) {
-    if (StatementCache* cache = tr.statementCache()) {
-        Query& q = cache->query(sql);
-        bind(q, params);
-        std::optional<std::vector<Value>> row;
-        try {
-            q.open();
-            if (!q.eof()) row = q.row();
-        } catch (...) {
-            q.close();
-            throw;
-        }
-        q.close();
-        return row;
-    }
-    Query q(db, tr);
-    prepared(q, sql, params).open();
-    std::optional<std::vector<Value>> row;
-    if (!q.eof()) row = q.row();
-    q.unprepare();
-    return row;
+    Bound q(db, tr, sql, params);
+    q->open();
+    if (q->eof()) return std::nullopt;
+    return q->row();
 }
 
 std::optional<std::vector<Value>> readRow(Database& db, const QString& sql, const Params& params) {
@@ -111,23 +98,9 @@ std::optional<std::vector<Value>> readRow(Database& db, const QString& sql, cons
 
 QList<Value> readColumn(Database& db, Transaction& tr, const QString& sql, const Params& params) {
     QList<Value> out;
-    if (StatementCache* cache = tr.statementCache()) {
-        Query& q = cache->query(sql);
-        bind(q, params);
-        try {
-            for (q.open(); !q.eof(); q.next())
-                out << q.field(0);
-        } catch (...) {
-            q.close();
-            throw;
-        }
-        q.close();
-        return out;
-    }
-    Query q(db, tr);
-    for (prepared(q, sql, params).open(); !q.eof(); q.next())
-        out << q.field(0);
-    q.unprepare();
+    Bound q(db, tr, sql, params);
+    for (q->open(); !q->eof(); q->next())
+        out << q->field(0);
     return out;
 }
 
