@@ -15,6 +15,7 @@
 #include "bench/BenchSession.h"
 #include "bench/LedgerFixture.h"
 #include "core/globals/Globals.h"
+#include "server/trade/DiscountProcedureTexts.h"
 #include "tests/support/TestDb.h"
 
 #include <QDate>
@@ -56,6 +57,10 @@ struct Database : benchsupport::Session {
     Database() {
         benchsupport::ResetLoginGlobals();
         OpenCopy(testsupport::databaseBuiltOnce(QStringLiteral("sales-blocks-100k.fdb"), build));
+        // The procedure of this build, not that of the build that filled the rows.
+        namespace trade = server::trade;
+        trade::Submit(dm, trade::P_BLFA(trade::Context::forYear(trade::ActiveYear())));
+        if (!ui.messages().isEmpty()) throw std::runtime_error(ui.messages().join(u'\n').toStdString());
     }
     fb::Database& db() { return dm.IBDatabaseZORV(); }
 };
