@@ -7,10 +7,14 @@
 // each written once, and about 600 leaf pages of the table's four indexes,
 // each written about three times: the engine writes a split's new page, the
 // split page and their parent as the split happens, whatever the page cache
-// (2,048 or 20,000 pages give the same 3,700 writes). The PSQL loop adds
-// nothing measurable to the inserts (a single INSERT ... SELECT of the same
-// rows costs as much); a rerun costs the grouped SELECT plus the sorted walk
-// of the date's rows.
+// (2,048 or 20,000 pages give the same 3,700 writes). With forced writes
+// off the first run takes about two thirds of its time: the rest is the
+// engine's own work of storing the rows and their 310,000 index entries.
+// The PSQL loop adds nothing measurable to the inserts (a single INSERT ...
+// SELECT of the same rows costs as much, and one with the balance as a
+// window sum costs more); a rerun costs the grouped SELECT plus the sorted
+// walk of the date's rows. No item of this data is a paid sales invoice,
+// so the lifting of earlier blocks costs nothing here.
 #include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
 #include "bench/LedgerFixture.h"
