@@ -9,6 +9,7 @@
 #include "core/writer/ClosedMonths.h"
 #include "core/writer/dZapis.h"
 #include "platform/db/Error.h"
+#include "platform/db/Query.h"
 #include "platform/db/StoredProc.h"
 
 namespace core {
@@ -50,6 +51,25 @@ void MonthBalances::readSwitch() {
     off_ = ParamStore().ReadBool(QStringLiteral("BezAktFkMies"), false, ScopeGlobal);
 }
 
+fb::Query& MonthBalances::existingRowUpdate(const QString& year, int robr, bool add) {
+    std::unique_ptr<fb::Query>& q = updates_[robr][add ? 1 : 0];
+    if (q) return *q;
+    // The amounts as the procedure's NUMERIC(12,2) arguments take them, so
+    // that an amount it would refuse is refused here too.
+    const QString wn = robr == 0 ? QStringLiteral("KWOTA_WN0") : QStringLiteral("KWOTA_WN");
+    const QString ma = robr == 0 ? QStringLiteral("KWOTA_MA0") : QStringLiteral("KWOTA_MA");
+    const auto value = [&](const QString& column, const QString& param) {
+        const QString amount = QStringLiteral("CAST(:") + param + QStringLiteral(" AS NUMERIC(12,2))");
+        return column + QStringLiteral(" = ") +
+               (add ? QStringLiteral("COALESCE(") + column + QStringLiteral(", 0) + ") + amount : amount);
+    };
+    q = std::make_unique<fb::Query>(db_, tr_);
+    q->setSql(QStringLiteral("UPDATE FKMIES") + year + QStringLiteral(" SET ") +
+              value(wn, QStringLiteral("PWN")) + QStringLiteral(", ") + value(ma, QStringLiteral("PMA")) +
+              QStringLiteral(" WHERE KONTO = :PKONTO AND ROKMC = :PROKMC"));
+    return *q;
+}
+
 void MonthBalances::add(const QString& year, const QString& period, int robr, const QString& account,
                         Money debit, Money credit, bool add) {
     if (off_) return;
@@ -58,12 +78,30 @@ void MonthBalances::add(const QString& year, const QString& period, int robr, co
     if (sp_->name() != name) {
         checkedYear(db_, tr_, year, QStringLiteral("FKMIES"));
         sp_->setName(name);
+        for (auto& byAdd : updates_)
+            for (auto& q : byAdd)
+                q.reset();
     }
-    sp_->setParam(QStringLiteral("PKONTO"), account.trimmed());
+    const QString konto = account.trimmed();
+    const Decimal wn = debit.toDecimal().rescaled(4);
+    const Decimal ma = credit.toDecimal().rescaled(4);
+    // A row that exists has its amounts changed by the procedure's own
+    // update, run here as one statement (the procedure would look the row up
+    // first); the procedure makes a missing row from the chart.
+    if (robr == 0 || robr == 1) {
+        fb::Query& update = existingRowUpdate(year, robr, add);
+        update.setParam(QStringLiteral("PWN"), wn);
+        update.setParam(QStringLiteral("PMA"), ma);
+        update.setParam(QStringLiteral("PKONTO"), konto);
+        update.setParam(QStringLiteral("PROKMC"), period);
+        update.execute();
+        if (update.rowsAffected() > 0) return;
+    }
+    sp_->setParam(QStringLiteral("PKONTO"), konto);
     sp_->setParam(QStringLiteral("PROKMC"), period);
     sp_->setParam(QStringLiteral("PROBR"), robr);
-    sp_->setParam(QStringLiteral("PWN"), debit.toDecimal().rescaled(4));
-    sp_->setParam(QStringLiteral("PMA"), credit.toDecimal().rescaled(4));
+    sp_->setParam(QStringLiteral("PWN"), wn);
+    sp_->setParam(QStringLiteral("PMA"), ma);
     sp_->setParam(QStringLiteral("PDODAJ"), add ? 1 : 0);
     sp_->execute();
 }

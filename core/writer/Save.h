@@ -40,8 +40,9 @@
 #include <stdexcept>
 
 namespace fb {
+class Query;
 class StoredProc;
-}
+} // namespace fb
 
 namespace core {
 
@@ -127,10 +128,15 @@ public:
              Money credit, bool add = true);
 
 private:
+    fb::Query& existingRowUpdate(const QString& year, int robr, bool add);
+
     fb::Database& db_;
     fb::Transaction& tr_;
     bool off_;
     std::unique_ptr<fb::StoredProc> sp_;
+    // The procedure's own update of an existing row, by [robr][add], for the
+    // year of sp_; each prepared on its first use.
+    std::unique_ptr<fb::Query> updates_[2][2];
 };
 
 // Adds to the monthly balance of an account in tr: through the balances of

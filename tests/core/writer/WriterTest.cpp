@@ -89,6 +89,44 @@ TEST_F(Writer, RegisterAccountTakesTheOppositeSide) {
     EXPECT_EQ(balance(QStringLiteral("131-1"), period()), (std::vector<qint64>{0, 0, 0, 10000}));
 }
 
+TEST_F(Writer, BalanceChangesMatchTheProcedure) {
+    // The writer changes a row that exists by a statement of its own and
+    // leaves a missing row to the procedure: each case is run both ways, the
+    // writer's in March and the procedure's in April, from the same row.
+    struct Case {
+        int robr;
+        bool add;
+        const char* row; // the row before, as "WN0, MA0, WN, MA"; nullptr for none
+    };
+    const Case cases[] = {
+        {1, true, "1, 2, 3, 4"},  {1, false, "1, 2, 3, 4"},      {0, true, "1, 2, 3, 4"},
+        {0, false, "1, 2, 3, 4"}, {1, true, "1, 2, NULL, NULL"}, {0, true, "NULL, NULL, 3, 4"},
+        {1, true, nullptr},       {0, false, nullptr},           {2, true, "1, 2, 3, 4"},
+        {2, true, nullptr},
+    };
+    const QString april = year() + QStringLiteral(".04");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const QString account = QStringLiteral("402-%1").arg(i);
+        if (c.row)
+            for (const QString& p : {period(), april})
+                exec(QStringLiteral(
+                         "INSERT INTO FKMIES%1 (KONTO, NAZWA, ROKMC, K_SYNT, TYP, KWOTA_WN0, "
+                         "KWOTA_MA0, KWOTA_WN, KWOTA_MA) VALUES ('%2', 'Koszty', '%3', '402', 'W', %4)")
+                         .arg(year(), account, p, QString::fromLatin1(c.row)));
+        zapis().StartSave();
+        zapis().UpdateAccountMonth(year().toInt(), 3, c.robr, 0, account, zl(1234), zl(-567), c.add);
+        ASSERT_TRUE(zapis().FinishSave());
+        exec(QStringLiteral("EXECUTE PROCEDURE P_AKTUFKMIES%1('%2', '%3', %4, 12.34, -5.67, %5)")
+                 .arg(year(), account, april)
+                 .arg(c.robr)
+                 .arg(c.add ? 1 : 0));
+    }
+    EXPECT_EQ(balanceRows(period()), balanceRows(april));
+    EXPECT_EQ(balanceRows(period()).size(), 9);
+    EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join('\n').toStdString();
+}
+
 TEST_F(Writer, SwitchedOffBalancesChangeNothing) {
     core::ParamStore().WriteValue(QStringLiteral("BezAktFkMies"), true, core::KindBoolean, core::ScopeGlobal);
     addRegister(5, QStringLiteral("131-1"));
