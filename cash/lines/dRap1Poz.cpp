@@ -60,8 +60,8 @@ TdmRap1Poz::TdmRap1Poz(core::TdmBazaFB& dm, core::TdmFBDane& dane, TdmRaportKasa
     LineKind = LineOneInvoice;
     CorrectedKey = mode == 2 ? core::g().EditedLineKey : 0;
     Dialogs.compensationNote = [](TdmRap1Poz& e) { return e.CompensationNoteForLine(); };
-    for (const fb::Value& v :
-         fb::readColumn(dm_.IBDatabaseZORV(), QStringLiteral("SELECT SYMBOL FROM DOK_KASY ORDER BY SYMBOL")))
+    for (const fb::Value& v : fb::readColumn(dm_.IBDatabaseZORV(), dm_.LookupTransaction(),
+                                             QStringLiteral("SELECT SYMBOL FROM DOK_KASY ORDER BY SYMBOL")))
         Symbols << v.toString();
 }
 
@@ -84,9 +84,9 @@ QString TdmRap1Poz::year() const {
 void TdmRap1Poz::FormShow() {
     Register = reports_.Register();
     fb::Database& db = dm_.IBDatabaseZORV();
-    const auto row =
-        fb::readRow(db, QStringLiteral("SELECT TYP, SYM_WAL, REJ_VAT FROM REJESTRY WHERE REJ=:REJ"),
-                    {{QStringLiteral("REJ"), Register}});
+    const auto row = fb::readRow(db, dm_.LookupTransaction(),
+                                 QStringLiteral("SELECT TYP, SYM_WAL, REJ_VAT FROM REJESTRY WHERE REJ=:REJ"),
+                                 {{QStringLiteral("REJ"), Register}});
     CurrencyRegister = row && row->at(0).toString().contains(u'W');
     if (CurrencyRegister) {
         F.inCurrency = true;

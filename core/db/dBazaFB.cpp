@@ -61,6 +61,7 @@ TdmBazaFB::TdmBazaFB() {
     trKeys_ = mk();
     trRtf_ = mk();
     trStageRead_ = mk(fb::ReadOnlyOptions());
+    trKept_ = mk(fb::ReadOnlyOptions());
     // Datasets opened from now on take the system's display formats.
     InstallFieldFormatRule();
     qLista_ = std::make_unique<fb::Query>(db_, *trLista_);
@@ -108,9 +109,9 @@ void TdmBazaFB::CleanUpWorkRows() {
 
 void TdmBazaFB::Disconnect() {
     qLista_->unprepare();
-    for (auto* t :
-         {trDefault_.get(), trCreate_.get(), trDelete_.get(), trWynik_.get(), trTemp_.get(), trLista_.get(),
-          trParam_.get(), trParamWrite_.get(), trLog_.get(), trKeys_.get(), trRtf_.get(), trStageRead_.get()})
+    for (auto* t : {trDefault_.get(), trCreate_.get(), trDelete_.get(), trWynik_.get(), trTemp_.get(),
+                    trLista_.get(), trParam_.get(), trParamWrite_.get(), trLog_.get(), trKeys_.get(),
+                    trRtf_.get(), trStageRead_.get(), trKept_.get()})
         t->end();
     CloseParameterCache();
     central_.detach();

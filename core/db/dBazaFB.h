@@ -264,6 +264,9 @@ public:
     // false (and an empty row) when there is none or the statement fails.
     bool QueryRow(const QString& sql, const QList<std::pair<QString, fb::Value>>& params,
                   QHash<QString, fb::Value>& row);
+    // The read-only, read-committed transaction these look-ups run in, kept
+    // started: for reads repeated at every line a window saves.
+    fb::Transaction& LookupTransaction();
 
     // ---- structure check (dBazaFB_Structure.cpp) ----
     // The unattended full structure check the main window runs when the
@@ -314,6 +317,12 @@ private:
     std::unique_ptr<fb::Transaction> trKeys_;       // IBTR1
     std::unique_ptr<fb::Transaction> trRtf_;        // IBTR_Rtf / IBTRTekst
     std::unique_ptr<fb::Transaction> trStageRead_;  // the catalogue reads of a stage
+    // Read-only, read-committed and kept started: one-row look-ups and the
+    // semaphores' generators. Neither needs a commit (a read-committed read
+    // sees every commit, a generator stands outside transactions), and under
+    // forced writes each transaction started and committed costs synchronous
+    // writes of the header and transaction pages.
+    std::unique_ptr<fb::Transaction> trKept_;
     std::unique_ptr<fb::Query> qLista_;
     std::shared_ptr<QObject> timer1_; // Timer1
     // The parameter cache: every row of PARAMETRY, keyed case-insensitively.

@@ -5,14 +5,17 @@
 
 namespace core {
 
+fb::Transaction& TdmBazaFB::LookupTransaction() {
+    if (!trKept_->active()) trKept_->start();
+    return *trKept_;
+}
+
 bool TdmBazaFB::QueryRow(const QString& sql, const QList<std::pair<QString, fb::Value>>& params,
                          QHash<QString, fb::Value>& row) {
     row.clear();
     if (!connected()) return false;
     try {
-        fb::Transaction tr(db_, fb::ReadOnlyOptions());
-        tr.start();
-        fb::Query q(db_, tr);
+        fb::Query q(db_, LookupTransaction());
         q.setSql(sql);
         fb::bind(q, params);
         q.open();
@@ -22,9 +25,9 @@ bool TdmBazaFB::QueryRow(const QString& sql, const QList<std::pair<QString, fb::
                 row.insert(q.fieldInfo(i).name.toUpper(), q.field(i));
         q.close();
         q.unprepare();
-        tr.commit();
         return found;
     } catch (const std::exception&) {
+        trKept_->end();
         row.clear();
         return false;
     }

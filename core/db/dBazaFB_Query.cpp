@@ -271,11 +271,14 @@ bool ChangeSemaphore(TdmBazaFB& dm, fb::Database& db, fb::Transaction& tr, int k
 }
 
 bool TdmBazaFB::Semaphore(int kind, int operation) {
-    trKeys_->end();
-    trKeys_->start();
-    const bool changed = ChangeSemaphore(*this, db_, *trKeys_, kind, operation);
-    trKeys_->commit();
-    return changed;
+    if (!trKept_->active()) trKept_->start();
+    try {
+        return ChangeSemaphore(*this, db_, *trKept_, kind, operation);
+    } catch (...) {
+        // The next call starts afresh, as it did with a transaction of its own.
+        trKept_->end();
+        throw;
+    }
 }
 
 // Stock of the active month: kind 1 the item in the warehouse, 2 what other

@@ -5,9 +5,9 @@
 //   1. the record semaphore of a named kind is taken at the start of the
 //      first attempt, in the save's own transaction (a generator: seen by the
 //      other stations at once, no commit of its own), and given back after
-//      the save ends, in a transaction of its own so that the next holder
-//      sees what this save committed (a failure to give it back is logged,
-//      never thrown);
+//      the save ends, outside the save's transaction (in the database
+//      module's kept read-only one) so that the next holder sees what this
+//      save committed (a failure to give it back is logged, never thrown);
 //   2. the body runs in the writer transaction (the writer module's IBTRZapis
 //      or a module's own, such as TdmFBDane::IBTRFK), which carries the lock
 //      timeout; it commits when the body returns and rolls back when it throws;
