@@ -271,9 +271,8 @@ bool ChangeSemaphore(TdmBazaFB& dm, fb::Database& db, fb::Transaction& tr, int k
 }
 
 bool TdmBazaFB::Semaphore(int kind, int operation) {
-    if (!trKept_->active()) trKept_->start();
     try {
-        return ChangeSemaphore(*this, db_, *trKept_, kind, operation);
+        return ChangeSemaphore(*this, db_, LookupTransaction(), kind, operation);
     } catch (...) {
         // The next call starts afresh, as it did with a transaction of its own.
         trKept_->end();
