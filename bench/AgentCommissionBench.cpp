@@ -1,13 +1,24 @@
 // The commission due by P_AKWIROZLICZ over 100,000 paid settlement items of
 // 50 agents (50,000 invoices paid in two parts), against the same grouped
 // SELECT of the paid items alone. Goal: the computation within 2 times.
+//
+// The least any procedure of this result costs: one that only reads the
+// period's payments with their agents, sorts them as P_AKWIROZLICZ does and
+// returns each one (BM_SortedPaymentsThroughBareProcedure). The grouped
+// SELECT returns one row an invoice, the procedure one a payment, and each
+// row a procedure returns passes its loop and its SUSPEND; the invoice's
+// register row and its own item's percent, which the commission needs, are
+// looked up on top of that. On this data the bare procedure alone takes
+// about twice the grouped SELECT.
 #include "bench/BenchDbMain.h"
 #include "bench/BenchRows.h"
 #include "bench/BenchSession.h"
 #include "bench/LedgerFixture.h"
 #include "core/params/InstallationProfile.h"
 #include "schema/checks/dStartBazy.h"
+#include "schema/procedures/ScriptSubmission.h"
 #include "server/accounting/AgentCommission.h"
+#include "server/accounting/SettlementSql.h"
 #include "tests/support/TestDb.h"
 
 #include <QDate>
@@ -84,7 +95,27 @@ struct Database : benchsupport::Session {
         core::setProfileValue(QStringLiteral("UsesSalesAgents"), 1);
         server::CreateProceduresAgentCommission(dm);
         core::clearProfileOverrides();
+        schema::SubmitScript(dm, bareProcedure() + QStringLiteral("#\n"));
         if (!ui.messages().isEmpty()) throw std::runtime_error(ui.messages().join(u'\n').toStdString());
+    }
+    // The payments of the period sorted and returned as P_AKWIROZLICZ returns
+    // them, with nothing looked up or computed.
+    static QString bareProcedure() {
+        return server::settlements::WithTypes(QStringLiteral(
+            "CREATE OR ALTER PROCEDURE BENCH_SORTED_PAYMENTS (PDATA1 DATE, PDATA2 DATE)\n"
+            "RETURNS (ID VARCHAR(4), KOD DOM_INT, DATA_FAKTURY DATE, NUMFAK {NRFA}, NETTO NUMERIC(10,2),\n"
+            "  BRUTTO NUMERIC(10,2), ZAPLATA NUMERIC(10,2), DATA_ZAPL DATE, DOW_ZAPL {NRFA}, DNI DOM_INT,\n"
+            "  TERM_ZAPL DATE, PROWIZJA NUMERIC(10,2))\n"
+            "AS\n"
+            "BEGIN\n"
+            "  FOR SELECT A.ID, Z.KOD, Z.DATA_FAKTURY, Z.NUMFAK, Z.TERM_ZAPL, Z.ZAPLATA, Z.DATA_ZAPL, "
+            "Z.DOW_ZAPL\n"
+            "      FROM ZAPLATY Z JOIN AKWIZYTOR A ON A.ID || '' = Z.AKWIZYTOR || ''\n"
+            "      WHERE Z.ROBR = 2 AND Z.DATA_ZAPL BETWEEN :PDATA1 AND :PDATA2 AND Z.ZAPLATA <> 0\n"
+            "      ORDER BY A.ID, Z.KOD, Z.NUMFAK, Z.DATA_FAKTURY, Z.DATA_ZAPL, Z.KLUCZ\n"
+            "      INTO :ID, :KOD, :DATA_FAKTURY, :NUMFAK, :TERM_ZAPL, :ZAPLATA, :DATA_ZAPL, :DOW_ZAPL\n"
+            "  DO SUSPEND;\n"
+            "END"));
     }
     fb::Database& db() { return dm.IBDatabaseZORV(); }
 };
@@ -116,8 +147,18 @@ void BM_GroupedPaymentsAlone(benchmark::State& state) {
     state.counters["rows"] = rows;
 }
 
+void BM_SortedPaymentsThroughBareProcedure(benchmark::State& state) {
+    Database d;
+    int rows = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            rows = readAll(d.db(), QStringLiteral("SELECT * FROM BENCH_SORTED_PAYMENTS(:D1, :D2)")));
+    state.counters["rows"] = rows;
+}
+
 BENCHMARK(BM_CommissionByProcedure)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GroupedPaymentsAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SortedPaymentsThroughBareProcedure)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

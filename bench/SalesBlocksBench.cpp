@@ -15,6 +15,13 @@
 // window sum costs more); a rerun costs the grouped SELECT plus the sorted
 // walk of the date's rows. No item of this data is a paid sales invoice,
 // so the lifting of earlier blocks costs nothing here.
+//
+// The first computation of a date, as a day's run is, writes all its blocks:
+// BM_BlocksOfNewDatesByProcedure computes three new dates, and
+// BM_BlockRowsInsertedBare writes the same rows of three new dates by one
+// INSERT ... SELECT with nothing else, the least a date's first computation
+// costs. On this data both take over four times the grouped SELECT: the
+// rows' writes into a table of four indexes are the cost, not the procedure.
 #include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
 #include "bench/LedgerFixture.h"
@@ -80,6 +87,47 @@ void BM_BlocksByProcedure(benchmark::State& state) {
     }
 }
 
+// Each iteration the blocks of a date not computed before.
+void BM_BlocksOfNewDatesByProcedure(benchmark::State& state) {
+    Database d;
+    fb::Database& db = d.db();
+    int day = 0;
+    for (auto _ : state) {
+        fb::Transaction tr(db);
+        fb::execute(db, tr, QStringLiteral("EXECUTE PROCEDURE P_BLFA(:D, 7, DATE '1899-12-30', 1)"),
+                    {{QStringLiteral("D"), kDate.addDays(day++)}});
+        tr.commit();
+    }
+}
+
+// The rows a new date's computation writes, by one INSERT ... SELECT: every
+// overdue unpaid sales invoice of a contractor whose items leave a positive
+// balance.
+void BM_BlockRowsInsertedBare(benchmark::State& state) {
+    Database d;
+    fb::Database& db = d.db();
+    int day = 0;
+    for (auto _ : state) {
+        fb::Transaction tr(db);
+        fb::execute(
+            db, tr,
+            QStringLiteral(
+                "INSERT INTO BLOKADY (DATA, KOD, DATA_FAKTURY, NR_FAKTURY, TERM_ZAPL, DNI_ZWLOKI, SALDO_FA, "
+                "STATUS, STATUS2, DATA_ZDJECIA, GRUPA) "
+                "SELECT :D, G.KOD, G.DATA_FAKTURY, G.NUMFAK, G.T, CAST(:D AS DATE) - G.T, G.S, 1, 0, DATE "
+                "'1899-12-30', '' "
+                "FROM (SELECT KOD, ROBR, DATA_FAKTURY, NUMFAK, MAX(TERM_ZAPL) T, "
+                "COALESCE(SUM(WARTOSC), 0) - COALESCE(SUM(ZAPLATA), 0) S, SUM(WARTOSC) W, "
+                "SUM(SUM(WARTOSC) - SUM(ZAPLATA)) OVER (PARTITION BY KOD) B FROM ZAPLATY "
+                "WHERE WSK_ARCH <> 9 AND KOD > 0 AND DATA_FAKTURY <= :D AND DATA_ZAPL <= :D "
+                "GROUP BY KOD, ROBR, DATA_FAKTURY, NUMFAK) G "
+                "WHERE G.ROBR = 2 AND G.W > 0 AND G.S > 0 AND CAST(:D AS DATE) - G.T >= 7 AND G.B > 0 "
+                "ORDER BY G.KOD, G.DATA_FAKTURY, G.NUMFAK"),
+            {{QStringLiteral("D"), kDate.addDays(day++)}});
+        tr.commit();
+    }
+}
+
 void BM_GroupedItemsAlone(benchmark::State& state) {
     Database d;
     fb::Database& db = d.db();
@@ -103,6 +151,8 @@ void BM_GroupedItemsAlone(benchmark::State& state) {
 
 BENCHMARK(BM_BlocksByProcedure)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GroupedItemsAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BlocksOfNewDatesByProcedure)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BlockRowsInsertedBare)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

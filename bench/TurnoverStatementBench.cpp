@@ -3,6 +3,13 @@
 // prepared as the program prepares it (one block filling the login's rows),
 // against one GROUP BY over the same lines and against the block's two grouped
 // SELECTs run raw, each read to the end. Goal: within 1.5 times the GROUP BY.
+//
+// The statement writes one row per printed account for the printout to read.
+// The least that costs: the one GROUP BY with each account's sums written as
+// a row of the work table (BM_OneGroupByWrittenPerAccount). With 2,000
+// accounts over 10,000 lines, writing the rows costs about as much as
+// summing the lines, so at that size no statement of this kind comes within
+// 1.5 times the GROUP BY; from 100,000 lines on the lines outweigh the rows.
 #include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
 #include "bench/LedgerFixture.h"
@@ -74,6 +81,38 @@ void BM_TwoGroupedSelectsRaw(benchmark::State& state) {
         benchmark::DoNotOptimize(readAll(s.dm.IBDatabaseZORV(), selects, {period().first, period().active}));
 }
 
+// The one GROUP BY, each account's sums written as a row of the work table in
+// the same transaction, as the statement's block writes its rows.
+void BM_OneGroupByWrittenPerAccount(benchmark::State& state) {
+    Session s(static_cast<int>(state.range(0)));
+    fb::Database& db = s.dm.IBDatabaseZORV();
+    const QString fk = QStringLiteral("FK_") + benchsupport::LedgerYear();
+    const QString block =
+        QStringLiteral("EXECUTE BLOCK (P VARCHAR(7) = ?, PKOMP INTEGER = ?) AS\n"
+                       "DECLARE KONTO VARCHAR(20); DECLARE W NUMERIC(16,4); DECLARE M NUMERIC(16,4);\n"
+                       "DECLARE K INTEGER = 1;\n"
+                       "BEGIN\n"
+                       "  DELETE FROM TEMP_WYDRFK1 WHERE KOMPUTER = :PKOMP;\n"
+                       "  FOR SELECT KONTO, SUM(KWOTA_WN), SUM(KWOTA_MA) FROM ") +
+        fk +
+        QStringLiteral(" WHERE ROKMC <= :P AND TYP_FK = '1' GROUP BY KONTO INTO :KONTO, :W, :M DO\n"
+                       "  BEGIN\n"
+                       "    K = K + 1;\n"
+                       "    INSERT INTO TEMP_WYDRFK1 (KOMPUTER, KLUCZYK, KONTO, KWOTA_WN, KWOTA_MA)\n"
+                       "      VALUES (:PKOMP, :K, :KONTO, :W, :M);\n"
+                       "  END\n"
+                       "END");
+    for (auto _ : state)
+        fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+            fb::Query q(db, tr);
+            q.setParamCheck(false);
+            q.setSql(block);
+            q.setParam(0, period().active);
+            q.setParam(1, kSession);
+            q.execute();
+        });
+}
+
 void sizes(benchmark::internal::Benchmark* b) {
     b->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 }
@@ -81,6 +120,7 @@ void sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_TurnoverBlock)->Apply(sizes);
 BENCHMARK(BM_OneGroupBy)->Apply(sizes);
 BENCHMARK(BM_TwoGroupedSelectsRaw)->Apply(sizes);
+BENCHMARK(BM_OneGroupByWrittenPerAccount)->Apply(sizes);
 
 } // namespace
 
