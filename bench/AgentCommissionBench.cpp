@@ -120,40 +120,30 @@ struct Database : benchsupport::Session {
     fb::Database& db() { return dm.IBDatabaseZORV(); }
 };
 
-// Reads every row of a statement over the period.
-int readAll(fb::Database& db, const QString& sql) {
-    return benchsupport::CountRowsOf(db, sql, {{QStringLiteral("D1"), kFrom}, {QStringLiteral("D2"), kTo}});
+// Reads every row of a statement over the period, once an iteration.
+void readEveryRow(benchmark::State& state, const QString& sql) {
+    Database d;
+    int rows = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            rows = benchsupport::CountRowsOf(d.db(), sql,
+                                             {{QStringLiteral("D1"), kFrom}, {QStringLiteral("D2"), kTo}}));
+    state.counters["rows"] = rows;
 }
 
 void BM_CommissionByProcedure(benchmark::State& state) {
-    Database d;
-    int rows = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(
-            rows = readAll(d.db(), QStringLiteral("SELECT * FROM P_AKWIROZLICZ(:D1, :D2)")));
-    state.counters["rows"] = rows;
+    readEveryRow(state, QStringLiteral("SELECT * FROM P_AKWIROZLICZ(:D1, :D2)"));
 }
 
 void BM_GroupedPaymentsAlone(benchmark::State& state) {
-    Database d;
-    int rows = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(
-            rows = readAll(d.db(),
-                           QStringLiteral("SELECT AKWIZYTOR, KOD, NUMFAK, DATA_FAKTURY, SUM(ZAPLATA) FROM "
-                                          "ZAPLATY WHERE ROBR = 2 AND ZAPLATA <> 0 AND DATA_ZAPL BETWEEN "
-                                          ":D1 AND :D2 GROUP BY AKWIZYTOR, KOD, NUMFAK, DATA_FAKTURY "
-                                          "ORDER BY AKWIZYTOR, KOD, NUMFAK")));
-    state.counters["rows"] = rows;
+    readEveryRow(state, QStringLiteral("SELECT AKWIZYTOR, KOD, NUMFAK, DATA_FAKTURY, SUM(ZAPLATA) FROM "
+                                       "ZAPLATY WHERE ROBR = 2 AND ZAPLATA <> 0 AND DATA_ZAPL BETWEEN "
+                                       ":D1 AND :D2 GROUP BY AKWIZYTOR, KOD, NUMFAK, DATA_FAKTURY "
+                                       "ORDER BY AKWIZYTOR, KOD, NUMFAK"));
 }
 
 void BM_SortedPaymentsThroughBareProcedure(benchmark::State& state) {
-    Database d;
-    int rows = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(
-            rows = readAll(d.db(), QStringLiteral("SELECT * FROM BENCH_SORTED_PAYMENTS(:D1, :D2)")));
-    state.counters["rows"] = rows;
+    readEveryRow(state, QStringLiteral("SELECT * FROM BENCH_SORTED_PAYMENTS(:D1, :D2)"));
 }
 
 BENCHMARK(BM_CommissionByProcedure)->Unit(benchmark::kMillisecond)->Iterations(3);

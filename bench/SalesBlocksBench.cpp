@@ -76,56 +76,50 @@ struct Database : benchsupport::Session {
     fb::Database& db() { return dm.IBDatabaseZORV(); }
 };
 
-void BM_BlocksByProcedure(benchmark::State& state) {
-    Database d;
-    fb::Database& db = d.db();
-    for (auto _ : state) {
-        fb::Transaction tr(db);
-        fb::execute(db, tr, QStringLiteral("EXECUTE PROCEDURE P_BLFA(:D, 7, DATE '1899-12-30', 1)"),
-                    {{QStringLiteral("D"), kDate}});
-        tr.commit();
-    }
-}
-
-// Each iteration the blocks of a date not computed before.
-void BM_BlocksOfNewDatesByProcedure(benchmark::State& state) {
+// Runs sql once an iteration in a transaction of its own, :D the date of the
+// iteration: the same date each time, or one day later each time.
+void runEachIteration(benchmark::State& state, const QString& sql, bool newDates) {
     Database d;
     fb::Database& db = d.db();
     int day = 0;
     for (auto _ : state) {
         fb::Transaction tr(db);
-        fb::execute(db, tr, QStringLiteral("EXECUTE PROCEDURE P_BLFA(:D, 7, DATE '1899-12-30', 1)"),
-                    {{QStringLiteral("D"), kDate.addDays(day++)}});
+        fb::execute(db, tr, sql, {{QStringLiteral("D"), kDate.addDays(day)}});
         tr.commit();
+        if (newDates) ++day;
     }
+}
+
+const QString kBlocksByProcedure = QStringLiteral("EXECUTE PROCEDURE P_BLFA(:D, 7, DATE '1899-12-30', 1)");
+
+void BM_BlocksByProcedure(benchmark::State& state) {
+    runEachIteration(state, kBlocksByProcedure, false);
+}
+
+// Each iteration the blocks of a date not computed before.
+void BM_BlocksOfNewDatesByProcedure(benchmark::State& state) {
+    runEachIteration(state, kBlocksByProcedure, true);
 }
 
 // The rows a new date's computation writes, by one INSERT ... SELECT: every
 // overdue unpaid sales invoice of a contractor whose items leave a positive
 // balance.
 void BM_BlockRowsInsertedBare(benchmark::State& state) {
-    Database d;
-    fb::Database& db = d.db();
-    int day = 0;
-    for (auto _ : state) {
-        fb::Transaction tr(db);
-        fb::execute(
-            db, tr,
-            QStringLiteral(
-                "INSERT INTO BLOKADY (DATA, KOD, DATA_FAKTURY, NR_FAKTURY, TERM_ZAPL, DNI_ZWLOKI, SALDO_FA, "
-                "STATUS, STATUS2, DATA_ZDJECIA, GRUPA) "
-                "SELECT :D, G.KOD, G.DATA_FAKTURY, G.NUMFAK, G.T, CAST(:D AS DATE) - G.T, G.S, 1, 0, DATE "
-                "'1899-12-30', '' "
-                "FROM (SELECT KOD, ROBR, DATA_FAKTURY, NUMFAK, MAX(TERM_ZAPL) T, "
-                "COALESCE(SUM(WARTOSC), 0) - COALESCE(SUM(ZAPLATA), 0) S, SUM(WARTOSC) W, "
-                "SUM(SUM(WARTOSC) - SUM(ZAPLATA)) OVER (PARTITION BY KOD) B FROM ZAPLATY "
-                "WHERE WSK_ARCH <> 9 AND KOD > 0 AND DATA_FAKTURY <= :D AND DATA_ZAPL <= :D "
-                "GROUP BY KOD, ROBR, DATA_FAKTURY, NUMFAK) G "
-                "WHERE G.ROBR = 2 AND G.W > 0 AND G.S > 0 AND CAST(:D AS DATE) - G.T >= 7 AND G.B > 0 "
-                "ORDER BY G.KOD, G.DATA_FAKTURY, G.NUMFAK"),
-            {{QStringLiteral("D"), kDate.addDays(day++)}});
-        tr.commit();
-    }
+    runEachIteration(
+        state,
+        QStringLiteral(
+            "INSERT INTO BLOKADY (DATA, KOD, DATA_FAKTURY, NR_FAKTURY, TERM_ZAPL, DNI_ZWLOKI, SALDO_FA, "
+            "STATUS, STATUS2, DATA_ZDJECIA, GRUPA) "
+            "SELECT :D, G.KOD, G.DATA_FAKTURY, G.NUMFAK, G.T, CAST(:D AS DATE) - G.T, G.S, 1, 0, DATE "
+            "'1899-12-30', '' "
+            "FROM (SELECT KOD, ROBR, DATA_FAKTURY, NUMFAK, MAX(TERM_ZAPL) T, "
+            "COALESCE(SUM(WARTOSC), 0) - COALESCE(SUM(ZAPLATA), 0) S, SUM(WARTOSC) W, "
+            "SUM(SUM(WARTOSC) - SUM(ZAPLATA)) OVER (PARTITION BY KOD) B FROM ZAPLATY "
+            "WHERE WSK_ARCH <> 9 AND KOD > 0 AND DATA_FAKTURY <= :D AND DATA_ZAPL <= :D "
+            "GROUP BY KOD, ROBR, DATA_FAKTURY, NUMFAK) G "
+            "WHERE G.ROBR = 2 AND G.W > 0 AND G.S > 0 AND CAST(:D AS DATE) - G.T >= 7 AND G.B > 0 "
+            "ORDER BY G.KOD, G.DATA_FAKTURY, G.NUMFAK"),
+        true);
 }
 
 void BM_GroupedItemsAlone(benchmark::State& state) {
