@@ -6,10 +6,11 @@
 // period's payments with their agents, sorts them as P_AKWIROZLICZ does and
 // returns each one (BM_SortedPaymentsThroughBareProcedure). The grouped
 // SELECT returns one row an invoice, the procedure one a payment, and each
-// row a procedure returns passes its loop and its SUSPEND; the invoice's
-// register row and its own item's percent, which the commission needs, are
-// looked up on top of that. On this data the bare procedure alone takes
-// about twice the grouped SELECT.
+// row a procedure returns passes its loop and its SUSPEND. The commission
+// needs the invoice's register row and its own item's percent on top of that:
+// BM_PaymentsWithRegisterRowsThroughBareProcedure joins the register rows
+// alone. On this data the bare procedure takes about twice the grouped
+// SELECT, and about three times with the register rows joined.
 #include "bench/BenchDbMain.h"
 #include "bench/BenchRows.h"
 #include "bench/BenchSession.h"
@@ -95,27 +96,41 @@ struct Database : benchsupport::Session {
         core::setProfileValue(QStringLiteral("UsesSalesAgents"), 1);
         server::CreateProceduresAgentCommission(dm);
         core::clearProfileOverrides();
-        schema::SubmitScript(dm, bareProcedure() + QStringLiteral("#\n"));
+        schema::SubmitScript(dm, bareProcedure(false) + QStringLiteral("#\n"));
+        schema::SubmitScript(dm, bareProcedure(true) + QStringLiteral("#\n"));
         if (!ui.messages().isEmpty()) throw std::runtime_error(ui.messages().join(u'\n').toStdString());
     }
     // The payments of the period sorted and returned as P_AKWIROZLICZ returns
-    // them, with nothing looked up or computed.
-    static QString bareProcedure() {
-        return server::settlements::WithTypes(QStringLiteral(
-            "CREATE OR ALTER PROCEDURE BENCH_SORTED_PAYMENTS (PDATA1 DATE, PDATA2 DATE)\n"
-            "RETURNS (ID VARCHAR(4), KOD DOM_INT, DATA_FAKTURY DATE, NUMFAK {NRFA}, NETTO NUMERIC(10,2),\n"
-            "  BRUTTO NUMERIC(10,2), ZAPLATA NUMERIC(10,2), DATA_ZAPL DATE, DOW_ZAPL {NRFA}, DNI DOM_INT,\n"
-            "  TERM_ZAPL DATE, PROWIZJA NUMERIC(10,2))\n"
-            "AS\n"
-            "BEGIN\n"
-            "  FOR SELECT A.ID, Z.KOD, Z.DATA_FAKTURY, Z.NUMFAK, Z.TERM_ZAPL, Z.ZAPLATA, Z.DATA_ZAPL, "
-            "Z.DOW_ZAPL\n"
-            "      FROM ZAPLATY Z JOIN AKWIZYTOR A ON A.ID || '' = Z.AKWIZYTOR || ''\n"
-            "      WHERE Z.ROBR = 2 AND Z.DATA_ZAPL BETWEEN :PDATA1 AND :PDATA2 AND Z.ZAPLATA <> 0\n"
-            "      ORDER BY A.ID, Z.KOD, Z.NUMFAK, Z.DATA_FAKTURY, Z.DATA_ZAPL, Z.KLUCZ\n"
-            "      INTO :ID, :KOD, :DATA_FAKTURY, :NUMFAK, :TERM_ZAPL, :ZAPLATA, :DATA_ZAPL, :DOW_ZAPL\n"
-            "  DO SUSPEND;\n"
-            "END"));
+    // them, with nothing computed; withRegister joins the register row of
+    // each payment's invoice (BENCH_PAYMENTS_WITH_REGISTER), else nothing is
+    // looked up (BENCH_SORTED_PAYMENTS).
+    static QString bareProcedure(bool withRegister) {
+        return server::settlements::WithTypes(
+            QStringLiteral(
+                "CREATE OR ALTER PROCEDURE %1 (PDATA1 DATE, PDATA2 DATE)\n"
+                "RETURNS (ID VARCHAR(4), KOD DOM_INT, DATA_FAKTURY DATE, NUMFAK {NRFA}, NETTO "
+                "NUMERIC(10,2),\n"
+                "  BRUTTO NUMERIC(10,2), ZAPLATA NUMERIC(10,2), DATA_ZAPL DATE, DOW_ZAPL {NRFA}, DNI "
+                "DOM_INT,\n"
+                "  TERM_ZAPL DATE, PROWIZJA NUMERIC(10,2))\n"
+                "AS\n"
+                "BEGIN\n"
+                "  FOR SELECT A.ID, Z.KOD, Z.DATA_FAKTURY, Z.NUMFAK, Z.TERM_ZAPL, Z.ZAPLATA, "
+                "Z.DATA_ZAPL, Z.DOW_ZAPL%2\n"
+                "      FROM ZAPLATY Z JOIN AKWIZYTOR A ON A.ID || '' = Z.AKWIZYTOR || ''%3\n"
+                "      WHERE Z.ROBR = 2 AND Z.DATA_ZAPL BETWEEN :PDATA1 AND :PDATA2 AND Z.ZAPLATA <> 0\n"
+                "      ORDER BY A.ID, Z.KOD, Z.NUMFAK, Z.DATA_FAKTURY, Z.DATA_ZAPL, Z.KLUCZ\n"
+                "      INTO :ID, :KOD, :DATA_FAKTURY, :NUMFAK, :TERM_ZAPL, :ZAPLATA, :DATA_ZAPL, "
+                ":DOW_ZAPL%4\n"
+                "  DO SUSPEND;\n"
+                "END")
+                .arg(withRegister ? QStringLiteral("BENCH_PAYMENTS_WITH_REGISTER")
+                                  : QStringLiteral("BENCH_SORTED_PAYMENTS"),
+                     withRegister ? QStringLiteral(", R.WARTOSC, R.NETTO") : QString(),
+                     withRegister ? QStringLiteral("\n      LEFT JOIN REJSPRZ R ON R.NUMFAK = Z.NUMFAK AND "
+                                                   "R.KOD = Z.KOD AND R.DATA_FAKTURY = Z.DATA_FAKTURY")
+                                  : QString(),
+                     withRegister ? QStringLiteral(", :BRUTTO, :NETTO") : QString()));
     }
     fb::Database& db() { return dm.IBDatabaseZORV(); }
 };
@@ -146,9 +161,14 @@ void BM_SortedPaymentsThroughBareProcedure(benchmark::State& state) {
     readEveryRow(state, QStringLiteral("SELECT * FROM BENCH_SORTED_PAYMENTS(:D1, :D2)"));
 }
 
+void BM_PaymentsWithRegisterRowsThroughBareProcedure(benchmark::State& state) {
+    readEveryRow(state, QStringLiteral("SELECT * FROM BENCH_PAYMENTS_WITH_REGISTER(:D1, :D2)"));
+}
+
 BENCHMARK(BM_CommissionByProcedure)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GroupedPaymentsAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SortedPaymentsThroughBareProcedure)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PaymentsWithRegisterRowsThroughBareProcedure)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
