@@ -24,11 +24,6 @@ QString trimmedDemandLetters(const fb::Value& v) {
     return v.isNull() ? QString() : v.toString().trimmed();
 }
 
-QString dmyDemandLetters(const fb::Value& v) {
-    if (v.isNull() || !v.toDate().isValid() || v.toDate() <= QDate(1899, 12, 30)) return {};
-    return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
-}
-
 bool replaceFirst(QTextDocument& doc, const QString& token, const QString& value) {
     QTextCursor c = doc.find(token, 0, QTextDocument::FindCaseSensitively);
     if (c.isNull()) return false;

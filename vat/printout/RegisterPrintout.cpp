@@ -294,7 +294,7 @@ RegisterPrintout::RegisterPrintout(fb::Database& db, RegisterChoices choices, Re
     oneRegister_ = c_.registers.size() == 1;
     if (oneRegister_) c_.noRegisterSplit = false;
     if (c_.style != PrintStyle::Detailed) c_.runningTotals = false;
-    if (c_.style != PrintStyle::Detailed && c_.style != PrintStyle::Daily) c_.payments = false;
+    if (!styleShowsDocuments(c_)) c_.payments = false;
     if (c_.sales) {
         QVariant v;
         core::ParamStore().ReadGlobalValue(QStringLiteral("CzyDrukWartAnulRej"), QStringLiteral("SPRZEDAZ"),

@@ -220,3 +220,5 @@ TEST_F(OrderSummaries, GeneralDiscountOfAGroupsCustomersOnADay) {
 }
 
 } // namespace
+
+#undef ORDER

@@ -182,3 +182,6 @@ TEST_F(RouteAnalyses, OrderedAgainstCollectedWithoutWeighings) {
 }
 
 } // namespace
+
+#undef ORDER
+#undef WEIGHED
