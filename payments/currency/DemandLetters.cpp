@@ -120,6 +120,7 @@ void DemandReport::fill(fb::Database& main, fb::Database& temp) {
             fb::bind(q, params);
             for (q.open(); !q.eof(); q.next()) {
                 std::vector<fb::Value> row;
+                row.reserve(6);
                 for (int i = 0; i < 6; ++i)
                     row.push_back(q.field(i));
                 Letter& l = letters_[static_cast<int>(row[0].toInt())];
