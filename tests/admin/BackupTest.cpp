@@ -213,17 +213,6 @@ TEST_F(BackupTest, FailedBackupLeavesNoFileSendsNothingAndLogsTheErrorLast) {
     EXPECT_EQ(terminated_, 1);
 }
 
-namespace {
-
-int otherAttachments(fb::Database& db) {
-    const auto row =
-        fb::readRow(db, QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> "
-                                       "CURRENT_CONNECTION AND COALESCE(MON$SYSTEM_FLAG, 0) = 0"));
-    return row ? static_cast<int>(row->at(0).toInt()) : 0;
-}
-
-} // namespace
-
 TEST_F(BackupTest, RestoreBringsBackTheBackedUpDatabaseOnlyWhenAloneAndAllowed) {
     core::setProfileOption(QStringLiteral("BackupSkipsServerLogin"), true);
     addRow(QStringLiteral("ZOSTANIE"));
@@ -256,8 +245,11 @@ TEST_F(BackupTest, RestoreBringsBackTheBackedUpDatabaseOnlyWhenAloneAndAllowed) 
 
     // The other workstation's attachment can stay listed for a moment after
     // it detaches while the machine is busy: wait until the server drops it.
-    for (int i = 0; i < 200 && otherAttachments(dm().IBDatabaseZORV()) > 0; ++i)
-        QTest::qWait(25);
+    {
+        admin::BackupRun run(dm(), admin::BackupSettings{});
+        for (int i = 0; i < 200 && run.OtherAttachments() > 0; ++i)
+            QTest::qWait(25);
+    }
 
     ui().clear();
     ui().answer(core::Answer::Yes);
