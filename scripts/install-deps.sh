@@ -49,17 +49,17 @@ if ! dpkg -s "${PACKAGES[@]}" >/dev/null 2>&1; then
 fi
 
 # External functions of ib_udf/fbudf are declared by the schema; allow them.
+# This is the only line the script changes in the engine's configuration.
 conf=/etc/firebird/3.0/firebird.conf
 if [ -f "$conf" ]; then
   if ! grep -Eq '^[[:space:]]*UdfAccess[[:space:]]*=[[:space:]]*Restrict[[:space:]]+UDF' "$conf"; then
     sed -i -E 's/^[[:space:]]*UdfAccess[[:space:]]*=.*$//' "$conf"
     printf '\nUdfAccess = Restrict UDF\n' >> "$conf"
   fi
-  # Unless told to abort on an internal error, the engine sets and restores
-  # its signal handlers around every call it serves, which costs the embedded
-  # program about a quarter of each short statement's time.
-  if ! grep -Eq '^[[:space:]]*BugcheckAbort[[:space:]]*=[[:space:]]*1' "$conf"; then
-    sed -i -E 's/^[[:space:]]*BugcheckAbort[[:space:]]*=.*$//' "$conf"
-    printf '\nBugcheckAbort = 1\n' >> "$conf"
-  fi
 fi
+
+# The server package writes a SYSDBA password into SYSDBA.password, but on a
+# machine whose services do not start while packages install it never reaches
+# the server's security database. Make the file's password the one the
+# security database holds; start nothing (the tests start the server they use).
+bash "$(dirname "$0")/firebird-sysdba.sh"

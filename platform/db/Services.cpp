@@ -12,6 +12,10 @@ using detail::call;
 
 namespace {
 
+// The capability a server reports when all its attachments share one engine
+// (and so one page cache per database); a Classic server leaves it out.
+constexpr unsigned kMultiClientSupport = 0x2;
+
 struct BuilderGuard {
     IXpbBuilder* b;
     ~BuilderGuard() { b->dispose(); }
@@ -109,6 +113,18 @@ public:
         if (!failure_.isEmpty()) throw Error(ErrorCategory::Other, failure_.join(u'\n'));
     }
 
+    // The server's capability flags (isc_info_svc_capabilities).
+    unsigned capabilities() {
+        const unsigned char items[] = {isc_info_svc_capabilities};
+        unsigned char buffer[64] = {};
+        call([&](detail::StatusT* s) {
+            svc_->query(s, 0, nullptr, sizeof(items), items, sizeof(buffer), buffer);
+        });
+        if (buffer[0] != isc_info_svc_capabilities)
+            throw Error(ErrorCategory::Other, QStringLiteral("no capabilities"));
+        return static_cast<unsigned>(isc_portable_integer(buffer + 1, 4));
+    }
+
 private:
     IService* svc_ = nullptr;
     QStringList failure_;
@@ -149,6 +165,14 @@ void restoreDatabase(const ServiceLogin& login, const QString& backupFile, const
     if (options.verbose) addTag(req, isc_spb_verbose);
     svc.start(req);
     svc.readLines(line);
+}
+
+bool serverSharesPageCache(const ServiceLogin& login) {
+    // The embedded engine runs in this process: whatever cache it keeps is
+    // this program's alone.
+    if (login.server.trimmed().isEmpty()) return true;
+    ServiceAttachment svc(login);
+    return svc.capabilities() & kMultiClientSupport;
 }
 
 } // namespace fb

@@ -44,4 +44,10 @@ void backupDatabase(const ServiceLogin& login, const QString& database, const QS
 void restoreDatabase(const ServiceLogin& login, const QString& backupFile, const QString& database,
                      const RestoreOptions& options, const ServiceLine& line);
 
+// Whether the server keeps one page cache per database shared by all its
+// attachments (SuperServer, and the embedded engine) rather than one per
+// attachment (Classic). Asks the service manager for its capabilities; throws
+// fb::Error when the server cannot be asked.
+bool serverSharesPageCache(const ServiceLogin& login);
+
 } // namespace fb

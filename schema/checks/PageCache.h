@@ -5,7 +5,7 @@
 // synchronous write and bulk writes slow down with the size of the ledger.
 // A database that has grown large keeps a cache of its own in its header.
 
-#include <QtGlobal>
+#include <QString>
 
 namespace core {
 class TdmBazaFB;
@@ -23,9 +23,16 @@ constexpr int kLargeDatabaseBuffers = 65536;
 // large was chosen already).
 int WantedPageBuffers(qint64 pages, qint64 buffers);
 
+// The server part of a database name ("host:path", "host/port:path"); empty
+// for a local file, which the embedded engine opens.
+QString ServerOfDatabase(const QString& name);
+
 // Reads the database's size and cache and writes the wanted cache into its
-// header (used from the next time the engine opens the file). A login that may
-// not change the header leaves it as it is.
+// header (used from the next time the engine opens the file). Only where the
+// engine shares one cache per database among all attachments (embedded,
+// SuperServer): on a Classic server each attachment would take a cache of that
+// size, so there the header keeps the engine's default. A login that may not
+// change the header leaves it as it is.
 void FitPageCache(core::TdmBazaFB& dm);
 
 } // namespace schema
