@@ -8,6 +8,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "tests/support/typing/Typing.h"
 #include "tests/vat/ksef/KsefFixture.h"
+#include "vat/ksef/KsefExchange.h"
 #include "vat/windows/fKSeF.h"
 
 #include <QLabel>
@@ -30,7 +31,7 @@ TEST_F(KsefWindow, InvoiceFetchedMappedAndWrittenFromTheWindow) {
     answerFetch(documentAnswer(QStringLiteral("KS-7"), QStringLiteral("M7"),
                                invoiceXml(QStringLiteral("FV/7"), supplierNip())));
     answerConfirm(QStringLiteral("M7"), QStringLiteral("204 odebrano"));
-    QString status, theirCode, mapped, warehouse, statusShown;
+    QString status, fileShown, theirCode, mapped, warehouse, statusShown;
     int documents = -1, lines = -1, goods = -1;
     bool panelShown = false;
     ui().answerModal(typing::inDialog([&](QDialog& d) {
@@ -40,6 +41,7 @@ TEST_F(KsefWindow, InvoiceFetchedMappedAndWrittenFromTheWindow) {
         goods = typing::rowCount(w.gridAsortyment()->view());
         ASSERT_TRUE(typing::pressButton(QStringLiteral("Wczytaj KSeF"), &d));
         status = w.lblStatus()->text();
+        fileShown = w.lblPlik()->text();
         ASSERT_TRUE(typing::chooseTab(QStringLiteral("Faktury, korekty"), &d));
         documents = typing::rowCount(w.gridFaktury()->view());
         lines = typing::rowCount(w.gridPozycje()->view());
@@ -63,6 +65,8 @@ TEST_F(KsefWindow, InvoiceFetchedMappedAndWrittenFromTheWindow) {
     EXPECT_EQ(warehouse, QStringLiteral("M1;K1"));
     EXPECT_EQ(goods, 1);
     EXPECT_EQ(status, QStringLiteral("200: KS-7- M7"));
+    EXPECT_EQ(fileShown, QStringLiteral("Wczytano plik ") + vat::ksef::NewInvoiceFile() +
+                             QStringLiteral(": faktura FV/7, NIP dostawcy 5260250274 Hurtownia, pozycji: 2"));
     EXPECT_EQ(documents, 1);
     EXPECT_EQ(lines, 2);
     EXPECT_TRUE(panelShown);
