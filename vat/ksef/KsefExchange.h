@@ -119,8 +119,9 @@ public:
     void addLogLine(const QString& line);
 
     // "Wczytaj KSeF": reads "newFa.xml" when it is there, else fetches the
-    // next answer and handles it. label() then holds the status label and
-    // shownText() what the memo shows.
+    // next answer and handles it. label() then holds the status label,
+    // shownText() what the memo shows and readInfo() which file was read.
+    // The file goes to the history folder only when every line was written.
     void fetchOrRead();
     const QString& label() const { return label_; }
     const QString& shownText() const { return shown_; }
