@@ -95,6 +95,8 @@ struct Reader {
     int lineNo = 0;
     // A free-text (or type-3) ":86:" gathered over its wrapped lines.
     bool gathering = false;
+    // The "<NN" sub-field that a line without a mark goes on with; -1 none.
+    int angleField = -1;
     QString text;
     // The statement account and its balances.
     QString statementAccount;
@@ -158,24 +160,75 @@ struct Reader {
         if (mark != u'<' && mark != u'^' && mark != u'~') return false;
         const QString code = line.mid(1, 2);
         if (!isTwoDigits(code)) return false;
+        if (mark == u'<') {
+            angleFields(line);
+            return true;
+        }
+        angleField = -1;
         const int n = code.toInt();
         const QString rest = line.mid(3);
         if (n >= 20 && n <= 26) {
             if (mark != u'~' || rest.size() > 1) title += rest;
-        } else if (mark == u'<' && n >= 27 && n <= 29) {
-            name += rest;
         } else if (mark == u'^' && n == 30) {
             const qsizetype a = line.indexOf(QStringLiteral("^38"));
             if (a >= 0) account = line.mid(a + 3);
-        } else if (mark != u'<' && (n == 32 || n == 33)) {
+        } else if (n == 32 || n == 33) {
             name += rest;
             if (mark == u'^') complete = true;
         } else if (n == 38) {
             account = rest;
-        } else if (n == 63 && mark != u'^') {
+        } else if (n == 63 && mark == u'~') {
             account = QString(rest).remove(u' ').right(26);
             complete = true;
         }
+        return true;
+    }
+
+    // The "<NN" dialect: a mark starts a sub-field wherever it stands in a
+    // line, and text before the first mark of a line (a line the bank wrapped)
+    // goes on with the sub-field before it.
+    static qsizetype angleMark(const QString& s, qsizetype from) {
+        for (qsizetype i = from; i + 2 < s.size(); ++i)
+            if (s[i] == u'<' && s[i + 1].isDigit() && s[i + 2].isDigit()) return i;
+        return -1;
+    }
+
+    void angleFields(const QString& text) {
+        qsizetype at = angleMark(text, 0);
+        if (at != 0 && angleField >= 0) applyAngleField(angleField, at < 0 ? text : text.left(at), true);
+        while (at >= 0) {
+            const int n = text.mid(at + 1, 2).toInt();
+            const qsizetype next = angleMark(text, at + 3);
+            angleField = n;
+            applyAngleField(n, next < 0 ? text.mid(at + 3) : text.mid(at + 3, next - at - 3), false);
+            at = next;
+        }
+    }
+
+    // One sub-field of the "<NN" dialect: "<20" to "<25" the title ("<26" is
+    // none of it), "<27" to "<29" the name, "<38" the counterparty's account;
+    // "<63" ends the operation only when it holds an account (banks that
+    // write a reference "REF..." there go on with "<64" and beyond).
+    void applyAngleField(int n, const QString& text, bool continued) {
+        if (n >= 20 && n <= 25) {
+            title += text;
+        } else if (n >= 27 && n <= 29) {
+            name += text;
+        } else if (n == 38) {
+            account = continued ? account + accountDigits(text) : accountDigits(text);
+        } else if (n == 63 && !continued && isAccountText(text)) {
+            account = QString(text).remove(u' ').right(26);
+            complete = true;
+        }
+    }
+
+    // An account number: digits, blanks and an optional two-letter country prefix.
+    static bool isAccountText(QString text) {
+        text.remove(u' ');
+        if (text.size() >= 2 && text[0].isLetter() && text[1].isLetter()) text = text.mid(2);
+        if (text.size() < 16) return false;
+        for (QChar c : text)
+            if (c < u'0' || c > u'9') return false;
         return true;
     }
 
@@ -272,6 +325,14 @@ struct Reader {
         return first != u'<' && first != u'^' && first != u'~' && first != u'>';
     }
 
+    // An information field whose sub-fields follow on the same line:
+    // "020<00PRZELEW<20..." or "<20...".
+    static bool startsAngleFields(const QString& body) {
+        qsizetype i = 0;
+        if (body.size() >= 3 && body[0].isDigit() && body[1].isDigit() && body[2].isDigit()) i = 3;
+        return angleMark(body, i) == i;
+    }
+
     void line86(const QString& line) {
         if (!line.contains(QStringLiteral(":86:/TYPE/"))) {
             if (line.contains(QStringLiteral(">20"))) {
@@ -281,6 +342,8 @@ struct Reader {
                 const qsizetype n = line.indexOf(QStringLiteral(">32"));
                 name = n < 0 ? QString() : line.mid(n + 3, 200);
                 complete = true;
+            } else if (startsAngleFields(line.mid(4))) {
+                angleFields(line.mid(line.indexOf(u'<', 4)));
             } else if (isFreeText(line.mid(4))) {
                 gathering = true;
                 text = line.mid(4);
@@ -338,7 +401,13 @@ struct Reader {
     void type2(const QString& line) {
         if (continues(line)) return;
         endGathered(false);
-        if (!subField(line)) {
+        const bool tagged = line.startsWith(u':') || line == u"-";
+        if (tagged) angleField = -1;
+        const bool sub = subField(line);
+        if (!sub && !tagged && angleField >= 0) {
+            // A line the bank wrapped inside a "<NN" sub-field.
+            angleFields(line);
+        } else if (!sub) {
             const QString tag = line.left(3);
             if (tag == u":61") line61(line);
             if (options.dashTerminated) {

@@ -1,7 +1,8 @@
 #pragma once
 // MT940 statement files without a database: the operations of a file of
 // type 2 (the dialects Polish banks write, with the information field as
-// "<", "^" or "~" sub-field lines, ">20"/">31"/">32" marks, or "/TYPE/",
+// "<", "^" or "~" sub-field lines, "<NN" marks also inside a line and lines
+// the bank wrapped going on with the sub-field before them, ">20"/">31"/">32" marks, or "/TYPE/",
 // "/ACC/" and "/REMI/" parts) or type 3 (one ":86:" text with "Adresat" and
 // "Treść", or free text with "Z RACH.:", "OD:", "TYT.:" marks), the joining of wrapped lines, and the keyword
 // accounts of lines booked straight to an account.

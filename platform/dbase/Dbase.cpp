@@ -225,7 +225,9 @@ bool Table::open(const QString& dbfPath, const QString& memoPath) {
     const int recordLength = qFromLittleEndian<quint16>(all.constData() + 10);
     // The header must lie within the bytes read before any field is taken from it.
     if (headerLength < 33 || headerLength > all.size()) {
-        error_ = QStringLiteral("Uszkodzony nagłówek tabeli");
+        error_ = QStringLiteral("Uszkodzony nagłówek tabeli: długość nagłówka %1 poza plikiem o długości %2")
+                     .arg(headerLength)
+                     .arg(all.size());
         return false;
     }
     int offset = 1;
@@ -240,8 +242,19 @@ bool Table::open(const QString& dbfPath, const QString& memoPath) {
         offsets_.push_back(offset);
         offset += d.length;
     }
-    if (offset != recordLength || headerLength + static_cast<qint64>(count) * recordLength > all.size()) {
-        error_ = QStringLiteral("Uszkodzony nagłówek tabeli");
+    if (offset != recordLength) {
+        error_ = QStringLiteral("Uszkodzony nagłówek tabeli: długość rekordu %1 różna od sumy długości pól i "
+                                "bajtu znacznika usunięcia (%2)")
+                     .arg(recordLength)
+                     .arg(offset);
+        return false;
+    }
+    if (headerLength + static_cast<qint64>(count) * recordLength > all.size()) {
+        error_ = QStringLiteral("Uszkodzony nagłówek tabeli: %1 rekordów po %2 bajtów nie mieści się w pliku "
+                                "o długości %3")
+                     .arg(count)
+                     .arg(recordLength)
+                     .arg(all.size());
         return false;
     }
     for (quint32 i = 0; i < count; ++i)

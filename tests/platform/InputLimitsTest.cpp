@@ -125,6 +125,44 @@ TEST(DbaseReader, EveryTruncationReadsOrFailsCleanly) {
     EXPECT_EQ(t.value(0, "UWAGI"), "");
 }
 
+// A damaged header says which of its checks failed.
+TEST(DbaseReader, ADamagedHeaderNamesTheCheckThatFailed) {
+    QTemporaryDir dir;
+    const QString dbf = dir.filePath(QStringLiteral("tab.dbf"));
+    writeSmallTable(dbf, dir.filePath(QStringLiteral("tab.dbt")));
+    const QByteArray table = fileBytes(dbf);
+    // Fields 8 + 10 + 8 + 10 and the deletion byte make records of 37 bytes.
+    const auto withByte = [&](int at, char value) {
+        QByteArray b = table;
+        b[at] = value;
+        return b;
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString error;
+    } cases[] = {
+        {"record length", withByte(10, 40),
+         QStringLiteral("Uszkodzony nagłówek tabeli: długość rekordu 40 różna od sumy długości pól i bajtu "
+                        "znacznika usunięcia (37)")},
+        {"header size", withByte(9, 0x7f),
+         QStringLiteral("Uszkodzony nagłówek tabeli: długość nagłówka %1 poza plikiem o długości %2")
+             .arg(0x7f00 + static_cast<unsigned char>(table[8]))
+             .arg(table.size())},
+        {"record count", withByte(4, 9),
+         QStringLiteral(
+             "Uszkodzony nagłówek tabeli: 9 rekordów po 37 bajtów nie mieści się w pliku o długości %1")
+             .arg(table.size())},
+    };
+    const QString damaged = dir.filePath(QStringLiteral("damaged.dbf"));
+    for (const auto& c : cases) {
+        writeBytes(damaged, c.bytes);
+        dbase::Table t;
+        EXPECT_FALSE(t.open(damaged)) << c.what;
+        EXPECT_EQ(t.error(), c.error) << c.what;
+    }
+}
+
 TEST(DbaseWriter, APreviousTableStaysUntilTheNewOneIsComplete) {
     QTemporaryDir dir;
     const QString dbf = dir.filePath(QStringLiteral("tab.dbf"));

@@ -187,6 +187,23 @@ void readOtherSection(const Node& section, const QString& sectionName, JpkReadin
     if (kRead) out.rows.push_back(row);
 }
 
+// Only the VAT records are read; another JPK (or no JPK) says which it is.
+QString KindRefusal(const Node& root) {
+    const QString rootName = withoutPrefix(root.name);
+    if (rootName != QLatin1String("JPK"))
+        return QStringLiteral("Plik nie jest plikiem JPK (dokument %1); nic nie wczytano.").arg(rootName);
+    QString kind;
+    for (const Node& section : root.children)
+        if (withoutPrefix(section.name) == QLatin1String("Naglowek"))
+            for (const Node& c : section.children)
+                if (withoutPrefix(c.name) == QLatin1String("KodFormularza")) kind = c.text.trimmed();
+    if (kind.isEmpty() || kind == QLatin1String("JPK_VAT") || kind.startsWith(QLatin1String("JPK_V7")))
+        return {};
+    return QStringLiteral("Plik jest plikiem %1, a wczytywane są tylko ewidencje VAT (JPK_VAT, JPK_V7M, "
+                          "JPK_V7K); nic nie wczytano.")
+        .arg(kind);
+}
+
 } // namespace
 
 void JpkRow::clear() {
@@ -213,6 +230,8 @@ JpkReading ReadJpk(const QByteArray& bytes) {
         out.parseError = xml.hasError() ? xml.errorString() : QStringLiteral("Brak elementu głównego");
         return out;
     }
+    out.refusal = KindRefusal(root);
+    if (!out.refusal.isEmpty()) return out;
     JpkRow row;
     row.clear();
     for (const Node& section : root.children) {

@@ -43,6 +43,9 @@ struct JpkReading {
     QStringList errors;
     // A file that is no XML document at all.
     QString parseError;
+    // A JPK of another kind (JPK_FA, JPK_KR, JPK_WB...) or no JPK at all,
+    // chosen by mistake: the refusal naming its kind; nothing is read.
+    QString refusal;
 };
 
 JpkReading ReadJpk(const QByteArray& xml);

@@ -884,6 +884,11 @@ bool RunImport(const ImportSettings& settings) {
     if (!settings.xmlPath.isEmpty() && xml.open(QIODevice::ReadOnly)) {
         reading = ReadJpk(xml.readAll());
         xml.close();
+        if (!reading.refusal.isEmpty()) {
+            // The file keeps its name and the intermediate file its rows.
+            ui.message(reading.refusal);
+            return false;
+        }
         if (!reading.parseError.isEmpty()) ui.message(reading.parseError);
         for (const QString& e : reading.errors)
             ui.message(e);

@@ -99,16 +99,20 @@ bool writeText(const QString& path, const QString& text, QString* error) {
 
 } // namespace
 
-std::pair<QString, int> RateOfText(const QString& rateText) {
-    std::pair<QString, int> r{QString(), 0};
-    const QString t = rateText.trimmed().toUpper();
-    if (rateText.contains(u'5')) r = {QStringLiteral("05"), 5};
-    if (rateText.contains(QStringLiteral("23"))) r = {QStringLiteral("23"), 23};
-    if (rateText.contains(u'8')) r = {QStringLiteral("08"), 8};
-    if (t == u"0") r = {QStringLiteral("00"), 0};
-    if (t == u"NP") r = {QStringLiteral("NP"), 0};
-    if (t == u"ZW") r = {QStringLiteral("ZW"), 0};
-    return r;
+std::optional<std::pair<QString, int>> RateOfText(const QString& rateText) {
+    // The codes of both invoice schemas; blanks inside a code count as one.
+    static const struct {
+        const char* text;
+        const char* code;
+        int rate;
+    } rates[] = {{"23", "23", 23},  {"22", "22", 22},   {"8", "08", 8},     {"7", "07", 7},
+                 {"5", "05", 5},    {"4", "04", 4},     {"3", "03", 3},     {"0", "00", 0},
+                 {"0 KR", "00", 0}, {"0 WDT", "00", 0}, {"0 EX", "00", 0},  {"ZW", "ZW", 0},
+                 {"NP", "NP", 0},   {"NP I", "NP", 0},  {"NP II", "NP", 0}, {"OO", "NP", 0}};
+    const QString t = rateText.simplified().toUpper();
+    for (const auto& r : rates)
+        if (t == QLatin1String(r.text)) return std::pair<QString, int>{QLatin1String(r.code), r.rate};
+    return std::nullopt;
 }
 
 QString WithBaseLetters(QString text) {
@@ -162,56 +166,131 @@ DocumentAnswer ReadDocumentAnswer(const QString& answer) {
     return d;
 }
 
+namespace {
+
+// A name without its namespace prefix: a file may write "tns:Faktura".
+QString localName(const QString& name) {
+    return name.mid(name.indexOf(u':') + 1);
+}
+
+// A text written over several lines of the file, as one line.
+QString oneLine(const QString& text) {
+    QStringList parts = text.split(u'\n');
+    for (QString& p : parts)
+        p = p.trimmed();
+    parts.removeAll(QString());
+    return parts.join(u' ');
+}
+
+// "Platnosc" of either layout: under the root with "TerminyPlatnosci" and
+// "NrRBPL", or inside "Fa" with "TerminPlatnosci/Termin" and "NrRB".
+void readPayment(const XmlNode& payment, KsefInvoice& inv) {
+    for (const XmlNode& d : payment.children) {
+        const QString n = localName(d.name);
+        if (n == u"TerminyPlatnosci")
+            for (const XmlNode& e : d.children)
+                if (localName(e.name).contains(QStringLiteral("TerminPlatnosci"))) inv.dueDate = textOf(e);
+        if (n == u"TerminPlatnosci")
+            for (const XmlNode& e : d.children)
+                if (localName(e.name) == u"Termin") inv.dueDate = textOf(e);
+        if (n == u"FormaPlatnosci") inv.paymentForm = textOf(d);
+        if (n == u"RachunekBankowy")
+            for (const XmlNode& e : d.children) {
+                const QString en = localName(e.name);
+                if (en == u"NrRB" || en.contains(QStringLiteral("NrRBPL"))) inv.account = textOf(e);
+            }
+    }
+}
+
+// The NIP, name and address of a party (Podmiot1, Podmiot2).
+void readParty(const XmlNode& party, QString* nip, QString* name, QString* address) {
+    for (const XmlNode& d : party.children) {
+        const QString n = localName(d.name);
+        if (n.contains(QStringLiteral("DaneIdentyfikacyjne"))) {
+            for (const XmlNode& e : d.children) {
+                const QString en = localName(e.name);
+                if (en.contains(QStringLiteral("NIP"))) *nip = textOf(e);
+                if (name && en.contains(QStringLiteral("Nazwa"))) *name = oneLine(e.text);
+            }
+        } else if (address && n == u"Adres") {
+            QStringList lines;
+            for (const XmlNode& e : d.children)
+                if (localName(e.name).startsWith(QStringLiteral("AdresL"))) lines << oneLine(e.text);
+            *address = lines.join(u' ');
+        }
+    }
+}
+
+KsefLine invoiceLineOf(const XmlNode& w) {
+    KsefLine l;
+    for (const XmlNode& x : w.children) {
+        const QString n = localName(x.name);
+        if (n.contains(QStringLiteral("NrWierszaFa"))) l.number = textOf(x);
+        if (n.contains(QStringLiteral("UU_ID"))) l.itemId = textOf(x);
+        if (n.contains(QStringLiteral("P_7"))) l.name = oneLine(x.text);
+        if (n.contains(QStringLiteral("P_8A"))) l.unit = textOf(x);
+        if (n.contains(QStringLiteral("P_8B"))) l.quantity = textOf(x);
+        if (n.contains(QStringLiteral("P_9A"))) l.price = textOf(x);
+        // P_11A (gross) and P_11Vat stand beside the net; they never replace it.
+        if (n == u"P_11") l.net = textOf(x);
+        if (n == u"P_12") l.rateText = textOf(x);
+        if (n == u"GTU") l.gtu = textOf(x);
+    }
+    return l;
+}
+
+// The kind of an invoice document: "FA" or another code of the header.
+QString formCode(const XmlNode& root) {
+    for (const XmlNode& c : root.children)
+        if (localName(c.name) == u"Naglowek")
+            for (const XmlNode& d : c.children)
+                if (localName(d.name) == u"KodFormularza") return textOf(d);
+    return {};
+}
+
+} // namespace
+
 KsefInvoice ParseKsefXml(const QByteArray& xml) {
     const XmlNode root = readTree(xml);
     KsefInvoice inv;
-    if (root.name != u"Faktura") return inv;
+    const QString rootName = localName(root.name);
+    const QString form = formCode(root);
+    if (rootName != u"Faktura" || (!form.isEmpty() && form != u"FA")) {
+        inv.otherKind = form.isEmpty() ? rootName : form;
+        return inv;
+    }
+    const auto takeLine = [&inv](KsefLine l) {
+        if (l.rateText.isEmpty()) return;
+        // The invoice's texts as read so far go with the line.
+        l.nip = inv.nip;
+        l.invoiceNumber = inv.number;
+        l.issueDate = inv.issueDate;
+        l.account = inv.account;
+        l.paymentForm = inv.paymentForm;
+        inv.lines << l;
+    };
     for (const XmlNode& c : root.children) {
-        if (c.name == u"Podmiot2") {
-            for (const XmlNode& d : c.children)
-                if (d.name.contains(QStringLiteral("DaneIdentyfikacyjne")))
-                    for (const XmlNode& e : d.children)
-                        if (e.name.contains(QStringLiteral("NIP"))) inv.nip = textOf(e);
-        } else if (c.name == u"Fa") {
+        const QString cn = localName(c.name);
+        if (cn == u"Podmiot1") {
+            readParty(c, &inv.nip, &inv.supplierName, &inv.supplierAddress);
+        } else if (cn == u"Podmiot2") {
+            readParty(c, &inv.buyerNip, nullptr, nullptr);
+        } else if (cn == u"Fa") {
             for (const XmlNode& d : c.children) {
-                if (d.name == u"P_1") inv.issueDate = textOf(d);
-                if (d.name.contains(QStringLiteral("P_2"))) inv.number = textOf(d);
-                if (!d.name.contains(QStringLiteral("FaWiersze"))) continue;
-                for (const XmlNode& w : d.children) {
-                    if (!w.name.contains(QStringLiteral("FaWiersz"))) continue;
-                    KsefLine l;
-                    for (const XmlNode& x : w.children) {
-                        const QString& n = x.name;
-                        if (n.contains(QStringLiteral("NrWierszaFa"))) l.number = textOf(x);
-                        if (n.contains(QStringLiteral("UU_ID"))) l.itemId = textOf(x);
-                        if (n.contains(QStringLiteral("P_7"))) l.name = textOf(x);
-                        if (n.contains(QStringLiteral("P_8A"))) l.unit = textOf(x);
-                        if (n.contains(QStringLiteral("P_8B"))) l.quantity = textOf(x);
-                        if (n.contains(QStringLiteral("P_9A"))) l.price = textOf(x);
-                        if (n.contains(QStringLiteral("P_11"))) l.net = textOf(x);
-                        if (n == u"P_12") l.rateText = textOf(x);
-                        if (n == u"GTU") l.gtu = textOf(x);
-                    }
-                    if (l.rateText.isEmpty()) continue;
-                    // The invoice's texts as read so far go with the line.
-                    l.nip = inv.nip;
-                    l.invoiceNumber = inv.number;
-                    l.issueDate = inv.issueDate;
-                    l.account = inv.account;
-                    l.paymentForm = inv.paymentForm;
-                    inv.lines << l;
+                const QString n = localName(d.name);
+                if (n == u"P_1") inv.issueDate = textOf(d);
+                if (n.contains(QStringLiteral("P_2"))) inv.number = textOf(d);
+                if (n == u"Platnosc") readPayment(d, inv);
+                if (n == u"FaWiersz") {
+                    takeLine(invoiceLineOf(d));
+                } else if (n.contains(QStringLiteral("FaWiersze"))) {
+                    for (const XmlNode& w : d.children)
+                        if (localName(w.name).contains(QStringLiteral("FaWiersz")))
+                            takeLine(invoiceLineOf(w));
                 }
             }
-        } else if (c.name == u"Platnosc") {
-            for (const XmlNode& d : c.children) {
-                if (d.name == u"TerminyPlatnosci")
-                    for (const XmlNode& e : d.children)
-                        if (e.name.contains(QStringLiteral("TerminPlatnosci"))) inv.dueDate = textOf(e);
-                if (d.name == u"FormaPlatnosci") inv.paymentForm = textOf(d);
-                if (d.name == u"RachunekBankowy")
-                    for (const XmlNode& e : d.children)
-                        if (e.name.contains(QStringLiteral("NrRBPL"))) inv.account = textOf(e);
-            }
+        } else if (cn == u"Platnosc") {
+            readPayment(c, inv);
         }
     }
     return inv;
@@ -271,10 +350,20 @@ bool KsefSession::write(const QString& what, const std::function<void(core::Save
 void KsefSession::fetchOrRead() {
     const QString inFile = NewInvoiceFile();
     shown_.clear();
+    readInfo_.clear();
     if (!QFileInfo::exists(inFile)) {
         documentId_.clear();
         messageId_.clear();
         label_.clear();
+        // Invoices put into the in-folder under their own names are never
+        // read: the user is told so rather than left guessing.
+        QStringList others =
+            QDir(KsefFolder() + QStringLiteral("in"))
+                .entryList({QStringLiteral("*.xml"), QStringLiteral("*.XML")}, QDir::Files, QDir::Name);
+        readInfo_ = QStringLiteral("Nie znaleziono pliku ") + inFile;
+        if (!others.isEmpty())
+            readInfo_ += QStringLiteral("; pliki w katalogu KSeF/in: ") + others.join(QStringLiteral(", ")) +
+                         QStringLiteral(" (czytany jest tylko plik newFa.xml)");
         const QString answer = taxid::CallPefFetch(0, QString(), QString());
         if (answer.contains(QStringLiteral("!!!"))) {
             handleStatus(answer);
@@ -289,7 +378,8 @@ void KsefSession::fetchOrRead() {
         QFile f(inFile);
         if (f.open(QIODevice::ReadOnly)) shown_ = QString::fromUtf8(f.readAll());
     }
-    if (readKsefFile(inFile) >= 0) moveToHistory(inFile);
+    // A file leaves the in-folder only once every line of it is written.
+    if (readKsefFile(inFile) > 0 && wholeFileWritten_) moveToHistory(inFile);
 }
 
 void KsefSession::handleStatus(const QString& answer) {
@@ -357,19 +447,37 @@ void KsefSession::moveToHistory(const QString& path) {
     }
 }
 
+void KsefSession::refuseFile(const QString& path, const QString& why) {
+    readInfo_ = QStringLiteral("Plik ") + path + QStringLiteral(": ") + why +
+                QStringLiteral(" Plik pozostaje w katalogu KSeF/in.");
+    core::interaction().message(readInfo_);
+    addLogLine(now() + u' ' + readInfo_);
+}
+
 int KsefSession::readKsefFile(const QString& path) {
+    wholeFileWritten_ = false;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        core::interaction().message(QStringLiteral("Nie można odczytać pliku ") + path);
+        readInfo_ = QStringLiteral("Nie można odczytać pliku ") + path;
+        core::interaction().message(readInfo_);
         return -1;
     }
     KsefInvoice inv;
     try {
         inv = ParseKsefXml(f.readAll());
     } catch (const core::ConversionError& e) {
-        const QString text = QString::fromUtf8(e.what());
-        core::interaction().message(text);
-        addLogLine(now() + u' ' + path + QStringLiteral(": ") + text);
+        refuseFile(path, QStringLiteral("plik jest uszkodzony, to nie jest poprawny dokument XML (") +
+                             QString::fromUtf8(e.what()) + QStringLiteral(")."));
+        return -1;
+    }
+    if (!inv.otherKind.isEmpty()) {
+        refuseFile(path, QStringLiteral("dokument rodzaju ") + inv.otherKind +
+                             QStringLiteral(" nie jest fakturą KSeF FA; nie został wczytany."));
+        return -1;
+    }
+    if (inv.lines.isEmpty()) {
+        refuseFile(path, QStringLiteral("faktura ") + inv.number +
+                             QStringLiteral(" nie ma pozycji ze stawką VAT (P_12); nic nie wczytano."));
         return -1;
     }
     package_ = static_cast<int>(core::dmBazaFB().NewKey());
@@ -377,6 +485,17 @@ int KsefSession::readKsefFile(const QString& path) {
     for (const KsefLine& l : inv.lines)
         if (saveLine(inv, l)) ++written;
     if (!inv.account.isEmpty()) setPackagePayment(inv);
+    const QString what = QStringLiteral("faktura ") + inv.number + QStringLiteral(", NIP dostawcy ") +
+                         inv.nip + (inv.supplierName.isEmpty() ? QString() : u' ' + inv.supplierName);
+    if (written == static_cast<int>(inv.lines.size())) {
+        wholeFileWritten_ = true;
+        readInfo_ = QStringLiteral("Wczytano plik ") + path + QStringLiteral(": ") + what +
+                    QStringLiteral(", pozycji: ") + QString::number(written);
+        addLogLine(now() + u' ' + readInfo_);
+    } else {
+        refuseFile(path, what + QStringLiteral(", zapisano pozycji: ") + QString::number(written) +
+                             QStringLiteral(" z ") + QString::number(inv.lines.size()) + u'.');
+    }
     return written;
 }
 
@@ -399,7 +518,16 @@ bool KsefSession::saveLine(const KsefInvoice& invoice, const KsefLine& l) {
         addLogLine(now() + u' ' + what + QStringLiteral(": ") + text);
         return false;
     }
-    const auto [vatCode, rate] = RateOfText(l.rateText);
+    const auto rateOf = RateOfText(l.rateText);
+    if (!rateOf) {
+        const QString text = QStringLiteral("Nieznana stawka VAT '%1' w pozycji %2 faktury %3: pozycja nie "
+                                            "została zapisana")
+                                 .arg(l.rateText, l.number, l.invoiceNumber);
+        core::interaction().message(text);
+        addLogLine(now() + u' ' + what + QStringLiteral(": ") + text);
+        return false;
+    }
+    const auto [vatCode, rate] = *rateOf;
     // VAT = net × rate / 100, rounded to the cent halves away from zero.
     const core::Decimal vat = core::Decimal(net.unscaled() * rate, 6).rescaled(2);
     const QString itemId = l.itemId.trimmed();

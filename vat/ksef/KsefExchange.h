@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace core {
@@ -24,10 +25,13 @@ class Save;
 
 namespace vat::ksef {
 
-// The VAT code and rate of a rate text (P_12): "23" gives "23"/23, "5"
-// gives "05"/5, "8" "08"/8, "0" "00"/0, "np" and "zw" in any case "NP"/0
-// and "ZW"/0, anything else '' and 0.
-std::pair<QString, int> RateOfText(const QString& rateText);
+// The register's VAT code and rate of a rate text (P_12), in any case and
+// spacing: "23", "22", "8", "7", "5", "4", "3" give "23"/23, "22"/22,
+// "08"/8, "07"/7, "05"/5, "04"/4, "03"/3; "0", "0 KR", "0 WDT" and "0 EX"
+// give "00"/0; "zw" "ZW"/0; "np", "np I", "np II" and reverse charge "oo"
+// give "NP"/0 (the register shows the NP amount of a reverse-charge
+// register as "oo"). Any other text gives nothing.
+std::optional<std::pair<QString, int>> RateOfText(const QString& rateText);
 
 // The text with the Polish letters replaced by their base letters.
 QString WithBaseLetters(QString text);
@@ -70,9 +74,18 @@ struct KsefLine {
     QString nip, invoiceNumber, issueDate, account, paymentForm;
 };
 
-// The invoice as read from a file.
+// The invoice as read from a file. Both layouts are read: the lines inside
+// a "FaWiersze" element of "Fa" and "Platnosc" under the root, and the
+// published FA(2)/FA(3) one with each "FaWiersz" directly under "Fa" and
+// "Platnosc" inside "Fa" ("TerminPlatnosci/Termin", "RachunekBankowy/NrRB").
 struct KsefInvoice {
-    QString nip;
+    // A document that is no invoice of the "FA" kind: its kind, for the
+    // refusal ("FA_RR", or the root's name). Nothing else is read then.
+    QString otherKind;
+    QString nip; // the supplier's (Podmiot1)
+    QString supplierName;
+    QString supplierAddress;
+    QString buyerNip; // Podmiot2, the firm itself on a purchase
     QString number;
     QString issueDate;
     QString dueDate;
@@ -80,7 +93,8 @@ struct KsefInvoice {
     QString account;
     QList<KsefLine> lines; // only lines with a rate text
 };
-// Reads a KSeF invoice; an XML error throws core::ConversionError with its text.
+// Reads a KSeF invoice; an XML error throws core::ConversionError with its
+// text. Element names are compared without their namespace prefix.
 KsefInvoice ParseKsefXml(const QByteArray& xml);
 
 // The folders and files under the working folder.
@@ -105,15 +119,21 @@ public:
     void addLogLine(const QString& line);
 
     // "Wczytaj KSeF": reads "newFa.xml" when it is there, else fetches the
-    // next answer and handles it. label() then holds the status label and
-    // shownText() what the memo shows.
+    // next answer and handles it. label() then holds the status label,
+    // shownText() what the memo shows and readInfo() which file was read.
+    // The file goes to the history folder only when every line was written.
     void fetchOrRead();
     const QString& label() const { return label_; }
     const QString& shownText() const { return shown_; }
 
     // Reads one invoice file into FA_KSEF under a new package. Answers the
-    // number of lines written; an error of the file is told.
+    // number of lines written, -1 when the file gave nothing to write; an
+    // error of the file is told. readInfo() then says what came of it and
+    // whether every line of the file was written (only then the file may
+    // leave the in-folder).
     int readKsefFile(const QString& path);
+    // Which file was read (or that none was found) and how many lines it gave.
+    const QString& readInfo() const { return readInfo_; }
 
     int package() const { return package_; }
     const QString& documentId() const { return documentId_; }
@@ -142,11 +162,14 @@ private:
     bool setPackagePayment(const KsefInvoice& invoice);
     bool write(const QString& what, const std::function<void(core::Save&)>& body);
     void moveToHistory(const QString& path);
+    void refuseFile(const QString& path, const QString& why);
 
     QStringList log_;
     QString logFile_;
     QString label_;
     QString shown_;
+    QString readInfo_;
+    bool wholeFileWritten_ = false;
     int package_ = 0;
     QString documentId_;
     QString messageId_;

@@ -81,6 +81,10 @@ TfmKSeF::TfmKSeF(QWidget* parent)
     status_ = new QLabel(readPage);
     status_->setObjectName(QStringLiteral("lblStatus"));
     readLay->addWidget(status_);
+    fileInfo_ = new QLabel(readPage);
+    fileInfo_->setObjectName(QStringLiteral("lblPlik"));
+    fileInfo_->setWordWrap(true);
+    readLay->addWidget(fileInfo_);
     memo_ = new QPlainTextEdit(readPage);
     memo_->setObjectName(QStringLiteral("Memo1"));
     memo_->setReadOnly(true);
@@ -236,6 +240,7 @@ void TfmKSeF::btnCzytajClick() {
         core::interaction().message(core::ErrorText(e));
     }
     status_->setText(session_->label());
+    fileInfo_->setText(session_->readInfo());
     if (session_->shownText().isEmpty())
         showLog();
     else

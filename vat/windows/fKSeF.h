@@ -35,6 +35,7 @@ public:
     static void Pokaz();
 
     QLabel* lblStatus() const { return status_; }
+    QLabel* lblPlik() const { return fileInfo_; }
     QPlainTextEdit* Memo1() const { return memo_; }
     QLineEdit* edRej() const { return register_; }
     QLineEdit* edMagazyn() const { return warehouse_; }
@@ -78,6 +79,7 @@ private:
     QLineEdit* folder_;
     QLineEdit* readRegister_;
     QLabel* status_;
+    QLabel* fileInfo_; // which file was read and what it gave
     QPlainTextEdit* memo_;
     widgets::DBGrid* documentsGrid_;
     widgets::DBGrid* linesGrid_;

@@ -138,6 +138,26 @@ TEST(Mt940Text, BankFixturesReadByBothReaders) {
               (QStringList{own, QStringLiteral("PL27114020040000300201355387")}));
 }
 
+// The "<NN" dialect in code page 852: marks inside lines, wrapped lines
+// without a mark going on with the sub-field before them (an invoice number
+// of the title, a name, an account), "<26" outside the title and "<63"
+// holding a reference that neither becomes the account nor ends the operation.
+TEST(Mt940Text, AngleSubFieldsAsTheBanksWriteThem) {
+    const QByteArray bytes = mt940Fixture(QStringLiteral("nn_cp852.sta"), kYear);
+    EXPECT_EQ(DetectStatementCodePage(bytes), Cp852Page);
+    const Mt940Reading r = ReadMt940(Mt940FileLines(bytes), Mt940File, {});
+    const QString own = QStringLiteral("PL61109010140000071219812874");
+    EXPECT_EQ(rows(r), (QStringList{own + "|5|111|05-18|1230.00|11114010810000123456000001|GÓRNOŚLĄSKIE "
+                                          "ZAKŁADY SP. Z O.O.|ZAPŁATA ZA FAKTURY FV/12/2026 I FV/13/2026 "
+                                          "DZIĘKUJEMY|",
+                                    own + "|10|222|05-19|40.50|PL22102030400000111122223333|JAN NOWAK|CZYNSZ "
+                                          "ZA MAJ LOKAL NR 5|",
+                                    own + "|17|111|05-20|300.00|33334444555566667777888899|ŻABKA S.A.|ZWROT "
+                                          "ZALICZKI|"}));
+    EXPECT_EQ(problems(r.errors), QStringList());
+    EXPECT_EQ(problems(r.warnings), QStringList());
+}
+
 TEST(Mt940Text, TheSameStatementInEveryCodePage) {
     const struct {
         const char* file;

@@ -279,6 +279,25 @@ TEST_F(JpkImport, MessagesThatStopTheImport) {
     EXPECT_EQ(salesRows({QStringLiteral("NUMFAK")}), QStringList());
 }
 
+TEST_F(JpkImport, AnotherJpkKindIsRefusedAndKeepsItsName) {
+    const QString path = folder() + QStringLiteral("JPK_WB_05.xml");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<?xml version=\"1.0\"?><JPK><Naglowek><KodFormularza>JPK_WB</KodFormularza>"
+            "<DataOd>" +
+            d(5, 1).toString(Qt::ISODate).toLatin1() +
+            "</DataOd></Naglowek><WyciagWiersz><K_19>5.00</K_19></WyciagWiersz></JPK>");
+    f.close();
+    writeSettings(5, 6);
+    EXPECT_FALSE(import(path));
+    EXPECT_EQ(ui().messages(),
+              QStringList{QStringLiteral("Plik jest plikiem JPK_WB, a wczytywane są tylko "
+                                         "ewidencje VAT (JPK_VAT, JPK_V7M, JPK_V7K); nic nie "
+                                         "wczytano.")});
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(salesRows({QStringLiteral("NUMFAK")}), QStringList());
+}
+
 TEST_F(JpkImport, ProcessedFileIsReadAgainAndKeepsItsName) {
     const QString path = placeFile(QStringLiteral("stary.xml"), QStringLiteral("JPK_05.XMX"));
     ASSERT_TRUE(import(path)) << ui().messages().join(u'\n').toStdString();

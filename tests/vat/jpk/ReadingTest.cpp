@@ -108,6 +108,50 @@ TEST(JpkReading, OlderRowsWithoutKValuesAreNotWrittenNewerOnesAre) {
     ASSERT_EQ(newer.rows.size(), 1u);
 }
 
+// A file of the wrong kind is refused by its name, not read as an empty register.
+TEST(JpkReading, OtherKindsAreRefusedByName) {
+    const auto jpkOf = [](const char* kind, const char* body) {
+        return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tns:JPK xmlns:tns=\"urn:x\">"
+                          "<tns:Naglowek><tns:KodFormularza kodSystemowy=\"X\">") +
+               kind + "</tns:KodFormularza><tns:DataOd>2026-05-01</tns:DataOd></tns:Naglowek>" + body +
+               "</tns:JPK>";
+    };
+    const struct {
+        const char* what;
+        QByteArray file;
+        const char* kind;
+    } cases[] = {
+        {"invoices",
+         jpkOf("JPK_FA", "<tns:Faktura><tns:P_2A>F/1</tns:P_2A><tns:K_19>1.00</tns:K_19></tns:Faktura>"),
+         "JPK_FA"},
+        {"books",
+         jpkOf("JPK_KR", "<tns:Dziennik><tns:LpZapisuDziennika>1</tns:LpZapisuDziennika></tns:Dziennik>"),
+         "JPK_KR"},
+        {"bank statement", jpkOf("JPK_WB", "<tns:WyciagWiersz><tns:K_19>5</tns:K_19></tns:WyciagWiersz>"),
+         "JPK_WB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto reading = ReadJpk(c.file);
+        EXPECT_EQ(
+            reading.refusal,
+            QStringLiteral("Plik jest plikiem %1, a wczytywane są tylko ewidencje VAT (JPK_VAT, JPK_V7M, "
+                           "JPK_V7K); nic nie wczytano.")
+                .arg(QLatin1String(c.kind)));
+        EXPECT_TRUE(reading.rows.empty());
+        EXPECT_TRUE(reading.fromText.isEmpty());
+    }
+    EXPECT_EQ(ReadJpk("<Faktura><Fa><P_2>F/1</P_2></Fa></Faktura>").refusal,
+              QStringLiteral("Plik nie jest plikiem JPK (dokument Faktura); nic nie wczytano."));
+    // Both VAT layouts, and a header without a form code, are read as before.
+    for (const char* name : {"nowy.xml", "stary.xml"})
+        EXPECT_EQ(ReadJpk(vattest::jpkFile(QString::fromLatin1(name), kYear)).refusal, QString()) << name;
+    EXPECT_EQ(ReadJpk(jpkOf("JPK_VAT", "")
+                          .replace("<tns:KodFormularza kodSystemowy=\"X\">JPK_VAT</tns:KodFormularza>", ""))
+                  .refusal,
+              QString());
+}
+
 TEST(JpkReading, SeparatorsAndLineBreaksInTextsBecomeBlanks) {
     vat::jpk::JpkRow row;
     row.clear();

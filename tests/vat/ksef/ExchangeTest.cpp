@@ -20,18 +20,25 @@ QStringList filesIn(const QString& dir) {
 }
 
 TEST(KsefTexts, RateTextsGiveCodeAndRate) {
+    // Every rate code of both invoice schemas becomes a code of the register.
     const struct {
         const char* text;
         const char* code;
         int rate;
-    } cases[] = {{"23", "23", 23}, {"5", "05", 5},  {"8", "08", 8},  {"0", "00", 0},
-                 {" 0 ", "00", 0}, {"zw", "ZW", 0}, {"ZW", "ZW", 0}, {"np", "NP", 0},
-                 {"np I", "", 0},  {"oo", "", 0},   {"", "", 0}};
-    for (const auto& c : cases) {
-        const auto [code, rate] = vat::ksef::RateOfText(QString::fromUtf8(c.text));
-        EXPECT_EQ(code, QString::fromUtf8(c.code)) << c.text;
-        EXPECT_EQ(rate, c.rate) << c.text;
+    } known[] = {{"23", "23", 23},   {"22", "22", 22},    {"8", "08", 8},     {"7", "07", 7},
+                 {"5", "05", 5},     {"4", "04", 4},      {"3", "03", 3},     {"0", "00", 0},
+                 {" 0 ", "00", 0},   {"0 KR", "00", 0},   {"0 WDT", "00", 0}, {"0 EX", "00", 0},
+                 {"zw", "ZW", 0},    {"ZW", "ZW", 0},     {"np", "NP", 0},    {"np I", "NP", 0},
+                 {"np II", "NP", 0}, {"np  ii", "NP", 0}, {"oo", "NP", 0}};
+    for (const auto& c : known) {
+        const auto r = vat::ksef::RateOfText(QString::fromUtf8(c.text));
+        ASSERT_TRUE(r.has_value()) << c.text;
+        EXPECT_EQ(r->first, QString::fromUtf8(c.code)) << c.text;
+        EXPECT_EQ(r->second, c.rate) << c.text;
     }
+    // Texts that only look like a rate are no rate: the line is refused, never 0 %.
+    for (const char* text : {"", "15", "235", "0KR", "np III", "8%", "o o"})
+        EXPECT_FALSE(vat::ksef::RateOfText(QString::fromUtf8(text)).has_value()) << text;
 }
 
 TEST(KsefTexts, AnswersAreTakenApart) {

@@ -71,9 +71,10 @@ QString KsefTest::invoiceXml(const QString& number, const QString& nip, const QS
     return QStringLiteral(
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                "<Faktura xmlns=\"http://crd.gov.pl/wzor/2023/06/29/12648/\">\n"
-               "<Podmiot1><DaneIdentyfikacyjne><NIP>1111111111</NIP></DaneIdentyfikacyjne></Podmiot1>\n"
-               "<Podmiot2><DaneIdentyfikacyjne><NIP>%1</NIP><Nazwa>Firma Łąka</Nazwa></DaneIdentyfikacyjne>"
-               "</Podmiot2>\n"
+               "<Podmiot1><DaneIdentyfikacyjne><NIP>%1</NIP><Nazwa>Hurtownia</Nazwa></DaneIdentyfikacyjne>"
+               "</Podmiot1>\n"
+               "<Podmiot2><DaneIdentyfikacyjne><NIP>1111111111</NIP><Nazwa>Firma Łąka</Nazwa>"
+               "</DaneIdentyfikacyjne></Podmiot2>\n"
                "<Fa><KodWaluty>PLN</KodWaluty><P_1>%2-05-10</P_1><P_2>%3</P_2><FaWiersze>\n"
                "<FaWiersz><NrWierszaFa>1</NrWierszaFa><UU_ID>ABC-1</UU_ID><P_7>Śruba żółta</P_7>"
                "<P_8A>szt.</P_8A><P_8B>10</P_8B><P_9A>1.55</P_9A><P_11>15.50</P_11><P_12>23</P_12></"

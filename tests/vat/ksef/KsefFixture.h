@@ -27,9 +27,10 @@ protected:
     // A document answer carrying the invoice.
     static QString documentAnswer(const QString& documentId, const QString& messageId, const QString& xml);
 
-    // A KSeF invoice: a 23 % line of item ABC-1, a 5 % line of item XYZ-2,
-    // a line without a rate; with a bank account and a due date when account
-    // is not empty.
+    // A KSeF invoice of the supplier with that NIP (Podmiot1) in the layout
+    // with the lines inside "FaWiersze" and "Platnosc" under the root: a 23 %
+    // line of item ABC-1, a 5 % line of item XYZ-2, a line without a rate;
+    // with a bank account and a due date when account is not empty.
     static QString invoiceXml(const QString& number, const QString& nip, const QString& account = {},
                               const QString& paymentForm = QStringLiteral("6"));
     // Puts an invoice where the next reading takes it.

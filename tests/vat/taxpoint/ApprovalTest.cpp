@@ -8,6 +8,7 @@
 #include "base/types/DateText.h"
 #include "core/db/dBazaFB.h"
 #include "platform/data/DataSet.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "ui/fGetDaty.h"
 #include "ui/fNewWybZlisty.h"
