@@ -187,7 +187,11 @@ TdmFBKartoteki::TdmFBKartoteki(core::TdmBazaFB& dm) : dm_(dm) {
     for (const Def& d : defs) {
         auto e = std::make_shared<Entry>();
         e->def = d;
-        e->tr = std::make_unique<fb::Transaction>(db);
+        // The register list is only ever read and stays open for the whole
+        // session: a read-only transaction keeps no old record version alive.
+        const bool readOnly = qstrcmp(d.component, "IBTblRejestry") == 0;
+        e->tr = std::make_unique<fb::Transaction>(db, readOnly ? fb::ReadOnlyOptions()
+                                                               : fb::TransactionOptions{});
         e->ds = std::make_unique<data::DataSet>();
         e->ds->setObjectName(QString::fromLatin1(d.component));
         e->ds->setDatabase(&db, e->tr.get());

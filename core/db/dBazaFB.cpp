@@ -49,12 +49,16 @@ void setDmBazaFB(TdmBazaFB* instance) {
 
 TdmBazaFB::TdmBazaFB() {
     auto mk = [this](fb::TransactionOptions o = {}) { return std::make_unique<fb::Transaction>(db_, o); };
-    trDefault_ = mk();
+    // The session's default transaction stays open from login to logout, so it
+    // only reads: an open read-write transaction would keep the whole
+    // database's old record versions from being collected while the program
+    // runs. Every write runs in a short transaction of its own.
+    trDefault_ = mk(fb::ReadOnlyOptions());
     trCreate_ = mk();
     trDelete_ = mk();
     trWynik_ = mk();
     trTemp_ = mk();
-    trLista_ = mk();
+    trLista_ = mk(fb::ReadOnlyOptions()); // the shared list stays open while it is shown
     trParam_ = mk();
     trParamWrite_ = mk();
     trLog_ = mk();

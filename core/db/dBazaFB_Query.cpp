@@ -183,6 +183,8 @@ fb::Query& TdmBazaFB::OpenList(const QString& sql) {
 
 qint64 TdmBazaFB::NextGeneratorValue(const QString& sequence) {
     checkedIdentifier(sequence);
+    // A sequence steps outside any transaction: the session's read-only one serves.
+    if (!trDefault_->active()) trDefault_->start();
     fb::Query q(db_, *trDefault_);
     q.setSql(QStringLiteral("Select Gen_ID(") + sequence + QStringLiteral(", 1) AS ID from rdb$database"));
     q.open();

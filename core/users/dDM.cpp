@@ -78,6 +78,8 @@ void TDM::LoadUserRights() {
         rows_.push_back(r);
     }
     q.unprepare();
+    // The rights are held in memory; a change starts the transaction again.
+    trPrawa_->commit();
 }
 
 TRightRow* TDM::find(const QString& rightId) {

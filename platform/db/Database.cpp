@@ -1,7 +1,9 @@
 #include "platform/db/Database.h"
 #include "platform/db/FbApi.h"
 #include "platform/db/PageCache.h"
+#include "platform/db/TransactionCount.h"
 
+#include <atomic>
 #include <ibase.h>
 
 using namespace Firebird;
@@ -156,6 +158,14 @@ ITransaction* Transaction::handle() {
     return tra_;
 }
 
+namespace {
+std::atomic<quint64> startedTransactions{0};
+} // namespace
+
+quint64 transactionsStartedInProcess() {
+    return startedTransactions.load(std::memory_order_relaxed);
+}
+
 void Transaction::start() {
     if (tra_) return;
     std::vector<unsigned char> tpb{isc_tpb_version3};
@@ -185,6 +195,7 @@ void Transaction::start() {
     tra_ = call([&](detail::StatusT* s) {
         return att->startTransaction(s, static_cast<unsigned>(tpb.size()), tpb.data());
     });
+    startedTransactions.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Transaction::commit() {

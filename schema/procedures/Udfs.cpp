@@ -57,7 +57,11 @@ void DeclareStandardUdfs(core::TdmBazaFB& dm, bool commit) {
             current = QString::fromLatin1(u.declaration);
             DeclareUdfIfMissing(dm, QString::fromLatin1(u.name), current);
         }
-        if (commit && dm.IBTransactionZORV().active()) dm.IBTransactionZORV().commitRetaining();
+        // The session's transaction starts afresh so that it sees the new functions.
+        if (commit && dm.IBTransactionZORV().active()) {
+            dm.IBTransactionZORV().end();
+            dm.IBTransactionZORV().start();
+        }
     } catch (const std::exception&) {
         core::interaction().message(QStringLiteral("BLAD: ") + current);
     }

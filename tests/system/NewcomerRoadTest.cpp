@@ -5,6 +5,7 @@
 #include "app/Startup.h"
 #include "app/fGlMenu.h"
 #include "base/interaction/windows/ScriptedInteraction.h"
+#include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
@@ -13,6 +14,8 @@
 #include "core/windows/fUserLista.h"
 #include "tests/support/TestDb.h"
 #include "tests/system/ProgramStart.h"
+
+#include "platform/db/Statements.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -108,6 +111,19 @@ protected:
     }
 };
 
+// The read-write transactions open on the program's own attachment, each as
+// "number (isolation)".
+QStringList readWriteTransactionsOpen() {
+    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
+    fb::Transaction tr(db, fb::ReadOnlyOptions());
+    const QStringList open = fb::readNames(
+        db, tr,
+        QStringLiteral("SELECT MON$TRANSACTION_ID || ' (' || MON$ISOLATION_MODE || ')' FROM MON$TRANSACTIONS "
+                       "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION AND MON$READ_ONLY = 0"));
+    tr.commit();
+    return open;
+}
+
 TEST_F(NewcomerRoad, CreatedAtTheFirstStartPreparedAtTheSecondReadyAtTheThird) {
     const QString database = folder_.path() + QStringLiteral("ZORV.GDB");
     {
@@ -162,11 +178,16 @@ TEST_F(NewcomerRoad, CreatedAtTheFirstStartPreparedAtTheSecondReadyAtTheThird) {
         SCOPED_TRACE("third start");
         MainWindowShows shows(ui_);
         QString monthButton;
+        QStringList writersOpen;
         EXPECT_EQ(start([&](core::TfmGlMenu& w) {
                       monthButton = w.btnAktywnyMiesiac()->text();
+                      writersOpen = readWriteTransactionsOpen();
                       closeMainWindow(w, ui_);
                   }),
                   0);
+        // Between units of work the session holds only read-only transactions,
+        // which keep no old record version of the database from being collected.
+        EXPECT_EQ(writersOpen, QStringList());
         EXPECT_EQ(ui_.messages(), QStringList());
         EXPECT_TRUE(stepNameIndexes().empty());
         EXPECT_EQ(modalCaptions(), QStringList{kLogin});

@@ -7,6 +7,7 @@
 #include "core/writer/dFBDane.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statements.h"
+#include "platform/db/TransactionCount.h"
 #include "tests/support/writer/WriterFixture.h"
 
 #include <gtest/gtest.h>
@@ -331,15 +332,13 @@ TEST_P(SaveSeam, TwoStationsSavingIntoOneRegisterGetEveryPositionOnce) {
 // taken and the key drawn in that transaction: generators need no commit of
 // their own) and once to give the semaphore back after the rows are seen.
 TEST_P(SaveSeam, ASaveUnderASemaphoreCommitsItsRowsAndTheSemaphoresRelease) {
-    auto next = [this] {
-        return scalar(QStringLiteral("SELECT MON$NEXT_TRANSACTION FROM MON$DATABASE")).toInt();
-    };
-    const qint64 before = next();
+    const quint64 before = fb::transactionsStartedInProcess();
     auto save = makeSave({.semaphore = core::RecordSemaphore::Register});
     EXPECT_TRUE(save->run([&] { writeLine(*save, period(), QStringLiteral("D1"), false); }));
     save.reset();
-    // The transactions between the two readings, the readings' own left out.
-    EXPECT_EQ(next() - before - 1, 2);
+    // Counted in the program, not by the database's counter: once nothing
+    // holds old record versions, the engine's collector numbers transactions too.
+    EXPECT_EQ(fb::transactionsStartedInProcess() - before, 2u);
     EXPECT_EQ(semaphore(), 0);
     EXPECT_EQ(lines(), QStringList{"1|D1"});
 }
