@@ -1,6 +1,7 @@
 #include "masterdata/AccountSuggestion.h"
 
 #include "core/db/dBazaFB.h"
+#include "core/lookups/AccountMasks.h"
 #include "core/lookups/Lookups.h"
 #include "core/writer/dFBDane.h"
 #include "masterdata/dFBKartoteki.h"
@@ -67,6 +68,22 @@ QString ContractorSettlementAccount(const QString& typed, const core::TDaneOkonc
     if (extended.size() < pattern.size()) extended += pattern.mid(extended.size());
     if (!marker.isEmpty() && x <= extended.size()) extended[x - 1] = marker[0];
     return extended.left(p - 1) + digits;
+}
+
+QString EmployeeSettlementAccount(const QString& typed, const core::TDaneOkoncie& rules, int code,
+                                  const QString& advanceAccount) {
+    const int beforeCode = std::max(0, rules.Pkwk - 1);
+    const QString digits = QString::number(code).rightJustified(rules.Szer, u'0');
+    const QString pattern = rules.Prefix.trimmed();
+    if (!pattern.contains(u'X')) {
+        const QString advance = core::ContractorAccountWithCode(advanceAccount, code);
+        if (advance.left(3) != typed.left(3)) return typed.left(beforeCode) + digits;
+        return core::ApplyEmployeeMark(advance, code);
+    }
+    const QString marked = core::ApplyEmployeeMark(pattern, code);
+    QString extended = typed;
+    if (extended.size() < marked.size()) extended += marked.mid(extended.size());
+    return extended.left(beforeCode) + digits;
 }
 
 } // namespace masterdata

@@ -42,4 +42,13 @@ data::DataSet& OpenTaxOffices(TdmFBKartoteki& md, int code);
 QString ContractorSettlementAccount(const QString& typed, const core::TDaneOkoncie& rules, int code,
                                     const QString& marker, int codeDigits);
 
+// The employee's settlement account before template completion. A pattern
+// without "X": the employee-advance account with the code and the employee's
+// mark when it shares the typed account's first three characters, else the
+// typed beginning up to the code position and the code padded with "0" to the
+// rules' width. A pattern with "X": the typed beginning, extended by the
+// pattern with the employee's mark, up to the code position, and the code.
+QString EmployeeSettlementAccount(const QString& typed, const core::TDaneOkoncie& rules, int code,
+                                  const QString& advanceAccount);
+
 } // namespace masterdata

@@ -198,15 +198,27 @@ void TDictionaryEditor::buildStatements(const std::vector<std::pair<QString, fb:
         rowKey_ = sortColumn_;
     }
     QStringList all, written, params, sets;
-    for (const auto& [name, kind] : columns) {
-        all << quoted(name);
-        // The promotion flag of product groups is not written from this list.
-        if (table_ == u"GRUPYAS" && name.compare(QStringLiteral("CZY_PROM"), Qt::CaseInsensitive) == 0)
-            continue;
-        if (!fb::isPlainIdentifier(name)) continue; // no parameter can carry it
+    const auto write = [&](const QString& name) {
         written << quoted(name);
         params << u':' + name;
         sets << quoted(name) + QStringLiteral("=:") + name;
+    };
+    const auto isPromotion = [this](const QString& name) {
+        return table_ == u"GRUPYAS" && name.compare(QStringLiteral("CZY_PROM"), Qt::CaseInsensitive) == 0;
+    };
+    QString promotion;
+    for (const auto& [name, kind] : columns)
+        if (isPromotion(name)) promotion = name;
+    for (const auto& [name, kind] : columns) {
+        all << quoted(name);
+        // The promotion flag of product groups is written, right after the
+        // name, only where the groups are numbered.
+        if (isPromotion(name)) continue;
+        if (!fb::isPlainIdentifier(name)) continue; // no parameter can carry it
+        write(name);
+        if (numberedGroups() && !promotion.isEmpty() &&
+            name.compare(QStringLiteral("NAZWA"), Qt::CaseInsensitive) == 0)
+            write(promotion);
     }
     ownRowCondition_ = rowCondition_.isEmpty();
     QString row = rowCondition_;

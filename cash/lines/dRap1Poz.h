@@ -442,6 +442,11 @@ public:
     // check's answer and stays in the field. Only Accepted confirms the box.
     enum class BoxAccount { Refused, Checked, Accepted };
     BoxAccount PaymentBoxAccountEnter(QString& account);
+    // In a register booking by budget paragraphs: the synthetic part, as
+    // PARAG_KONTA holds it, that an account not yet composed (no "-") begins
+    // with, the longest one; empty when there is none or the register books
+    // otherwise. The classification dialog composes the account from it.
+    QString ParagraphPartOf(const QString& account);
     // The side of a compensation note asked ("1:Zakupu 2:Sprzedaży"); 0 when none.
     int AskNoteSide(const QString& caption);
     // The compensation note for the line itself (LineKind 6).

@@ -537,6 +537,18 @@ TdmRap1Poz::PaymentBox TdmRap1Poz::PaymentBoxFor() {
     return box;
 }
 
+QString TdmRap1Poz::ParagraphPartOf(const QString& account) {
+    const QString typed = account.trimmed();
+    if (!reports_.ParagraphRegister || typed.isEmpty() || typed.contains(u'-')) return {};
+    QString part;
+    for (const fb::Value& v :
+         fb::readColumn(dm_.IBDatabaseZORV(), QStringLiteral("select KONTO from PARAG_KONTA")))
+        if (const QString k = v.toString().trimmed();
+            !k.isEmpty() && typed.startsWith(k) && k.size() > part.size())
+            part = k;
+    return part;
+}
+
 bool TdmRap1Poz::PaymentBoxOk(const PaymentBox& box) {
     if (box.account.contains(u'X') || box.account.contains(u'Y') ||
         box.account.contains(QStringLiteral("--"))) {

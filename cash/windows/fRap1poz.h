@@ -140,6 +140,10 @@ private:
     void amountEntered(QWidget* field);
     bool amountEnter(QWidget* field);
     bool differenceAccountEnter(QLineEdit* field);
+    // In a register booking by budget paragraphs, an account whose synthetic
+    // part PARAG_KONTA knows is composed in the classification dialog; false
+    // when the dialog was left without an account (the field keeps its text).
+    bool composeParagraphAccount(QLineEdit* field);
     bool inCurrencyLine() const;
     void showCurrencyAmounts();
 

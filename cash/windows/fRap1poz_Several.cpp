@@ -7,6 +7,7 @@
 #include "cash/several/Decrees.h"
 #include "cash/windows/fRap1poz.h"
 #include "core/globals/Globals.h"
+#include "core/menu/MenuWindows.h"
 #include "masterdata/windows/AccountEntry.h"
 #include "platform/data/DataSet.h"
 #include "platform/widgets/Buttons.h"
@@ -345,7 +346,23 @@ void TfmRap1Poz::openPaymentBox() {
     boxAmount_->setFocus();
 }
 
+bool TfmRap1Poz::composeParagraphAccount(QLineEdit* field) {
+    const QString part = module_->ParagraphPartOf(field->text());
+    if (part.isEmpty()) return true;
+    core::g().ChosenAccount = part;
+    core::OpenMenuWindow(QStringLiteral("TfmKontoParagraf"));
+    const QString composed = core::g().ChosenAccount.trimmed();
+    if (composed.isEmpty()) return false;
+    field->setText(composed);
+    return true;
+}
+
 void TfmRap1Poz::BtnOkClick() {
+    // A payment booked by budget paragraphs takes its account whole.
+    if (!composeParagraphAccount(boxAccount_)) {
+        boxAccount_->setFocus();
+        return;
+    }
     TdmRap1Poz::PaymentBox box;
     box.amount = boxAmount_->value().value_or(core::Money());
     box.date = boxDate_->date();
@@ -445,7 +462,10 @@ bool TfmRap1Poz::severalKeyEvent(QObject* watched, int key) {
         return true;
     }
     if (watched == boxAccount_ && key == Qt::Key_F5) {
-        masterdata::ChooseAccountInEdit(boxAccount_);
+        if (module_->ParagraphPartOf(boxAccount_->text()).isEmpty())
+            masterdata::ChooseAccountInEdit(boxAccount_);
+        else
+            composeParagraphAccount(boxAccount_);
         return true;
     }
     if (watched == newNumber_ && isEnter(key)) {

@@ -117,10 +117,11 @@ TfmWyb1RapKasa::TfmWyb1RapKasa(int mode, data::DataSet& source, const QString& c
         computeBalance();
         openAccept->setFocus();
     });
-    for (QObject* o :
-         {static_cast<QObject*>(grid_->view()), static_cast<QObject*>(number_), static_cast<QObject*>(date_),
-          static_cast<QObject*>(payments_), static_cast<QObject*>(this)})
-        o->installEventFilter(this);
+    newAccept_ = newAccept;
+    // Every widget hears the keys: S leads to the search field from anywhere.
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
 }
 
 bool TfmWyb1RapKasa::onOpeningRow() const {
@@ -201,6 +202,11 @@ void TfmWyb1RapKasa::Search() {
 bool TfmWyb1RapKasa::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
+    // S moves to the search field from anywhere but a field that takes text.
+    if (key->key() == Qt::Key_S && searchPanel_->isVisible() && !qobject_cast<QLineEdit*>(watched)) {
+        search_->setFocus();
+        return true;
+    }
     if (watched == grid_->view()) {
         switch (key->key()) {
         case Qt::Key_Return:
@@ -213,12 +219,6 @@ bool TfmWyb1RapKasa::eventFilter(QObject* watched, QEvent* event) {
         case Qt::Key_Insert:
             ShowNewReportPanel();
             return true;
-        case Qt::Key_S:
-            if (searchPanel_->isVisible()) {
-                search_->setFocus();
-                return true;
-            }
-            break;
         default:
             break;
         }
@@ -237,6 +237,11 @@ bool TfmWyb1RapKasa::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == date_) {
         if (key->key() == Qt::Key_Escape) {
             newPanel_->hide();
+            return true;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            // A date of another month keeps the focus after its message.
+            if (core::CheckDateInActiveMonth(date_->date())) newAccept_->setFocus();
             return true;
         }
     } else if (watched == payments_ && key->key() == Qt::Key_Escape) {

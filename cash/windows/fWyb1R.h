@@ -70,6 +70,7 @@ private:
     QGroupBox* newPanel_;
     QLineEdit* number_;
     widgets::DateEdit* date_;
+    QPushButton* newAccept_;
     QGroupBox* openingPanel_;
     widgets::CurrencyEdit* receipts_;
     widgets::CurrencyEdit* payments_;

@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -56,6 +57,28 @@ bool holdsPlaceholder(const QString& account) {
 
 core::Money money(const widgets::CurrencyEdit* e) {
     return e->value().value_or(core::Money());
+}
+
+// A description memo: Tab leaves it, Enter breaks the line.
+QPlainTextEdit* memo(QWidget* parent, const char* name) {
+    auto* m = new QPlainTextEdit(parent);
+    m->setObjectName(QString::fromLatin1(name));
+    m->setTabChangesFocus(true);
+    m->setMaximumHeight(m->fontMetrics().lineSpacing() * 4);
+    return m;
+}
+
+// Descriptions keep their line breaks as the sibling program writes them.
+QString storedLines(const QString& typed) {
+    QString text = typed;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\n', QStringLiteral("\r\n"));
+    return text;
+}
+
+QString shownLines(const QString& stored) {
+    QString text = stored;
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 } // namespace
@@ -89,6 +112,12 @@ TfmWprPkPages::TfmWprPkPages(TWorkLines& lines, int& current, int mode, QWidget*
     f1->addRow(QStringLiteral("Numer dowodu"), edNumer1);
     f1->addRow(QStringLiteral("Numer faktury"), edFaktura1);
     f1->addRow(QStringLiteral("Tresc operacji"), edTresc1);
+    const bool memos = core::UsesMultilineDescription();
+    if (memos) {
+        mmTresc1 = memo(p1, "mmTresc1");
+        f1->setRowVisible(edTresc1, false);
+        f1->addRow(QStringLiteral("Tresc operacji"), mmTresc1);
+    }
     f1->addRow(QStringLiteral("Konto"), edKonto1);
     f1->addRow(QStringLiteral("Kwota WN"), edWn);
     f1->addRow(QStringLiteral("Kwota MA"), edMa);
@@ -122,6 +151,11 @@ TfmWprPkPages::TfmWprPkPages(TWorkLines& lines, int& current, int mode, QWidget*
     f2->addRow(QStringLiteral("Numer dowodu"), edNumer2);
     f2->addRow(QStringLiteral("Numer faktury"), edFaktura2);
     f2->addRow(QStringLiteral("Tresc operacji"), edTresc2);
+    if (memos) {
+        mmTresc2 = memo(p2, "mmTresc2");
+        f2->setRowVisible(edTresc2, false);
+        f2->addRow(QStringLiteral("Tresc operacji"), mmTresc2);
+    }
     f2->addRow(QStringLiteral("KWOTA"), edKwota);
     f2->addRow(QStringLiteral("KONTO WN"), edKontoWn);
     f2->addRow(QStringLiteral("RK"), edRKWn);
@@ -287,7 +321,7 @@ void TfmWprPkPages::enterIn(QWidget* field) {
     } else if (field == edNumer1) {
         next = edFaktura1;
     } else if (field == edFaktura1) {
-        next = edTresc1;
+        next = mmTresc1 ? static_cast<QWidget*>(mmTresc1) : edTresc1;
     } else if (field == edTresc1) {
         next = edKonto1;
     } else if (field == edKonto1) {
@@ -318,7 +352,7 @@ void TfmWprPkPages::enterIn(QWidget* field) {
     } else if (field == edNumer2) {
         next = edFaktura2;
     } else if (field == edFaktura2) {
-        next = edTresc2;
+        next = mmTresc2 ? static_cast<QWidget*>(mmTresc2) : edTresc2;
     } else if (field == edTresc2) {
         next = edKwota;
     } else if (field == edKwota) {
@@ -504,6 +538,8 @@ void TfmWprPkPages::fillFromCurrentLine() {
     edFaktura2->setText(l.NUMFAK);
     edTresc1->setText(l.TRESC);
     edTresc2->setText(l.TRESC);
+    for (QPlainTextEdit* m : {mmTresc1, mmTresc2})
+        if (m) m->setPlainText(shownLines(l.TRESC));
     edKontrahent->setText(l.KOD > 0 ? QString::number(l.KOD) : QString());
     contractorChecked_ = edKontrahent->text();
     if (mode_ == 2) {
@@ -559,9 +595,15 @@ bool TfmWprPkPages::checkAccount(QLineEdit* edit) {
     return true;
 }
 
+QString TfmWprPkPages::description(int page) const {
+    const QPlainTextEdit* m = page == 0 ? mmTresc1 : mmTresc2;
+    if (!m) return (page == 0 ? edTresc1 : edTresc2)->text();
+    return storedLines(m->toPlainText()).left(core::DescriptionWidth());
+}
+
 Method1Fields TfmWprPkPages::method1() const {
     Method1Fields f;
-    f.page = {edData1->date(), edDataDok1->date(), edNumer1->text(), edFaktura1->text(), edTresc1->text()};
+    f.page = {edData1->date(), edDataDok1->date(), edNumer1->text(), edFaktura1->text(), description(0)};
     f.account = edKonto1->text().trimmed();
     f.accountName = core::AccountName(f.account);
     f.debit = money(edWn);
@@ -576,7 +618,7 @@ Method1Fields TfmWprPkPages::method1() const {
 
 Method2Fields TfmWprPkPages::method2() const {
     Method2Fields f;
-    f.page = {edData2->date(), edDataDok2->date(), edNumer2->text(), edFaktura2->text(), edTresc2->text()};
+    f.page = {edData2->date(), edDataDok2->date(), edNumer2->text(), edFaktura2->text(), description(1)};
     f.amount = money(edKwota);
     f.debit = {edKontoWn->text().trimmed(), core::AccountName(edKontoWn->text().trimmed()),
                edRKWn->text().toUpper(), edRK1Wn->text().toUpper(), edRK2Wn->text().toInt()};

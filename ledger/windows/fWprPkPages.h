@@ -16,6 +16,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 
@@ -41,6 +42,9 @@ public:
     widgets::CurrencyEdit *edWn, *edMa, *edKwota;
     QLineEdit *edNumer2, *edFaktura2, *edTresc2, *edKontoWn, *edKontoMa;
     QLineEdit *edRKWn, *edRK1Wn, *edRK2Wn, *edRKMa, *edRK1Ma, *edRK2Ma;
+    // The multi-line descriptions that replace "Tresc operacji" where the
+    // installation describes operations in lines (null otherwise).
+    QPlainTextEdit *mmTresc1 = nullptr, *mmTresc2 = nullptr;
     QLineEdit* edKontrahent;
     QLabel* lbKontrahent;
     QCheckBox* cbWindykacja;
@@ -83,6 +87,8 @@ private:
     // Enter in a field: on to the next one, after the field's own work.
     void enterIn(QWidget* field);
     void fillFromCurrentLine();
+    // The description of a page: its memo's text cut to the description width, or its field.
+    QString description(int page) const;
     bool checkDate(widgets::DateEdit* edit);
     bool checkAccount(QLineEdit* edit);
     void openPanel(const QString& account, core::Money debit, core::Money credit, const QDate& documentDate);

@@ -150,6 +150,11 @@ void AccountHistory::Refresh(bool monthTab) {
     const int cardRow = card_.recNo();
     try {
         openDataset(card_, CardStatement(db_, year_, mode, chosen, accountMask_, kind));
+        // The opening sums are what the month began with.
+        for (const auto& [name, label] :
+             {std::pair{"KWOTA_WN0", "WN P.MCA"}, std::pair{"KWOTA_MA0", "MA P.MCA"}})
+            if (data::Field* f = card_.findField(QString::fromLatin1(name)))
+                f->displayLabel = QString::fromLatin1(label);
     } catch (...) {
         card_.enableControls();
         throw;

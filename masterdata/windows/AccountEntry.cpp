@@ -4,11 +4,13 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/lookups/Lookups.h"
+#include "core/params/Param.h"
 #include "masterdata/AccountCompletion.h"
 #include "masterdata/AccountSuggestion.h"
 #include "masterdata/dFBKartoteki.h"
 #include "masterdata/windows/fSzukKonta.h"
 #include "masterdata/windows/fSzukKontrah.h"
+#include "masterdata/windows/fWykazPrac.h"
 #include "platform/data/DataSet.h"
 #include "platform/widgets/DBGrid.h"
 #include "ui/fWyborRekordu.h"
@@ -174,6 +176,20 @@ bool suggestContractorAccount(const QString& prefix) {
     return true;
 }
 
+// An employee chosen in the employee list gives the account with its code.
+bool suggestEmployeeAccount(const QString& prefix) {
+    core::Globals& g = core::g();
+    const core::TDaneOkoncie info = core::AccountInfo();
+    g.PickedCode = info.Kod;
+    if (!PickEmployee(1) || g.PickedCode == 0) return false;
+    const QString advance = core::ParamStore().ReadString(QStringLiteral("KontoZaliczkiPracownika"),
+                                                          QStringLiteral("234"), core::ScopeGlobal);
+    g.ChosenAccount = dmFBKartoteki().CompleteAccountByTemplate(
+        EmployeeSettlementAccount(prefix, info, g.PickedCode, advance));
+    g.RegisterFilter.clear();
+    return true;
+}
+
 // A tax office chosen from URZEDY gives the account with its code.
 bool suggestTaxOfficeAccount(const QString& prefix) {
     const core::TDaneOkoncie& info = core::AccountInfo();
@@ -201,9 +217,9 @@ QString SuggestAccount(const QString& prefix) {
     }
     ClassifyAccount(core::dmBazaFB(), prefix);
     const int kind = core::AccountInfo().Jest;
-    // Employees are chosen from the employee list once it exists; until then
-    // their accounts are found in the account search like any other.
-    if ((kind == 1 && suggestContractorAccount(prefix)) || (kind == 3 && suggestTaxOfficeAccount(prefix)))
+    // A cancelled choice of a person or an office goes on to the account search.
+    if ((kind == 1 && suggestContractorAccount(prefix)) || (kind == 2 && suggestEmployeeAccount(prefix)) ||
+        (kind == 3 && suggestTaxOfficeAccount(prefix)))
         return g.ChosenAccount;
     dmFBKartoteki().OpenAccounts(prefix.size() < 3 ? data::FieldFilter{}
                                                    : AccountsBeginningWith(prefix.left(3).trimmed()));

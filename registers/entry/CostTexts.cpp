@@ -6,6 +6,7 @@
 
 #include "core/globals/Globals.h"
 #include "core/writer/dFBDane.h"
+#include "masterdata/ContractorLists.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
@@ -60,6 +61,33 @@ QString InvoiceEntry::CostContractorName(int code) {
     const auto row = fb::readRow(db_, QStringLiteral("Select NAZWA from KARTOD where kod=:KOD"),
                                  {{QStringLiteral("KOD"), code}});
     return row ? row->at(0).toString().trimmed() : QString();
+}
+
+bool InvoiceEntry::ChooseCostContractor(data::DataSet& rows) {
+    if (!SearchContractorList || !rows.active() || rows.recNo() < 0) return false;
+    core::Globals& g = core::g();
+    const int row = rows.recNo();
+    const int current = static_cast<int>(rows.value(QStringLiteral("RO_KO2")).toInt());
+    // The search starts at the row's contractor, not at a text of an earlier search.
+    g.SharedText.clear();
+    g.CurrentContractorCode = current;
+    g.PickedCode = current;
+    const bool chosen = SearchContractorList() && g.PickedCode > 0;
+    if (chosen) {
+        rows.moveTo(row);
+        rows.edit();
+        rows.setValue(QStringLiteral("RO_KO2"), g.PickedCode);
+        rows.post();
+    }
+    // The search moved the shared contractor query; the invoice's own contractor is current again.
+    if (masterdata::hasDmFBKartoteki()) {
+        data::FieldFilter own;
+        own.condition = QStringLiteral("KOD=:KOD");
+        own.params << std::pair{QStringLiteral("KOD"),
+                                fb::Value(header.text(QStringLiteral("KOD")).trimmed().toInt())};
+        masterdata::dmFBKartoteki().OpenContractors(masterdata::ContractorSearchFields(), own);
+    }
+    return chosen;
 }
 
 void InvoiceEntry::SubstituteTemplateAccounts() {

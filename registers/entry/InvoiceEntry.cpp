@@ -43,6 +43,20 @@ QString blanks(int n) {
     return QString(n, u' ');
 }
 
+// The numbers of the receipts (PZ) linked to the invoice, joined, when it has
+// more than one; a single receipt shows in the receipt number field itself.
+QString LinkedReceiptNumbers(fb::Database& db, int package) {
+    fb::Transaction tr(db, fb::ReadOnlyOptions());
+    data::DataSet links;
+    OpenReceiptLinks(links, tr, package);
+    QStringList numbers;
+    for (links.first(); !links.eof(); links.next())
+        numbers << links.value(QStringLiteral("NR_PZ")).toString().trimmed();
+    links.close();
+    tr.end();
+    return numbers.size() > 1 ? numbers.join(QStringLiteral(" , ")) : QString();
+}
+
 } // namespace
 
 InvoiceEntry::InvoiceEntry(fb::Database& db) : db_(db) {}
@@ -297,6 +311,7 @@ bool InvoiceEntry::LoadInvoiceDocument(int package) {
     for (const char* f : {"PROC_JPK", "GTU", "TEKST"})
         if (row.contains(QLatin1String(f))) header.set(QLatin1String(f), row.value(QLatin1String(f)));
     bankAccount = InvoiceBankAccount(db_, package);
+    receiptInfo = core::ListsReceiptDocuments() ? LinkedReceiptNumbers(db_, package) : QString();
     purchaseDate = row.value(QStringLiteral("DATA_DWP")).toDate();
     InvoiceKindCode = static_cast<int>(row.value(QStringLiteral("FV")).toInt());
     InvoiceCorrectionKind = static_cast<int>(row.value(QStringLiteral("FANO")).toInt());

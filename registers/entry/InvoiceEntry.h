@@ -202,6 +202,9 @@ public:
     bool RememberCostText(const QString& text);
     // The name of the contractor of RO_KO2; empty for 0 or less.
     QString CostContractorName(int code);
+    // F2 in the decree grid: the contractor search, started at the current
+    // row's RO_KO2, gives that column its code; true when one was chosen.
+    bool ChooseCostContractor(data::DataSet& rows);
     // "Podstaw dekrety": the accounts of the register's own template into the
     // rows of the same register column.
     void SubstituteTemplateAccounts();

@@ -254,6 +254,7 @@ TfmWprFaktura::TfmWprFaktura(int mode, QWidget* parent)
                 });
     root->addWidget(grid_, 1);
     lbRoKO2_ = new QLabel(this);
+    lbRoKO2_->setObjectName(QStringLiteral("lbRoKO2"));
     root->addWidget(lbRoKO2_);
 
     PanelEdycja_ = new QWidget(this);
@@ -820,6 +821,12 @@ bool TfmWprFaktura::eventFilter(QObject* o, QEvent* e) {
         if (isEnter(key) && column >= 4 && column <= 6 && core::UsesExtraCostTypes() &&
             model_->mode != entry::InvoiceEntry::Shown) {
             ChooseCostType(column - 4);
+            return true;
+        }
+        if (key == Qt::Key_F2 && core::UsesExtraCostTypes() && model_->mode != entry::InvoiceEntry::Shown) {
+            model_->ChooseCostContractor(rows);
+            ShowCostContractorName();
+            grid_->view()->setFocus();
             return true;
         }
         return false;

@@ -256,6 +256,11 @@ QString TdmRWDzial::PageFileBase() {
     return programFile(QStringLiteral("Wydruki/AnKoDz")) + core::ParamStore().StationNoText();
 }
 
+QStringList TdmRWDzial::PreviewFiles() {
+    const QFileInfo base(PageFileBase());
+    return {base.absolutePath(), base.fileName() + QStringLiteral(".*")};
+}
+
 void TdmRWDzial::SetAutomatic(bool on) {
     core::TParam& p = core::ParamStore();
     p.WriteIniValue(p.Ini(), kIniSection, kIniKey, on, core::KindBoolean);

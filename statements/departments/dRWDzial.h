@@ -124,6 +124,8 @@ public:
     static QString AccountsFile();   // "Defin/Def_Obr/KontaZa.DB"
     static QString SourceFile();     // the year folder's "FKMIES.DB"
     static QString PageFileBase();   // "Wydruki/AnKoDz" + workstation number
+    // The page files of the printout for the text preview: folder and mask.
+    static QStringList PreviewFiles();
 
     // ---- the variant ----
     bool AKiPAutomatycznie = true;

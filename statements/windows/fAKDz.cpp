@@ -1,11 +1,13 @@
 #include "statements/windows/fAKDz.h"
 
 #include "base/interaction/Interaction.h"
+#include "core/globals/Globals.h"
 #include "core/texts/PrintoutCaptions.h"
 #include "platform/data/DataSet.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MainFrame.h"
+#include "printing/windows/fViewTxtWydruk.h"
 #include "statements/departments/dRWDzial.h"
 #include "statements/windows/DefinitionWindowParts.h"
 #include "statements/windows/fAKDzKoszty.h"
@@ -120,8 +122,15 @@ void TfmAKDz::Renumber() {
 }
 
 void TfmAKDz::Prepare() {
-    BusyButtons busy({copy_, prepare_});
-    dmRWDzial().PrepareCostAnalysis();
+    bool written = false;
+    {
+        BusyButtons busy({copy_, prepare_});
+        written = dmRWDzial().PrepareCostAnalysis();
+    }
+    // The pages just written are shown, to be read or printed.
+    if (!written) return;
+    core::g().PrintoutFiles = departments::TdmRWDzial::PreviewFiles();
+    ui::TfmViewTxtWydruk::Pokaz();
 }
 
 bool TfmAKDz::eventFilter(QObject* o, QEvent* e) {

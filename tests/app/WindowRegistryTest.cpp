@@ -40,7 +40,6 @@ const QStringList kWindowsBuiltLater = {};
 const QStringList kRowsWithoutWindow = {
     "&DANE/&1 Rejestry Zakupu/Raport dekretowania faktur",
     "&DANE/&2 Rejestry sprzedaży/Raport dekretowania faktur",
-    "W&INDYKACJE/Wydruki,raporty/Zestawienia do bonusów",
 };
 
 // Registered windows that no menu row names, with the source that opens
@@ -131,17 +130,22 @@ TEST(WindowRegistry, EveryMenuRowOpensARegisteredWindow) {
         }
     }
     // The lists say only what is true: each window built later is named by a
-    // row and not registered yet; each row without a window exists.
+    // row and not registered yet; each row without a window exists and still
+    // opens none.
     for (const QString& w : kWindowsBuiltLater) {
         EXPECT_TRUE(named.contains(w)) << w.toStdString() << " is named by no menu row";
         EXPECT_FALSE(core::MenuWindowExists(w))
             << w.toStdString() << " is registered now: take it off the list";
     }
-    QStringList paths;
+    QMap<QString, QStringList> windowsOfRow;
     for (const core::MenuCommandRow& row : core::MenuCommandRows())
-        paths << row.path.join(u'/');
-    for (const QString& p : kRowsWithoutWindow)
-        EXPECT_TRUE(paths.contains(p)) << p.toStdString();
+        windowsOfRow.insert(row.path.join(u'/'), row.windows);
+    for (const QString& p : kRowsWithoutWindow) {
+        EXPECT_TRUE(windowsOfRow.contains(p)) << p.toStdString();
+        EXPECT_TRUE(windowsOfRow.value(p).isEmpty())
+            << p.toStdString() << " opens " << windowsOfRow.value(p).join(u',').toStdString()
+            << " now: take it off the list";
+    }
 }
 
 TEST(WindowRegistry, EveryRegisteredWindowHasAnOpener) {

@@ -12,6 +12,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/desktopdb/Paradox.h"
 #include "printing/text/StronaWydruku.h"
+#include "printing/windows/fViewTxtWydruk.h"
 #include "statements/departments/dRWDzial.h"
 #include "statements/windows/RegisterWindows.h"
 #include "statements/windows/fAKDz.h"
@@ -25,6 +26,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -582,8 +585,24 @@ TEST_F(DepartmentWindow, ManagementCostsTypedInAreSpreadByTheKeysAndTheVariantIs
     EXPECT_EQ(keys[0].dzial, 3);
     EXPECT_DOUBLE_EQ(keys[0].procent, 25);
 
-    // No row feeds the key bases: the key's 25% of 400 and of 100.
+    // No row feeds the key bases: the key's 25% of 400 and of 100. The pages
+    // written are shown in the text preview, which is left by its own button.
+    QStringList previewed;
+    QString firstPage;
+    ui().answerModal(typing::inDialog([&](QDialog& d) {
+        auto& preview = static_cast<ui::TfmViewTxtWydruk&>(d);
+        ASSERT_TRUE(typing::activate(&d));
+        for (const QString& p : preview.pages())
+            previewed << QFileInfo(p).fileName();
+        firstPage = preview.memo()->toPlainText();
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("&Wyjście"), &d));
+    }));
     ASSERT_TRUE(typing::pressButton(QStringLiteral("Przygotowanie danych "), w));
+    EXPECT_EQ(ui().pendingReplies(), 0);
+    EXPECT_EQ(ui().log().back().caption, QStringLiteral("Podgląd wydruku"));
+    EXPECT_EQ(previewed, pageFiles());
+    EXPECT_TRUE(firstPage.contains(QStringLiteral("ANLIZA KOSZTÓW I PRZYCHODÓW DLA DZIAŁÓW")))
+        << firstPage.toStdString();
     EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
     const auto kz = allLines().filter(QStringLiteral("% Kosztów zarządu"));
     ASSERT_EQ(kz.size(), 1);

@@ -129,6 +129,53 @@ TEST_F(ReportsWindow, TheChooserSearchesInvoicesInItsInvoiceMode) {
     d.edSzukaj()->setText("KOR");
     d.Search();
     EXPECT_EQ(ui().messages(), QStringList{"Nie ma takiej faktury !"});
+
+    // S leads to the search field from the grid and from a button; typed
+    // into the field it is a letter.
+    d.show();
+    QApplication::setActiveWindow(&d);
+    for (QWidget* from : {static_cast<QWidget*>(d.grid()->view()),
+                          static_cast<QWidget*>(d.findChild<QPushButton*>("BtnWyjscie"))}) {
+        d.edSzukaj()->clear();
+        from->setFocus();
+        QTest::keyClick(from, Qt::Key_S);
+        EXPECT_EQ(d.focusWidget(), d.edSzukaj());
+        EXPECT_TRUE(d.edSzukaj()->text().isEmpty());
+    }
+    QTest::keyClicks(d.edSzukaj(), "fas");
+    EXPECT_EQ(d.edSzukaj()->text(), "fas");
+    press(d, "BtnWyjscie");
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+}
+
+TEST_F(ReportsWindow, EnterInTheNewReportDateLeadsToAcceptOnlyInTheActiveMonth) {
+    line(3, 1, "1", 5, "201", "0", "100");
+    cash::TfmRaportKasa* w = cash::TfmRaportKasa::Pokaz();
+    ui().answerModal([this](QDialog& d) {
+        auto& chooser = dynamic_cast<cash::TfmWyb1RapKasa&>(d);
+        QTest::keyClick(chooser.grid()->view(), Qt::Key_Insert);
+        EXPECT_FALSE(chooser.pnlNowyRaport()->isHidden());
+        QTest::keyClicks(chooser.edNumer(), "7");
+        QTest::keyClick(chooser.edNumer(), Qt::Key_Return);
+        EXPECT_EQ(d.focusWidget(), chooser.edData());
+        // A date of another month: its message, and the focus stays.
+        chooser.edData()->setDate(day(1).addMonths(-1));
+        QTest::keyClick(chooser.edData(), Qt::Key_Return);
+        EXPECT_EQ(ui().messages().size(), 1);
+        EXPECT_TRUE(ui().messages().value(0).startsWith("Data poza zakresem aktualnego miesiąca"))
+            << ui().messages().value(0).toStdString();
+        EXPECT_EQ(d.focusWidget(), chooser.edData());
+        chooser.edData()->setDate(day(9));
+        QTest::keyClick(chooser.edData(), Qt::Key_Return);
+        auto* accept = d.findChild<QPushButton*>("BtnZatwierdzNowy");
+        EXPECT_EQ(d.focusWidget(), accept);
+        accept->click();
+        EXPECT_TRUE(chooser.pnlNowyRaport()->isHidden());
+        EXPECT_EQ(ui().messages().size(), 1);
+        press(d, "BtnWyjscie");
+        return d.result();
+    });
+    w->ZmianaRaportu();
 }
 
 } // namespace

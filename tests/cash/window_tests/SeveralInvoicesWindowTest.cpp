@@ -134,6 +134,76 @@ TEST_F(SeveralInvoicesWindow, ThePaymentBoxAccountIsCheckedOnEnter) {
               QStringLiteral("201-5"));
 }
 
+// In a register booking by budget paragraphs the payment box's account is
+// composed in the classification dialog when PARAG_KONTA knows its synthetic
+// part: at F5 and when the payment is confirmed; another account goes to the
+// account list at F5 as anywhere else.
+TEST_F(SeveralInvoicesWindow, APaymentInAParagraphRegisterComposesItsAccountInTheDialog) {
+    run("INSERT INTO PARAG_KONTA (KONTO, CZLONY) VALUES ('130', '12')");
+    masterdata::TdmFBKartoteki md(dm());
+    masterdata::setDmFBKartoteki(&md);
+    QStringList handed;
+    QString composed;
+    core::SetMenuWindow(QStringLiteral("TfmKontoParagraf"), [&](const QVariantList&) {
+        handed << core::g().ChosenAccount;
+        core::g().ChosenAccount = composed;
+    });
+    struct Unset {
+        ~Unset() {
+            masterdata::setDmFBKartoteki(nullptr);
+            core::g().ParagraphRegister = false;
+        }
+    } unset;
+    invoice(2, "FS/1", 1, "100");
+    invoice(2, "FS/2", 2, "200");
+    // The register chooser's line ended with ":P".
+    core::g().ParagraphRegister = true;
+    cash::TfmRap1Poz* w = newLine();
+    core::g().ParagraphRegister = false;
+    ASSERT_NE(w, nullptr);
+    w->edKontrahent()->setText(QStringLiteral("5"));
+    w->SeveralKey(Qt::Key_F3);
+    data::DataSet& rows = w->module().Invoices();
+    rows.first();
+    QTest::keyClick(w->DBGrid1()->view(), Qt::Key_Return);
+    ASSERT_TRUE(w->GBox1()->isVisibleTo(w));
+
+    // F5 on the synthetic part: the dialog left without an account, then composing one.
+    w->edKontoWplaty()->setText(QStringLiteral("1305"));
+    QTest::keyClick(w->edKontoWplaty(), Qt::Key_F5);
+    EXPECT_EQ(w->edKontoWplaty()->text(), QStringLiteral("1305"));
+    composed = QStringLiteral("130-75011-4010");
+    QTest::keyClick(w->edKontoWplaty(), Qt::Key_F5);
+    EXPECT_EQ(w->edKontoWplaty()->text(), composed);
+    EXPECT_EQ(handed, (QStringList{"130", "130"}));
+
+    // An account PARAG_KONTA does not know goes to the account list.
+    w->edKontoWplaty()->setText(QStringLiteral("400"));
+    ui().answerModal([](QDialog&) { return int(QDialog::Rejected); });
+    QTest::keyClick(w->edKontoWplaty(), Qt::Key_F5);
+    EXPECT_EQ(ui().pendingReplies(), 0);
+    EXPECT_EQ(handed.size(), 2);
+
+    // Confirming the payment composes a synthetic part typed alone; a composed account is kept.
+    w->edKwotaWplaty()->setText(QStringLiteral("80"));
+    w->edKontoWplaty()->setText(QStringLiteral("130"));
+    composed = QStringLiteral("130-75011-4210");
+    w->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+    EXPECT_FALSE(w->GBox1()->isVisibleTo(w));
+    EXPECT_EQ(rows.value(QStringLiteral("KONTO")).toString().trimmed(), composed);
+    EXPECT_EQ(handed.size(), 3);
+
+    rows.next();
+    QTest::keyClick(w->DBGrid1()->view(), Qt::Key_Return);
+    ASSERT_TRUE(w->GBox1()->isVisibleTo(w));
+    w->edKwotaWplaty()->setText(QStringLiteral("50"));
+    w->edKontoWplaty()->setText(QStringLiteral("130-75011-4300"));
+    w->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+    EXPECT_EQ(rows.value(QStringLiteral("KONTO")).toString().trimmed(), QStringLiteral("130-75011-4300"));
+    EXPECT_EQ(handed.size(), 3);
+    EXPECT_EQ(ui().messages(), QStringList());
+}
+
 TEST_F(SeveralInvoicesWindow, TheBlankRowOpensTheNewInvoiceGroup) {
     invoice(2, "FS/1", 1, "100");
     cash::TfmRap1Poz* w = newLine();

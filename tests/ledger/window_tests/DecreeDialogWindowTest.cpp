@@ -4,10 +4,13 @@
 // and the vehicles.
 #include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
+#include "core/params/Param.h"
 #include "ledger/windows/fWprPk.h"
 #include "ledger/windows/fWprPkPages.h"
 #include "masterdata/dFBKartoteki.h"
+#include "masterdata/windows/fWykazPrac.h"
 #include "platform/data/DataSet.h"
+#include "platform/db/Query.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "tests/ledger/LedgerFixture.h"
@@ -19,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -154,6 +158,124 @@ TEST_F(DecreeDialogWindow, EnterLeadsThroughTheFieldsOfBothPagesAndOffersTheCost
                                 "300|0.00|80.00|PK/6|||0|5"}));
     // The dialog and the two lists, no contractor list.
     EXPECT_EQ(ui().texts(core::ScriptedInteraction::Kind::Modal).size(), 3);
+}
+
+TEST_F(DecreeDialogWindow, TheDescriptionMemoKeepsItsLinesCutToTheDescriptionWidth) {
+    core::setProfileOption(QStringLiteral("UsesMultilineDescription"), true);
+    core::setProfileValue(QStringLiteral("DescriptionWidth"), 23);
+    ledger::TfmWprPk w;
+    addLines(w, [&](TfmWprPkPages& d) {
+        ASSERT_NE(d.mmTresc1, nullptr);
+        EXPECT_FALSE(d.edTresc1->isVisibleTo(&d));
+        // "Metoda 1": Enter breaks the memo's line, Tab leaves it.
+        typing::click(d.edFaktura1);
+        typing::enter(&d);
+        EXPECT_EQ(typing::focused(&d), static_cast<QWidget*>(d.mmTresc1));
+        typing::type(QStringLiteral("Zakup paliwa"), &d);
+        typing::enter(&d);
+        typing::type(QStringLiteral("dla biura i magazynu"), &d);
+        typing::tab(&d);
+        typing::click(d.edKonto1);
+        typing::type(QStringLiteral("402"), &d);
+        typing::click(d.edWn);
+        typing::type(QStringLiteral("10"), &d);
+        typing::click(d.btnZapisz1);
+
+        ASSERT_TRUE(typing::chooseTab(QStringLiteral("Metoda2"), &d));
+        typing::click(d.edFaktura2);
+        typing::enter(&d);
+        EXPECT_EQ(typing::focused(&d), static_cast<QWidget*>(d.mmTresc2));
+        typing::type(QStringLiteral("Opłata"), &d);
+        typing::enter(&d);
+        typing::type(QStringLiteral("za marzec"), &d);
+        typing::click(d.edKwota);
+        typing::type(QStringLiteral("5"), &d);
+        typing::click(d.edKontoWn);
+        typing::type(QStringLiteral("402"), &d);
+        typing::click(d.edKontoMa);
+        typing::type(QStringLiteral("300"), &d);
+        typing::click(d.btnZapisz2);
+    });
+    EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'|').toStdString();
+    QStringList got;
+    for (const ledger::WorkLine& l : w.lines().rows())
+        got << l.KONTO + u'|' + l.TRESC;
+    EXPECT_EQ(got, (QStringList{"402|Zakup paliwa\r\ndla biura", "402|Opłata\r\nza marzec",
+                                "300|Opłata\r\nza marzec"}));
+}
+
+// F5 on the beginning of an employee's settlement account offers the
+// employees; the chosen one's account goes into the field.
+TEST_F(DecreeDialogWindow, F5OnAnEmployeeAccountOffersTheEmployeesAndWritesTheAccount) {
+    masterdata::TdmFBKartoteki md(dm());
+    masterdata::setDmFBKartoteki(&md);
+    const struct Unset {
+        ~Unset() { masterdata::setDmFBKartoteki(nullptr); }
+    } unset;
+    // The server's account rules: 234-, 240- and 235-XX- hold employees' codes.
+    fb::Database& db = dm().IBDatabaseZORV();
+    {
+        fb::Transaction tr(db);
+        tr.start();
+        fb::Query q(db, tr);
+        q.setParamCheck(false);
+        q.setSql(QStringLiteral(
+            "CREATE OR ALTER PROCEDURE P_DANEOKONCIE (PKONTO VARCHAR(20))\n"
+            "RETURNS (JEST INTEGER, NAZWA VARCHAR(130), TYP CHAR(1), K_SYNT VARCHAR(20), "
+            "KOD INTEGER, SZER INTEGER, PKWK INTEGER, PREFIX VARCHAR(15))\nAS\nBEGIN\n"
+            "  JEST = 0; KOD = 0; SZER = 0; PKWK = 0; PREFIX = ''; K_SYNT = ''; TYP = 'R'; NAZWA = '';\n"
+            "  IF (PKONTO STARTING WITH '234') THEN BEGIN JEST = 2; PKWK = 8; SZER = 3; PREFIX = '234-'; "
+            "END\n"
+            "  IF (PKONTO STARTING WITH '240') THEN BEGIN JEST = 2; PKWK = 5; SZER = 3; PREFIX = '240-'; "
+            "END\n"
+            "  IF (PKONTO STARTING WITH '235') THEN BEGIN JEST = 2; PKWK = 8; SZER = 3; PREFIX = '235-XX-'; "
+            "END\n  SUSPEND;\nEND"));
+        q.execute();
+        tr.commit();
+    }
+    exec(QStringLiteral(
+        "INSERT INTO PRACOW (KOD, NAZWISKO, IMIE, WYROZNIK) VALUES (3, 'Adamski', 'Jan', '04')"));
+    exec(QStringLiteral(
+        "INSERT INTO PRACOW (KOD, NAZWISKO, IMIE, WYROZNIK) VALUES (7, 'Nowak', 'Ewa', '15')"));
+    core::ParamStore().WriteValue(QStringLiteral("KontoZaliczkiPracownika"), QStringLiteral("234-XX-"),
+                                  core::KindString, core::ScopeGlobal);
+    core::g().ContractorCodeDigits = 3;
+    struct Case {
+        const char* typed;
+        int employee; // 0: the list left without a choice
+        const char* result;
+    } cases[] = {
+        // The employee-advance account shares the beginning: the code and the employee's mark.
+        {"234-", 7, "234-15-007"},
+        // Another beginning: the typed part up to the code position and the code.
+        {"240-", 3, "240-003"},
+        // A pattern with the mark: the typed beginning extended by it.
+        {"235", 7, "235-15-007"},
+        // No choice: the account search of the beginning, left as well.
+        {"240-", 0, "240-"},
+    };
+    ledger::TfmWprPk w;
+    addLines(w, [&](TfmWprPkPages& d) {
+        for (const Case& c : cases) {
+            typing::click(d.edKonto1);
+            d.edKonto1->clear();
+            typing::type(QString::fromLatin1(c.typed), &d);
+            int startedOn = -1;
+            ui().answerModal([&](QDialog& list) {
+                data::DataSet& employees = *static_cast<masterdata::TfmWykazPrac&>(list).grid()->dataSet();
+                startedOn = static_cast<int>(employees.value(QStringLiteral("KOD")).toInt());
+                if (c.employee == 0) return int(QDialog::Rejected);
+                EXPECT_TRUE(employees.locate(QStringLiteral("KOD"), {fb::Value(c.employee)}));
+                typing::pressButton(QStringLiteral("&Wybór pracownika"), &list);
+                return list.result();
+            });
+            if (c.employee == 0) ui().answerModal([](QDialog&) { return int(QDialog::Rejected); });
+            typing::press(Qt::Key_F5, Qt::NoModifier, &d);
+            EXPECT_EQ(ui().pendingReplies(), 0) << c.typed;
+            EXPECT_GE(startedOn, 0) << c.typed;
+            EXPECT_EQ(d.edKonto1->text(), QString::fromLatin1(c.result)) << c.typed;
+        }
+    });
 }
 
 TEST_F(DecreeDialogWindow, AnAccountWithPlaceholdersKeepsTheFocus) {

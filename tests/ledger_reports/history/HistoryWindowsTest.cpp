@@ -15,8 +15,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
+#include <QTest>
 
 namespace historytest {
 namespace {
@@ -79,6 +83,24 @@ TEST_F(HistoryWindows, ASecondOpeningKeepsTheWindowAndItsFilter) {
     EXPECT_TRUE(core::g().AccountHistoryFilter.isEmpty());
     EXPECT_EQ(TfmVHistKonta::instance(), nullptr);
     EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join('\n').toStdString();
+}
+
+TEST_F(HistoryWindows, TheCardNamesTheOpeningSumsOfTheMonth) {
+    core::g().AccountHistoryFilter = QStringLiteral("201");
+    TfmVHistKonta* w = TfmVHistKonta::Pokaz();
+    QTabBar* bar = w->tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(TfmVHistKonta::TabKartoteka).center());
+    ASSERT_EQ(w->tabs->currentIndex(), TfmVHistKonta::TabKartoteka);
+    QStringList titles;
+    const QAbstractItemModel* model = w->gridKartoteka->view()->model();
+    for (int c = 0; c < model->columnCount(); ++c)
+        titles << model->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titles.mid(4, 4), (QStringList{"KWOTA_WN", "KWOTA_MA", "WN P.MCA", "MA P.MCA"}));
+    // A refresh opens the card anew and keeps its titles.
+    QTest::keyClick(w->edFiltr, Qt::Key_Return);
+    EXPECT_EQ(model->headerData(6, Qt::Horizontal).toString(), QStringLiteral("WN P.MCA"));
+    w->findChild<QPushButton*>(QStringLiteral("btnWyjscie"))->click();
+    EXPECT_EQ(TfmVHistKonta::instance(), nullptr);
 }
 
 TEST_F(HistoryWindows, AMonthExportToAFolderThroughAFileIsReportedAndLeavesNoFile) {

@@ -245,6 +245,48 @@ TEST_F(ProductGroups, TheSalesTypeListStoresTheChosenLetterAndShowsTheStoredOne)
     }
 }
 
+TEST_F(ProductGroups, ThePromotionFlagIsStoredOnlyWhereGroupsAreNumbered) {
+    // The group panel would take over "&Nowy"; the grid is the subject here.
+    core::setProfileOption(QStringLiteral("UsesWebShopColumns"), false);
+    struct Case {
+        bool numbered;
+        int stored;
+    } cases[] = {{true, 1}, {false, 0}};
+    for (const Case& c : cases) {
+        exec(QStringLiteral("DELETE FROM GRUPYAS"));
+        group(QStringLiteral("001"), QStringLiteral("Pierwsza"));
+        exec(QStringLiteral("UPDATE GRUPYAS SET CZY_PROM=0"));
+        core::setProfileOption(QStringLiteral("UsesProductCollections"), c.numbered);
+        int result = -1;
+        ui().answerModal([&](QDialog& d) {
+            auto& w = static_cast<TfmWykazGRupAso&>(d);
+            w.findChild<QPushButton*>(QStringLiteral("btnEdycja"))->click();
+            QAbstractItemModel* model = w.DBGrid1()->view()->model();
+            int name = -1, promotion = -1;
+            for (int i = 0; i < w.DBGrid1()->columnCount(); ++i) {
+                const QString f = w.DBGrid1()->column(i).fieldName.toUpper();
+                if (f == u"NAZWA") name = i;
+                if (f == u"CZY_PROM") promotion = i;
+            }
+            EXPECT_GE(name, 0);
+            EXPECT_GE(promotion, 0);
+            EXPECT_TRUE(model->setData(model->index(0, name), QStringLiteral("Promocyjna")));
+            EXPECT_TRUE(model->setData(model->index(0, promotion), 1));
+            w.findChild<QPushButton*>(QStringLiteral("btnWyjscie"))->click();
+            result = d.result();
+            return result;
+        });
+        TfmWykazGRupAso::Run();
+        EXPECT_EQ(result, QDialog::Accepted) << c.numbered;
+        EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT NAZWA FROM GRUPYAS WHERE GRUPA='001'")).toString().trimmed(),
+                  QStringLiteral("Promocyjna"))
+            << c.numbered;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT CZY_PROM FROM GRUPYAS WHERE GRUPA='001'")).toInt(), c.stored)
+            << c.numbered;
+    }
+}
+
 class ProductGroupWindow : public ProductGroups {
 protected:
     void SetUp() override {

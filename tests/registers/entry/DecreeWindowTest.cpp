@@ -3,6 +3,7 @@
 #include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "core/writer/dFBDane.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/widgets/DBGrid.h"
 #include "registers/windows/fSumy4i5Fa.h"
@@ -186,6 +187,49 @@ TEST_F(DecreeWindow, TheCostTypeColumnsPickTheirCodes) {
     rows.moveTo(1);
     EXPECT_EQ(rows.value(QStringLiteral("RO_KO1")).toString().trimmed(), QStringLiteral("K2"));
     EXPECT_EQ(w_->focusWidget(), grid);
+}
+
+// F2 in the decree grid searches the contractor of RO_KO2 from the row's
+// own code; the invoice's contractor is current again afterwards.
+TEST_F(DecreeWindow, F2PutsTheChosenContractorIntoTheSecondCostColumn) {
+    w_.reset();
+    core::setProfileOption(QStringLiteral("UsesExtraCostTypes"), true);
+    addContractor(7, QStringLiteral("NOWAK"), QStringLiteral("Nowak sp. j."));
+    w_ = std::make_unique<registers::TfmWprFaktura>(0);
+    typing::activate(w_.get());
+    enter(w_->contractorEdit(), QStringLiteral("1"));
+    ui().clear();
+    data::DataSet& rows = core::dmFBDane().TblRzVat();
+    rows.moveTo(1);
+    rows.edit();
+    rows.setValue(QStringLiteral("RO_KO2"), 1);
+    rows.post();
+    QTableView* grid = w_->grid()->view();
+    ASSERT_TRUE(typing::clickCell(grid, 1, QStringLiteral("RO_KO2")));
+    int startedAt = -1;
+    ui().answerModal(typing::inDialog([&](QDialog& d) {
+        typing::activate(&d);
+        data::DataSet& list = masterdata::dmFBKartoteki().IBQueryKartod();
+        startedAt = static_cast<int>(list.value(QStringLiteral("KOD")).toInt());
+        ASSERT_TRUE(list.locate(QStringLiteral("KOD"), {fb::Value(7)}));
+        typing::enter(&d);
+    }));
+    QTest::keyClick(grid, Qt::Key_F2);
+    EXPECT_EQ(ui().pendingReplies(), 0);
+    EXPECT_EQ(startedAt, 1);
+    rows.moveTo(1);
+    EXPECT_EQ(rows.value(QStringLiteral("RO_KO2")).toInt(), 7);
+    EXPECT_EQ(w_->findChild<QLabel*>(QStringLiteral("lbRoKO2"))->text(), QStringLiteral("Nowak sp. j."));
+    data::DataSet& contractors = masterdata::dmFBKartoteki().IBQueryKartod();
+    EXPECT_EQ(contractors.recordCount(), 1);
+    EXPECT_EQ(contractors.value(QStringLiteral("KOD")).toInt(), 1);
+
+    // Nothing chosen leaves the code.
+    ui().answerModal([](QDialog&) { return int(QDialog::Rejected); });
+    QTest::keyClick(grid, Qt::Key_F2);
+    rows.moveTo(1);
+    EXPECT_EQ(rows.value(QStringLiteral("RO_KO2")).toInt(), 7);
+    EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'|').toStdString();
 }
 
 } // namespace

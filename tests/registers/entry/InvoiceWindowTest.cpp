@@ -3,6 +3,7 @@
 // window at a time, amounts typed with a comma or a point; the one-off
 // contractor dialog and the cash payment dialog.
 #include "core/menu/MenuWindows.h"
+#include "core/params/InstallationProfile.h"
 #include "platform/data/DataSet.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
@@ -111,6 +112,35 @@ TEST_F(InvoiceWindow, ABookedInvoiceStaysReadOnlyAfterTheCorrectionGate) {
     EXPECT_EQ(w.Tag(), 1);
     EXPECT_FALSE(w.saveButton()->isEnabled());
     EXPECT_FALSE(w.kindBox()->isEnabled());
+}
+
+// An opened invoice names its receipts when it has several of them and the
+// installation lists them.
+TEST_F(InvoiceWindow, AnOpenedInvoiceListsItsLinkedReceipts) {
+    document(QStringLiteral("REJZAK"), 11, 5, 1, 1, {{"ROKMC", year + QStringLiteral(".03")}, {"FV", 1}});
+    document(QStringLiteral("REJZAK"), 12, 5, 2, 1, {{"ROKMC", year + QStringLiteral(".03")}, {"FV", 1}});
+    const QDate march(year.toInt(), 3, 1);
+    int key = 0;
+    for (const auto& [package, number, day] :
+         {std::tuple{11, "PZ/2", 5}, std::tuple{11, "PZ/1", 1}, std::tuple{12, "PZ/9", 9}})
+        insert(QStringLiteral("NR_WZFA"), {{"KLUCZ", ++key},
+                                           {"NR_PACZKI", package},
+                                           {"NR_WZ", QString::fromLatin1(number)},
+                                           {"DATA_WZ", march.addDays(day - 1)}});
+    struct Case {
+        bool lists;
+        int package;
+        const char* shown;
+    } cases[] = {{true, 11, "PZ/1 , PZ/2"}, {true, 12, ""}, {false, 11, ""}};
+    for (const Case& c : cases) {
+        core::setProfileOption(QStringLiteral("ListsReceiptDocuments"), c.lists);
+        registers::RegisterListRequest r = registers::RegisterListRequest::current();
+        ASSERT_TRUE(registers::OpenRegisterList(*dane_, r, c.package));
+        registers::TfmWprFaktura w(1);
+        EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("lbInfoPzty"))->text(), QString::fromUtf8(c.shown))
+            << c.lists << " " << c.package;
+    }
+    core::clearProfileOverrides();
 }
 
 TEST_F(InvoiceWindow, AmountsTakeACommaOrAPoint) {
