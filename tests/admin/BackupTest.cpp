@@ -271,6 +271,23 @@ TEST_F(BackupTest, RestoreBringsBackTheBackedUpDatabaseOnlyWhenAloneAndAllowed) 
     EXPECT_EQ(log.first(), QStringLiteral("12.12.2026 10:15:30"));
 }
 
+// A login that sees only its own attachments cannot count the others: it
+// gets no count rather than a false none.
+TEST_F(BackupTest, OtherAttachmentsAreCountedOnlyByALoginThatSeesThemAll) {
+    fb::Database operatorLogin;
+    operatorLogin.attach(source_, fb::ConnectParams{QStringLiteral("KOWALSKI"), QString(), QString()});
+    EXPECT_EQ(admin::OtherAttachmentsOf(operatorLogin), std::nullopt) << "the SYSDBA attachment is there";
+    {
+        admin::BackupRun run(dm(), admin::BackupSettings{});
+        std::optional<int> seen = run.OtherAttachments();
+        for (int i = 0; i < 200 && seen == 0; ++i) {
+            QTest::qWait(25);
+            seen = run.OtherAttachments();
+        }
+        EXPECT_GE(seen, 1) << "SYSDBA sees the operator's attachment";
+    }
+}
+
 TEST_F(BackupTest, RemoteServersBackupFileIsReadThroughTheMappedWindowsFolder) {
     core::TParam& p = core::ParamStore();
     p.WriteValue(QStringLiteral("SerwerBazy"), QStringLiteral("serwer"), core::KindString, core::ScopeIni);
