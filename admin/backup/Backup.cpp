@@ -185,12 +185,27 @@ QString BackupRun::LocalBackupFile(const QString& backupFile, const QString& ser
     return core::WithTrailingSeparator(*folder) + FileNamePart(backupFile);
 }
 
-int BackupRun::OtherAttachments() {
-    const auto row =
-        fb::readRow(dm_.IBDatabaseZORV(), QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS "
-                                                         "WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
-                                                         "AND COALESCE(MON$SYSTEM_FLAG, 0) = 0"));
-    return row ? static_cast<int>(row->at(0).toInt()) : 0;
+std::optional<int> OtherAttachmentsOf(fb::Database& db) {
+    // What the engine lets this login see decides whether the count means
+    // anything; the owner of the system tables is the database's owner.
+    const auto row = fb::readRow(
+        db,
+        QStringLiteral("SELECT TRIM(CURRENT_USER), TRIM(CURRENT_ROLE), "
+                       "(SELECT TRIM(RDB$OWNER_NAME) FROM RDB$RELATIONS "
+                       "WHERE RDB$RELATION_NAME = 'RDB$DATABASE'), "
+                       "(SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                       "AND COALESCE(MON$SYSTEM_FLAG, 0) = 0) "
+                       "FROM RDB$DATABASE"));
+    if (!row) return std::nullopt;
+    const QString user = row->at(0).toString().toUpper();
+    const bool seesAll = user == u"SYSDBA" || row->at(1).toString().toUpper() == u"RDB$ADMIN" ||
+                         user == row->at(2).toString().toUpper();
+    if (!seesAll) return std::nullopt;
+    return static_cast<int>(row->at(3).toInt());
+}
+
+std::optional<int> BackupRun::OtherAttachments() {
+    return OtherAttachmentsOf(dm_.IBDatabaseZORV());
 }
 
 void BackupRun::startLog() {
@@ -344,10 +359,15 @@ bool BackupRun::Restore(const QString& backupFile) {
                        "zostaną wszystkie DANE !"));
     if (!ui.confirm(QStringLiteral("Rozpocząć RESTORE bazy"))) return false;
     // Replacing the database under other users' feet loses their work.
-    const int others = OtherAttachments();
-    if (others > 0) {
+    const std::optional<int> others = OtherAttachments();
+    if (!others) {
+        if (!ui.confirm(QStringLiteral("Nie można sprawdzić, czy z bazy korzystają inne połączenia: widzi je "
+                                       "tylko SYSDBA, właściciel bazy lub rola RDB$ADMIN.") +
+                        u'\n' + QStringLiteral("Czy program jest zamknięty na pozostałych stanowiskach?")))
+            return false;
+    } else if (*others > 0) {
         ui.message(QStringLiteral("RESTORE nie może być wykonany: z bazy korzystają inne połączenia (") +
-                   QString::number(others) +
+                   QString::number(*others) +
                    QStringLiteral("). Zamknij program na pozostałych stanowiskach."));
         return false;
     }

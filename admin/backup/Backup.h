@@ -18,6 +18,9 @@
 namespace core {
 class TdmBazaFB;
 }
+namespace fb {
+class Database;
+}
 
 namespace admin {
 
@@ -29,6 +32,12 @@ QString DefaultBackupFile(const QString& folder, const QString& databaseFile, co
 QString ZipNameOf(const QString& backupFile);
 QString BackupLogName(const QDate& day);  // "hBac" + day + ".txt"
 QString RestoreLogName(const QDate& day); // "hRes" + day + ".txt"
+// Attachments to the database other than db's own. Firebird 3 lists every
+// attachment only to SYSDBA, the database's owner and the RDB$ADMIN role, and
+// to any other login only its own: for such a login the others cannot be
+// counted, and the answer is nullopt rather than a false none.
+std::optional<int> OtherAttachmentsOf(fb::Database& db);
+
 // The file name after the last separator ("/" or "\").
 QString FileNamePart(const QString& path);
 // The text before the file name, separator included.
@@ -107,8 +116,8 @@ public:
     // Where this workstation reads the backup file: the file itself, or for
     // a remote server the server's backup folder as seen from here + its name.
     QString LocalBackupFile(const QString& backupFile, const QString& serverFolderView) const;
-    // Attachments to the database other than this one.
-    int OtherAttachments();
+    // Attachments to the database other than this one (OtherAttachmentsOf).
+    std::optional<int> OtherAttachments();
 
 private:
     void startLog();

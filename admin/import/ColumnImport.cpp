@@ -181,9 +181,11 @@ std::optional<LoadedPlan> LoadPlan(ColumnSource format, const QString& path, con
         if (!fields.isEmpty()) plan.key = fields.front().toUpper();
         return plan;
     }
-    const auto book = sheets::ReadWorkbook(path, sheet);
+    QString why;
+    const auto book = sheets::ReadWorkbook(path, sheet, &why);
     if (!book) {
-        ui.message(QStringLiteral("Nie można odczytać arkusza ") + path);
+        ui.message(QStringLiteral("Nie można odczytać arkusza ") + path +
+                   (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
         return std::nullopt;
     }
     // A price sheet's headers vary from supplier to supplier; its columns do not.
@@ -245,9 +247,11 @@ bool ImportColumns(core::TdmZapis& zapis, const ColumnImportRequest& r, const Im
             return false;
         }
     } else {
-        book = sheets::ReadWorkbook(r.path, r.sheet);
+        QString why;
+        book = sheets::ReadWorkbook(r.path, r.sheet, &why);
         if (!book) {
-            ui.message(QStringLiteral("Nie można odczytać arkusza ") + r.path);
+            ui.message(QStringLiteral("Nie można odczytać arkusza ") + r.path +
+                       (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
             return false;
         }
     }

@@ -45,6 +45,14 @@ std::optional<QDate> compactDate(const QString& text) {
     return d;
 }
 
+// An amount field as its digits: quotes may enclose it, never stand inside
+// it ("1"2"3" is no 123), so only an enclosing pair is taken off.
+QString amountField(const QString& raw) {
+    const QString t = raw.trimmed();
+    if (t.size() >= 2 && t.startsWith(u'"') && t.endsWith(u'"')) return t.mid(1, t.size() - 2);
+    return t;
+}
+
 } // namespace
 
 QString StatementFileKey(int fileType, const QString& path, bool directBooking) {
@@ -91,7 +99,7 @@ LineRead ReadElixirLine(const QString& text) {
     r.line.date = *date;
     // The amount in grosze, plain digits only: the side code tells money in
     // from money out, so a sign is no part of it.
-    const QString grosze = without(field(f, 2), {u'"'}).trimmed();
+    const QString grosze = amountField(field(f, 2)).trimmed();
     const bool digits = !grosze.isEmpty() && std::all_of(grosze.begin(), grosze.end(),
                                                          [](QChar c) { return c >= u'0' && c <= u'9'; });
     const std::optional<core::Decimal> cents = digits ? core::Decimal::parse(grosze) : std::nullopt;
@@ -113,7 +121,7 @@ LineRead ReadSemicolonLine(const QString& text) {
     const auto date = compactDate(compact);
     if (!date) return bad(QStringLiteral("data \"%1\"").arg(dateText));
     r.line.date = *date;
-    QString amountText = without(field(f, 6), {u' ', u'"'});
+    QString amountText = without(amountField(field(f, 6)), {u' '});
     amountText.replace(u',', u'.');
     const auto amount = core::Money::parse(amountText);
     if (!amount || amountText.isEmpty()) return bad(QStringLiteral("kwota \"%1\"").arg(field(f, 6)));

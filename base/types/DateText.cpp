@@ -7,17 +7,21 @@ namespace core {
 
 namespace {
 
+ConversionError notADate(const QString& text) {
+    return ConversionError(QStringLiteral("'%1' nie jest poprawną datą").arg(text));
+}
+
 // A field of a fixed-position text as a number.
 int numberAt(const QString& text, int from, int length) {
     bool ok = false;
     const int n = text.mid(from - 1, length).trimmed().toInt(&ok);
-    if (!ok) throw ConversionError(text);
+    if (!ok) throw notADate(text);
     return n;
 }
 
 QDate checkedDate(const QString& text, int y, int m, int d) {
     QDate date(y, m, d);
-    if (!date.isValid()) throw ConversionError(text);
+    if (!date.isValid()) throw notADate(text);
     return date;
 }
 
@@ -27,8 +31,7 @@ QDate ZeroDate() {
     return QDate(1899, 12, 30);
 }
 
-ConversionError::ConversionError(const QString& text)
-    : std::runtime_error(QStringLiteral("'%1' nie jest poprawną datą").arg(text).toStdString()) {}
+ConversionError::ConversionError(const QString& text) : std::runtime_error(text.toStdString()) {}
 
 QDateTime ParseDateText(const QString& text) {
     const QDateTime none(ZeroDate(), QTime(0, 0));
@@ -53,7 +56,7 @@ QDate ParseIsoOrDmyDate(const QString& text) {
 QDateTime ParseDateTimeText(const QString& text) {
     const QDate d = ParseDmyDate(text.left(10));
     const QTime t(numberAt(text, 12, 2), numberAt(text, 15, 2), numberAt(text, 18, 2));
-    if (!t.isValid()) throw ConversionError(text);
+    if (!t.isValid()) throw notADate(text);
     return QDateTime(d, t);
 }
 

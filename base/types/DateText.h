@@ -12,10 +12,12 @@ namespace core {
 // The zero date that stands for a missing date.
 QDate ZeroDate();
 
-// Raised by the fixed-position parsers when a field is no number or the date does not exist.
+// Raised by the fixed-position parsers when a field is no number or the date
+// does not exist, and by readers for a value they cannot take; what() is the
+// message as given.
 class ConversionError : public std::runtime_error {
 public:
-    explicit ConversionError(const QString& text);
+    explicit ConversionError(const QString& message);
 };
 
 // These raise ConversionError when a field is no number or the date does not

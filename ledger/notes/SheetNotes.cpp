@@ -208,9 +208,11 @@ std::optional<int> TypedRegister(const QString& text) {
 std::optional<SheetLoad> LoadSheetNote(fb::Database& db, const QString& path, int registerNo,
                                        const QString& documentNumber,
                                        const std::function<void(const QString&)>& progress) {
-    const std::optional<sheets::Workbook> wb = sheets::ReadXlsx(path);
+    QString why;
+    const std::optional<sheets::Workbook> wb = sheets::ReadXlsx(path, 0, &why);
     if (!wb) {
-        core::interaction().message(QStringLiteral("Nie można odczytać pliku ") + path);
+        core::interaction().message(QStringLiteral("Nie można odczytać pliku ") + path +
+                                    (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
         return std::nullopt;
     }
     SheetLoad out;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numeric>
 // pxlib is a C library whose header does not say so.
 extern "C" {
 #include <paradox.h>
@@ -98,6 +99,145 @@ void keepError(pxdoc_t*, int, const char* msg, void* data) {
     if (data && msg) *static_cast<QString*>(data) = QString::fromLocal8Bit(msg).trimmed();
 }
 
+// Little-endian numbers of the header, read only within the bytes given.
+int word(const QByteArray& b, int at) {
+    return static_cast<uchar>(b[at]) | static_cast<uchar>(b[at + 1]) << 8;
+}
+int signedWord(const QByteArray& b, int at) {
+    return static_cast<qint16>(static_cast<quint16>(word(b, at)));
+}
+qint32 longWord(const QByteArray& b, int at) {
+    return static_cast<qint32>(static_cast<quint32>(word(b, at)) | static_cast<quint32>(word(b, at + 2))
+                                                                       << 16);
+}
+
+// The width a field of a kind takes in a record; 0 when the kind takes the
+// width its definition declares.
+int fixedLength(int type) {
+    switch (type) {
+    case pxfShort:
+        return 2;
+    case pxfDate:
+    case pxfLong:
+    case pxfAutoInc:
+    case pxfTime:
+        return 4;
+    case pxfNumber:
+    case pxfCurrency:
+    case pxfTimestamp:
+        return 8;
+    case pxfLogical:
+        return 1;
+    case pxfBCD:
+        return 17;
+    default:
+        return 0;
+    }
+}
+
+bool knownType(int type) {
+    return (type >= pxfAlpha && type <= pxfLogical && type != 7 && type != 8) ||
+           (type >= pxfMemoBLOb && type <= pxfGraphic) || (type >= pxfTime && type <= pxfBytes);
+}
+
+// The library trusts every number of a file's header: a field wider than
+// its kind overruns its buffers, a header or block beyond the end of the
+// file is read as if it were there. So the layout is checked here first,
+// from the file's own bytes, and a table that does not add up is refused.
+// On success, lengths holds the width of each field in a record.
+QString layoutFault(QFile& file, std::vector<int>& lengths) {
+    constexpr int kFixedHeader = 0x58; // the common header of every version
+    constexpr int kBlockHead = 6;      // next block, previous block, bytes used
+    const qint64 size = file.size();
+    if (size < kFixedHeader) return QStringLiteral("plik jest krótszy niż nagłówek tabeli");
+    const QByteArray fixed = file.read(kFixedHeader);
+    if (fixed.size() != kFixedHeader) return QStringLiteral("plik jest krótszy niż nagłówek tabeli");
+    const int recordSize = word(fixed, 0x00);
+    const int headerSize = word(fixed, 0x02);
+    const int fileType = static_cast<uchar>(fixed[0x04]);
+    const int blockKb = static_cast<uchar>(fixed[0x05]);
+    const qint32 records = longWord(fixed, 0x06);
+    const int fileBlocks = word(fixed, 0x0C);
+    const int firstBlock = word(fixed, 0x0E);
+    const int fieldCount = signedWord(fixed, 0x21);
+    const int version = static_cast<uchar>(fixed[0x39]);
+    if (fileType != pxfFileTypIndexDB && fileType != pxfFileTypNonIndexDB)
+        return QStringLiteral("plik nie jest tabelą Paradox (rodzaj pliku %1)").arg(fileType);
+    if (version < 3 || version > 12) return QStringLiteral("nieznana wersja pliku (%1)").arg(version);
+    if (blockKb < 1 || blockKb > 32) return QStringLiteral("nieznany rozmiar bloku (%1 KB)").arg(blockKb);
+    if (fieldCount < 1 || fieldCount > 255)
+        return QStringLiteral("nagłówek podaje niemożliwą liczbę pól (%1)").arg(fieldCount);
+    if (headerSize > size) return QStringLiteral("plik jest krótszy niż nagłówek tabeli");
+
+    // After the common header (and, from version 4 on, the data header):
+    // a kind and a width per field, the table name's pointer, a pointer per
+    // field name, the table name and the field names, each ended by a zero.
+    const int infoAt = version >= 5 ? 0x78 : kFixedHeader;
+    const int nameLength = version == 12 ? 261 : 79;
+    const int tableNameAt = infoAt + 2 * fieldCount + 4 + 4 * fieldCount;
+    int at = tableNameAt + nameLength;
+    if (headerSize < at) return QStringLiteral("nagłówek tabeli jest niepełny");
+    file.seek(0);
+    const QByteArray head = file.read(headerSize);
+    if (head.size() != headerSize) return QStringLiteral("plik jest krótszy niż nagłówek tabeli");
+    if (head.indexOf('\0', tableNameAt) < 0 || head.indexOf('\0', tableNameAt) >= at)
+        return QStringLiteral("nagłówek tabeli jest niepełny");
+    for (int i = 0; i < fieldCount; ++i) {
+        const qsizetype end = head.indexOf('\0', at);
+        // The library cuts a name at 299 characters and would take the rest
+        // for the next field's name.
+        if (end < 0 || end - at > 298) return QStringLiteral("nagłówek tabeli jest niepełny");
+        at = static_cast<int>(end) + 1;
+    }
+
+    lengths.clear();
+    int sum = 0;
+    for (int i = 0; i < fieldCount; ++i) {
+        const int type = static_cast<uchar>(head[infoAt + 2 * i]);
+        const int declared = static_cast<uchar>(head[infoAt + 2 * i + 1]);
+        if (!knownType(type)) return QStringLiteral("pole %1 ma nieznany rodzaj (%2)").arg(i + 1).arg(type);
+        const int fixedWidth = fixedLength(type);
+        if (fixedWidth > 0 && type != pxfBCD && declared != fixedWidth)
+            return QStringLiteral("pole %1 ma długość %2 zamiast %3")
+                .arg(i + 1)
+                .arg(declared)
+                .arg(fixedWidth);
+        if (fixedWidth == 0 && declared == 0) return QStringLiteral("pole %1 ma długość 0").arg(i + 1);
+        lengths.push_back(fixedWidth > 0 ? fixedWidth : declared);
+        sum += lengths.back();
+    }
+    if (sum != recordSize)
+        return QStringLiteral("suma długości pól (%1) różni się od długości rekordu (%2)")
+            .arg(sum)
+            .arg(recordSize);
+
+    const int blockSize = blockKb * 1024;
+    if (recordSize > blockSize - kBlockHead)
+        return QStringLiteral("rekord (%1 B) nie mieści się w bloku (%2 B)").arg(recordSize).arg(blockSize);
+    if (size < static_cast<qint64>(headerSize) + static_cast<qint64>(fileBlocks) * blockSize)
+        return QStringLiteral("plik jest krótszy niż jego nagłówek i bloki danych");
+    const int perBlock = (blockSize - kBlockHead) / recordSize;
+    if (records < 0 || static_cast<qint64>(records) > static_cast<qint64>(fileBlocks) * perBlock)
+        return QStringLiteral("nagłówek podaje %1 rekordów, a bloki danych mieszczą mniej").arg(records);
+
+    // The chain of data blocks: each link within the file, each block
+    // holding no more records than fit in it.
+    int block = fileBlocks > 0 ? firstBlock : 0;
+    for (int step = 0; block != 0 && step < fileBlocks; ++step) {
+        if (block < 1 || block > fileBlocks)
+            return QStringLiteral("blok danych %1 leży poza plikiem").arg(block);
+        file.seek(headerSize + static_cast<qint64>(block - 1) * blockSize);
+        const QByteArray blockHead = file.read(kBlockHead);
+        if (blockHead.size() != kBlockHead)
+            return QStringLiteral("plik jest krótszy niż jego nagłówek i bloki danych");
+        const int used = signedWord(blockHead, 4);
+        if (used < -recordSize || used / recordSize + 1 > perBlock)
+            return QStringLiteral("blok danych %1 podaje więcej rekordów, niż mieści").arg(block);
+        block = word(blockHead, 0);
+    }
+    return {};
+}
+
 struct PxDoc {
     pxdoc_t* doc = nullptr;
     bool opened = false;
@@ -126,6 +266,16 @@ bool ParadoxTable::open(const QString& path) {
         error_ = QStringLiteral("Brak pliku ") + path;
         return false;
     }
+    std::vector<int> lengths;
+    {
+        QFile file(path);
+        const QString fault = file.open(QIODevice::ReadOnly) ? layoutFault(file, lengths)
+                                                             : QStringLiteral("nie można otworzyć pliku");
+        if (!fault.isEmpty()) {
+            error_ = QStringLiteral("Nie można odczytać tabeli ") + path + QStringLiteral(": ") + fault;
+            return false;
+        }
+    }
     QString pxError;
     PxDoc px(&pxError);
     if (!px.doc || PX_open_file(px.doc, QFile::encodeName(path).constData()) < 0) {
@@ -138,10 +288,22 @@ bool ParadoxTable::open(const QString& path) {
     codePage_ = head->px_doscodepage;
     const int count = PX_get_num_fields(px.doc);
     const pxfield_t* pf = PX_get_fields(px.doc);
+    const int recordSize = PX_get_recordsize(px.doc);
+    // The library read the same header; should it see another layout, no
+    // value is read through it.
+    bool same = pf && count == static_cast<int>(lengths.size()) &&
+                recordSize == std::accumulate(lengths.begin(), lengths.end(), 0);
+    for (int i = 0; same && i < count; ++i)
+        same = pf[i].px_flen == lengths[static_cast<size_t>(i)];
+    if (!same) {
+        error_ = QStringLiteral("Nie można odczytać tabeli ") + path +
+                 QStringLiteral(": nagłówek tabeli jest uszkodzony");
+        return false;
+    }
     for (int i = 0; i < count; ++i)
         fields_.push_back({QByteArray(pf[i].px_fname), typeOf(pf[i].px_ftype), pf[i].px_flen});
 
-    std::vector<char> record(static_cast<size_t>(PX_get_recordsize(px.doc)) + 1);
+    std::vector<char> record(static_cast<size_t>(recordSize) + 1);
     const int records = PX_get_num_records(px.doc);
     for (int r = 0; r < records; ++r) {
         int deleted = 0;

@@ -79,9 +79,10 @@ std::optional<Workbook> ReadXls(const QString& path, int sheetIndex) {
     return out;
 }
 
-std::optional<Workbook> ReadWorkbook(const QString& path, int sheetIndex) {
+std::optional<Workbook> ReadWorkbook(const QString& path, int sheetIndex, QString* error) {
+    if (error) error->clear();
     if (path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive)) return ReadXls(path, sheetIndex);
-    return ReadXlsx(path, sheetIndex);
+    return ReadXlsx(path, sheetIndex, error);
 }
 
 } // namespace sheets

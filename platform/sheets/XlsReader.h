@@ -11,7 +11,8 @@ namespace sheets {
 // The sheet at sheetIndex (0-based) in the workbook's order; nullopt when the
 // file is no readable workbook or has no such sheet.
 std::optional<Workbook> ReadXls(const QString& path, int sheetIndex = 0);
-// A ".xls" file through ReadXls, any other through ReadXlsx.
-std::optional<Workbook> ReadWorkbook(const QString& path, int sheetIndex = 0);
+// A ".xls" file through ReadXls, any other through ReadXlsx (whose reason for
+// refusing a file goes to error).
+std::optional<Workbook> ReadWorkbook(const QString& path, int sheetIndex = 0, QString* error = nullptr);
 
 } // namespace sheets

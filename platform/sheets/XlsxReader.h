@@ -36,7 +36,9 @@ struct Workbook {
 std::optional<Workbook> ReadXlsx(const QString& path);
 // The sheet at sheetIndex (0-based) in the workbook's order, its part named
 // "sheet" + (index + 1) as the spreadsheet writers name them; nullopt when
-// there is no such sheet.
-std::optional<Workbook> ReadXlsx(const QString& path, int sheetIndex);
+// there is no such sheet. A file beyond what a sheet holds (a cell past
+// column XFD, a part unpacking to more than 256 MB, more than two million
+// cells) is refused with the reason in error; column widths past XFD end there.
+std::optional<Workbook> ReadXlsx(const QString& path, int sheetIndex, QString* error = nullptr);
 
 } // namespace sheets

@@ -97,9 +97,11 @@ FileRows tableRows(const EmployeeReading& reading, bool sibling) {
 
 FileRows sheetRows(const QString& file) {
     FileRows out;
-    const auto book = sheets::ReadWorkbook(file);
+    QString why;
+    const auto book = sheets::ReadWorkbook(file, 0, &why);
     if (!book) {
-        out.failure = QStringLiteral("Nie można odczytać arkusza ") + file;
+        out.failure = QStringLiteral("Nie można odczytać arkusza ") + file +
+                      (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
         return out;
     }
     // Row 2 to kLastSheetRow of the sheet, 0-based here.

@@ -271,6 +271,49 @@ TEST_F(BackupTest, RestoreBringsBackTheBackedUpDatabaseOnlyWhenAloneAndAllowed) 
     EXPECT_EQ(log.first(), QStringLiteral("12.12.2026 10:15:30"));
 }
 
+// A login that sees only its own attachments cannot count the others: it
+// gets no count rather than a false none.
+TEST_F(BackupTest, OtherAttachmentsAreCountedOnlyByALoginThatSeesThemAll) {
+    fb::Database operatorLogin;
+    operatorLogin.attach(source_, fb::ConnectParams{QStringLiteral("KOWALSKI"), QString(), QString()});
+    EXPECT_EQ(admin::OtherAttachmentsOf(operatorLogin), std::nullopt) << "the SYSDBA attachment is there";
+    {
+        admin::BackupRun run(dm(), admin::BackupSettings{});
+        std::optional<int> seen = run.OtherAttachments();
+        for (int i = 0; i < 200 && seen == 0; ++i) {
+            QTest::qWait(25);
+            seen = run.OtherAttachments();
+        }
+        EXPECT_GE(seen, 1) << "SYSDBA sees the operator's attachment";
+    }
+
+    // The administrator working under that login is told and decides; "No"
+    // restores nothing and the program goes on.
+    const QString owner = core::g().DbUserName;
+    core::g().DbUserName = QStringLiteral("KOWALSKI");
+    dm().Disconnect();
+    const bool reopened = dm().OpenDatabase(QString(), source_, QString(), false);
+    core::g().DbUserName = owner;
+    ASSERT_TRUE(reopened);
+    nettest::writeFile(folder() + QStringLiteral("Restore.dat"), "");
+    ui().clear();
+    ui().answer(core::Answer::Yes);
+    ui().answer(core::Answer::No);
+    {
+        admin::TfmBackupBazy w;
+        QTest::mouseClick(w.BitBtn2, Qt::LeftButton);
+    }
+    EXPECT_EQ(
+        ui().texts(Kind::Question),
+        (QStringList{QStringLiteral("Rozpocząć RESTORE bazy"),
+                     QStringLiteral("Nie można sprawdzić, czy z bazy korzystają inne połączenia: widzi je "
+                                    "tylko SYSDBA, właściciel bazy lub rola RDB$ADMIN.\n"
+                                    "Czy program jest zamknięty na pozostałych stanowiskach?")}));
+    EXPECT_TRUE(ui().texts(Kind::Input).isEmpty()) << "no service login was asked for";
+    EXPECT_TRUE(dm().connected());
+    EXPECT_EQ(terminated_, 0);
+}
+
 TEST_F(BackupTest, RemoteServersBackupFileIsReadThroughTheMappedWindowsFolder) {
     core::TParam& p = core::ParamStore();
     p.WriteValue(QStringLiteral("SerwerBazy"), QStringLiteral("serwer"), core::KindString, core::ScopeIni);

@@ -4,7 +4,8 @@
 # suite, not once per case; the cases of a suite are written to run together.
 #
 # Input: TEST_EXECUTABLE, TEST_DIR (working folder), CTEST_FILE, and optional
-# TEST_FILTER (gtest filter), FIXTURES (fixtures required), LOCK (resource lock).
+# TEST_FILTER (gtest filter), FIXTURES (fixtures required), LOCK (resource lock),
+# SUITE_TIMEOUTS ("Suite=seconds" entries separated by ",").
 if(DEFINED TEST_FILTER AND NOT TEST_FILTER STREQUAL "")
   set(filter_arg "--gtest_filter=${TEST_FILTER}")
 else()
@@ -55,6 +56,9 @@ foreach(suite IN LISTS suites)
   foreach(p IN LISTS props)
     string(APPEND content " [==[${p}]==]")
   endforeach()
+  if(SUITE_TIMEOUTS MATCHES "(^|,)${suite}=([0-9]+)")
+    string(APPEND content " TIMEOUT ${CMAKE_MATCH_2}")
+  endif()
   string(APPEND content ")\n")
 endforeach()
 file(WRITE "${CTEST_FILE}" "${content}")

@@ -8,6 +8,7 @@
 #include "platform/db/Statements.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace trade::shopimport {
 
@@ -25,7 +26,7 @@ QString field(const QStringList& f, int n) {
 }
 
 core::Money amount(const QStringList& f, int n) {
-    return core::Money::fromDouble(core::StrToFloatSafe(field(f, n)));
+    return ShopAmount(field(f, n));
 }
 
 QDate date(const QStringList& f, int n) {
@@ -158,6 +159,15 @@ QString firstTwoPieces(const EppRecord& r) {
 }
 
 } // namespace
+
+core::Money ShopAmount(const QString& text) {
+    const QString t = core::RemoveSpaces(text);
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)$"));
+    if (!number.match(t).hasMatch()) return {};
+    const auto m = core::Money::parse(t);
+    if (!m) throw core::ConversionError(QStringLiteral("'%1' nie jest poprawną kwotą").arg(text.trimmed()));
+    return *m;
+}
 
 QStringList SplitEppFields(const QString& text) {
     QStringList fields;

@@ -28,6 +28,12 @@ namespace trade::shopimport {
 // adds nothing.
 QStringList SplitEppFields(const QString& text);
 
+// An amount of a shop file, exact to the cent: blanks removed, "." or ","
+// as the decimal point, 0 for a text that is no number. A number no amount
+// can hold throws core::ConversionError, which stops the reading as a
+// wrong date does: passed through a double it would change its sign.
+core::Money ShopAmount(const QString& text);
+
 // One record of the file: a non-empty line, trimmed, with the continuation
 // lines that follow it appended, kept in three pieces of 250 characters.
 struct EppRecord {

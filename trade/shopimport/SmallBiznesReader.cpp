@@ -56,7 +56,7 @@ const RateColumnsSmallBiznesReader* rateOf(const QString& rate) {
 }
 
 core::Money amountSmallBiznesReader(const QString& value) {
-    return core::Money::fromDouble(core::StrToFloatSafe(value));
+    return ShopAmount(value);
 }
 
 int digits(const QString& value, int from) {

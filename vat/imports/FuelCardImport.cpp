@@ -73,8 +73,11 @@ FuelCardImport::~FuelCardImport() = default;
 
 std::optional<sheets::Workbook> FuelCardImport::readWorkbook() const {
     if (path_.isEmpty()) return std::nullopt;
-    auto wb = sheets::ReadXlsx(path_);
-    if (!wb) core::interaction().message(QStringLiteral("Nie można odczytać pliku ") + path_);
+    QString why;
+    auto wb = sheets::ReadXlsx(path_, 0, &why);
+    if (!wb)
+        core::interaction().message(QStringLiteral("Nie można odczytać pliku ") + path_ +
+                                    (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
     return wb;
 }
 

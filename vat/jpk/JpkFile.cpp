@@ -34,7 +34,17 @@ struct Node {
     }
 };
 
-void readElement(QXmlStreamReader& xml, Node& node) {
+// A file nested deeper is refused: each level is a call of readElement and
+// of the tree's destructor.
+constexpr int kMaxDepth = 200;
+
+QString tooDeepText() {
+    return QStringLiteral("Plik XML jest zagnieżdżony głębiej niż %1 poziomów").arg(kMaxDepth);
+}
+
+// False when an element lies deeper than kMaxDepth; the reading stops there.
+bool readElement(QXmlStreamReader& xml, Node& node, int depth) {
+    if (depth > kMaxDepth) return false;
     node.name = xml.qualifiedName().toString();
     bool lastWasText = false;
     while (!xml.atEnd()) {
@@ -42,7 +52,7 @@ void readElement(QXmlStreamReader& xml, Node& node) {
         if (token == QXmlStreamReader::StartElement) {
             if (!node.hasChildNodes()) node.firstIsElement = true;
             node.children.emplace_back();
-            readElement(xml, node.children.back());
+            if (!readElement(xml, node.children.back(), depth + 1)) return false;
             lastWasText = false;
         } else if (token == QXmlStreamReader::Characters) {
             if (xml.isWhitespace()) continue;
@@ -50,9 +60,10 @@ void readElement(QXmlStreamReader& xml, Node& node) {
             node.text += xml.text().toString();
             lastWasText = true;
         } else if (token == QXmlStreamReader::EndElement) {
-            return;
+            return true;
         }
     }
+    return true;
 }
 
 QString withoutPrefix(const QString& name) {
@@ -218,7 +229,10 @@ JpkReading ReadJpk(const QByteArray& bytes) {
     Node root;
     while (!xml.atEnd()) {
         if (xml.readNext() == QXmlStreamReader::StartElement) {
-            readElement(xml, root);
+            if (!readElement(xml, root, 1)) {
+                out.parseError = tooDeepText();
+                return out;
+            }
             break;
         }
     }

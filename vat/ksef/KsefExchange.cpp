@@ -30,6 +30,10 @@ struct XmlNode {
     std::vector<XmlNode> children;
 };
 
+// An invoice nested deeper is refused: the tree's destructor and its
+// readers go one level down the stack for each.
+constexpr int kMaxDepth = 200;
+
 XmlNode readTree(const QByteArray& xml) {
     QXmlStreamReader r(xml);
     XmlNode root;
@@ -43,6 +47,9 @@ XmlNode readTree(const QByteArray& xml) {
                 open.push_back(&root);
                 seenRoot = true;
             } else {
+                if (open.size() >= static_cast<size_t>(kMaxDepth))
+                    throw core::ConversionError(
+                        QStringLiteral("Plik XML jest zagnieżdżony głębiej niż %1 poziomów").arg(kMaxDepth));
                 open.back()->children.push_back(XmlNode{r.qualifiedName().toString(), {}, {}});
                 open.push_back(&open.back()->children.back());
             }

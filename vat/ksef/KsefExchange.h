@@ -93,8 +93,9 @@ struct KsefInvoice {
     QString account;
     QList<KsefLine> lines; // only lines with a rate text
 };
-// Reads a KSeF invoice; an XML error throws core::ConversionError with its
-// text. Element names are compared without their namespace prefix.
+// Reads a KSeF invoice; an XML error, or elements nested deeper than 200
+// levels, throws core::ConversionError with its text. Element names are
+// compared without their namespace prefix.
 KsefInvoice ParseKsefXml(const QByteArray& xml);
 
 // The folders and files under the working folder.

@@ -190,6 +190,7 @@ TEST_F(StatementTest, AmountsNoReaderCanHoldMakeTheLineBad) {
         {"signed money in", QStringLiteral("-12345"), QString(), true},
         {"plus sign", QStringLiteral("+12345"), QString(), true},
         {"empty amount", QStringLiteral(" "), QStringLiteral(" "), true},
+        {"quotes inside", QStringLiteral("1\"2\"3"), QStringLiteral("1\"2\"3,00"), true},
     };
     const QString date = d(3, 7).toString(QStringLiteral("yyyy-MM-dd"));
     const auto semicolonLine = [&](const QString& amount) {

@@ -106,6 +106,13 @@ TEST(Periods, ParsingAtFixedPositions) {
     EXPECT_THROW(ParseDateText(QStringLiteral("ab.03.2024")), ConversionError);
     EXPECT_THROW(ParseDmyDate(QStringLiteral("31.02.2024")), ConversionError);
     EXPECT_THROW(ParseCompactDate(QStringLiteral("2024x305")), ConversionError);
+    try {
+        ParseDmyDate(QStringLiteral("31.02.2024"));
+    } catch (const ConversionError& e) {
+        EXPECT_STREQ(e.what(), "'31.02.2024' nie jest poprawną datą");
+    }
+    // A reader's own message is its whole text, not taken for a date.
+    EXPECT_STREQ(ConversionError(QStringLiteral("Błędny miesiąc pliku")).what(), "Błędny miesiąc pliku");
     // ...except for the two readers that answer no date instead.
     EXPECT_EQ(ParseDmyText(QStringLiteral("31.02.2024")), ZeroDate());
     EXPECT_EQ(ParseDmyText(QStringLiteral("5.3.2024")), QDate(2024, 3, 5));

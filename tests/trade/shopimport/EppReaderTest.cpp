@@ -247,6 +247,31 @@ TEST(EppReading, AHeaderWithoutADateStopsTheReading) {
     EXPECT_THROW(read(document("FS", {R"("23",23,100,23)"}, "1234567890", "")), core::ConversionError);
 }
 
+// Amounts are read exactly, never through a double: a number no amount can
+// hold stops the reading instead of coming back with its sign changed.
+TEST(EppReading, AmountsAreExactDecimals) {
+    struct Case {
+        const char* text;
+        qint64 cents;
+    };
+    const Case cases[] = {
+        {"1 234,56", 123456},
+        {"-0.01", -1},
+        {"92233720368547758.07", 9223372036854775807LL}, // the largest amount in cents
+        {"0.125", 13},                                   // halves away from zero
+        {"abc", 0},                                      // no number: 0, as ever
+        {"", 0},
+        {"12,3.4", 0},
+        {"1e400", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(trade::shopimport::ShopAmount(QString::fromUtf8(c.text)), core::Money::fromCents(c.cents))
+            << c.text;
+    for (const char* huge : {"92233720368547758.08", "-99999999999999999999"})
+        EXPECT_THROW(trade::shopimport::ShopAmount(QString::fromLatin1(huge)), core::ConversionError) << huge;
+    EXPECT_THROW(read(document("FS", {R"("23",23,99999999999999999999,23)"})), core::ConversionError);
+}
+
 TEST(EppPlainMode, HeaderLinesAreJoined) {
     const QStringList written = PlainModeLines(
         {"[INFO]", "  [NAGLOWEK]  ", "\"FS\",1,", "2,3,", "4", "", "[ZAWARTOSC]", "\"23\",1", "x"});

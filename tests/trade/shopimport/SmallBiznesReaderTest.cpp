@@ -143,11 +143,12 @@ TEST(SmallBiznesReader, EachDocumentStartsEmptyAndOtherRegistersAreSkipped) {
 
 TEST(SmallBiznesReader, UnreadableFilesStopTheReading) {
     const char* files[] = {
-        "Rejestr=Paragony\nNetto=5",                         // no document at all
-        "[Dokument]\nRejestr=FakturyZak\nDataWyst=24-3-5",   // date too short
-        "[Dokument]\nRejestr=FakturyZak\nDataWyst=24-13-05", // no such month
-        "[Dokument]\nRejestr=FakturyZak\nDataWyst=2a-03-05", // letters
-        "[Dokument]\nRejestr=FakturyZak\nTermin=14 dni",     // no whole number
+        "Rejestr=Paragony\nNetto=5",                                  // no document at all
+        "[Dokument]\nRejestr=FakturyZak\nDataWyst=24-3-5",            // date too short
+        "[Dokument]\nRejestr=FakturyZak\nDataWyst=24-13-05",          // no such month
+        "[Dokument]\nRejestr=FakturyZak\nDataWyst=2a-03-05",          // letters
+        "[Dokument]\nRejestr=FakturyZak\nTermin=14 dni",              // no whole number
+        "[Dokument]\nRejestr=FakturyZak\nNetto=99999999999999999999", // no amount holds it
     };
     for (const char* f : files)
         EXPECT_THROW(ReadSmallBiznes(lines(f), kSettings), core::ConversionError) << f;
