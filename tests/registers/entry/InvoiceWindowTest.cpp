@@ -82,6 +82,8 @@ TEST_F(InvoiceWindow, OpenedFromACashReportLineArrivesFilledWithTheInvoiceDateFo
 }
 
 TEST_F(InvoiceWindow, ANewInvoicesDecreeCarriesTheTemplatesAccounts) {
+    exec(QStringLiteral("UPDATE KARTOD SET MIEJSCE='Warszawa', ULICA='ul. Polna', NR_DOMU='1', NR_LOKALU='4' "
+                        "WHERE KOD=1"));
     registers::TfmWprFaktura w(0);
     w.show();
     QApplication::setActiveWindow(&w);
@@ -96,6 +98,8 @@ TEST_F(InvoiceWindow, ANewInvoicesDecreeCarriesTheTemplatesAccounts) {
     EXPECT_TRUE(typing::cellText(rows, 0, QStringLiteral("KONTO_MA")).startsWith(QStringLiteral("202-01")))
         << typing::cellText(rows, 0, QStringLiteral("KONTO_MA")).toStdString();
     EXPECT_EQ(typing::cellText(rows, 1, QStringLiteral("KONTO_WN")), QStringLiteral("401"));
+    // The address line keeps the house and flat numbers.
+    EXPECT_EQ(w.contractorAddress()->text(), QStringLiteral("Warszawa ul. Polna 1 m 4"));
     // A number longer than the register's field is refused with a word, never cut.
     const QString longNumber = QStringLiteral("FVT 2368/2989284/2006/XYZ/0123456789");
     w.invoiceNumberEdit()->setFocus();
