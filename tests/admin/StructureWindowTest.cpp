@@ -62,10 +62,12 @@ TEST_F(StructureWindow, ABatchModeSwitchedOnLaterIsToldUntilTheTableCheckRuns) {
     EXPECT_TRUE(admin.contains(QStringLiteral("„Serwis SQL” → „Przygotuj tabele i procedury”")))
         << admin.toStdString();
     EXPECT_TRUE(admin::PendingStructureText(dm(), false).contains(QStringLiteral("poproś administratora")));
+    // "Sprawdź wszystko (1+2+3)", as the administrator runs it.
     admin::TfmInicjujTabele w;
     w.FormShow();
-    w.BitBtn1Click();
-    EXPECT_EQ(admin::PendingStructureText(dm(), true), QString());
+    w.BitBtn4Click();
+    EXPECT_EQ(admin::PendingStructureText(dm(), true), QString())
+        << ui().messages().join(u'\n').toStdString();
     core::clearProfileOverrides();
 }
 
