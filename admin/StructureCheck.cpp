@@ -5,6 +5,7 @@
 #include "base/interaction/WaitCursor.h"
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
+#include "core/params/InstallationProfile.h"
 #include "platform/db/Statements.h"
 #include "schema/procedures/ObjectRegistry.h"
 
@@ -180,6 +181,23 @@ QStringList DropOldYearObjects(core::TdmBazaFB& dm, const QString& year) {
             core::interaction().message(r.second);
     }
     return dropped;
+}
+
+QString PendingStructureText(core::TdmBazaFB& dm, bool administrator) {
+    if (core::StatementBatchMode() == 0) return {};
+    const bool hasColumn =
+        fb::exists(dm.IBDatabaseZORV(),
+                   QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='ZAPLATY' AND "
+                                  "RDB$FIELD_NAME='PACZKA_WB'"));
+    if (hasColumn) return {};
+    return QStringLiteral("W profilu instalacji włączono księgowanie wyciągów bankowych paczkami "
+                          "(StatementBatchMode), a baza danych nie ma jeszcze jego kolumn i procedur.\n") +
+           (administrator
+                ? QStringLiteral("Uruchom sprawdzenie struktury: „Serwis SQL” → „Przygotuj tabele i "
+                                 "procedury”.")
+                : QStringLiteral("Do tego czasu wyciągi nie zostaną zaksięgowane: poproś administratora "
+                                 "o sprawdzenie struktury bazy („Serwis SQL” → „Przygotuj tabele i "
+                                 "procedury”)."));
 }
 
 } // namespace admin

@@ -35,5 +35,11 @@ bool IsOldYearObject(const QString& name, const QString& year);
 // One that is refused (still used by another of them) is tried again
 // after the rest; only the refusals that remain are shown.
 QStringList DropOldYearObjects(core::TdmBazaFB& dm, const QString& year);
+// An option of the installation profile that needs structure the database
+// does not have yet (the statement batch mode switched on after the
+// database was made: ZAPLATY without PACZKA_WB) is told at the start, with
+// where the check is run: an administrator is sent to "Serwis SQL", anyone
+// else to the administrator. Empty when nothing is pending.
+QString PendingStructureText(core::TdmBazaFB& dm, bool administrator);
 
 } // namespace admin

@@ -1,5 +1,6 @@
 #include "app/fGlMenu.h"
 
+#include "admin/StructureCheck.h"
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/BuildStamp.h"
@@ -308,6 +309,15 @@ void TfmGlMenu::RunDueStructureCheck() {
     // The full structure check, which clears the marker and reconnects the
     // central module; its waiting note shows each step and a bar.
     if (g().UpgradeMarker == 7777 && hasDmBazaFB()) dmBazaFB().ReinitializeTables();
+    // A profile option switched on after the database was made waits for a
+    // check that nothing above ran: the operator is told where it is run.
+    if (!hasDmBazaFB()) return;
+    try {
+        const QString pending = admin::PendingStructureText(dmBazaFB(), g().IsAdministrator);
+        if (!pending.isEmpty()) interaction().message(pending, {}, MsgIcon::Warning);
+    } catch (const std::exception& e) {
+        if (!IsDatabaseError(e)) throw;
+    }
 }
 
 void TfmGlMenu::FormActivate() {

@@ -1,5 +1,6 @@
 #include "receivables/PrintoutSupport.h"
 
+#include "core/params/Param.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statements.h"
 #include "platform/db/Value.h"
@@ -32,6 +33,17 @@ QString TemplateHtml(fb::Database& db, int number) {
     QTextDocument doc;
     if (!rtf::ReadRtf(text.toUtf8(), doc)) doc.setPlainText(text);
     return doc.toHtml();
+}
+
+QString CompanySenderHtml() {
+    core::TParam& p = core::ParamStore();
+    const QString town = (p.CompanyPostCode().trimmed() + u' ' + p.CompanyCity().trimmed()).trimmed();
+    const QString nip = p.CompanyNip().trimmed();
+    QStringList lines;
+    for (const QString& line : {p.CompanyName().trimmed(), p.CompanyStreet().trimmed(), town,
+                                nip.isEmpty() ? QString() : QStringLiteral("NIP: ") + nip})
+        if (!line.isEmpty()) lines << line.toHtmlEscaped();
+    return lines.isEmpty() ? QString() : lines.join(QStringLiteral("<br>"));
 }
 
 report::FieldType ReportFieldType(data::FieldKind kind) {

@@ -28,6 +28,10 @@ TextStyles TextStylesOf(qreal size);
 // is taken as plain text.
 QString TemplateHtml(fb::Database& db, int number);
 
+// The firm as the parameters hold it (name, street, postal code and town,
+// NIP), as HTML lines: the sender of a letter whose sender text is blank.
+QString CompanySenderHtml();
+
 // The kind a memory source gives a copied dataset field: numbers and dates
 // keep theirs, everything else prints as text.
 report::FieldType ReportFieldType(data::FieldKind kind);

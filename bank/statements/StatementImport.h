@@ -173,6 +173,9 @@ public:
     // learned from the lines of the view. Answers whether it was posted.
     bool Post(core::TdmZapis& zapis, const QString& currentStatement, const QString& fileKey,
               LineFilter view = LineFilter::All);
+    // What a posting of the batch under that statement number wrote: its
+    // lines, money received and paid out (told after "Zaksięguj").
+    QString PostedStatementText(const QString& statement);
     // "Zatwierdź dok. wewn." on its own: lines of contractor 999999 of the
     // file ready, each with one allocation of its whole amount to its account.
     void ConfirmInternalDocuments(const QString& fileKey);

@@ -141,8 +141,35 @@ bool StatementImport::Post(core::TdmZapis& zapis, const QString& currentStatemen
         core::WaitCursor hourglass;
         posted = zapis.RunSave([&] { runPosting(zapis, 1, *statement, fileKey); });
     }
-    if (posted) LearnAccounts(view);
+    if (posted) {
+        LearnAccounts(view);
+        core::interaction().message(PostedStatementText(*statement), {}, core::MsgIcon::Information);
+    }
     return posted;
+}
+
+QString StatementImport::PostedStatementText(const QString& statement) {
+    fb::Database& db = database();
+    int lines = 0;
+    core::Money in, out;
+    fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+        fb::Query q(db, tr);
+        q.setSql(QStringLiteral("SELECT STRONA, KWOTA FROM TEMP_WYCIAG WHERE NR_PACZKI=:PACZKA AND STATUS=3 "
+                                "AND WYCIAG=:WYCIAG"));
+        q.setParam(QStringLiteral("PACZKA"), batch);
+        q.setParam(QStringLiteral("WYCIAG"), statement);
+        for (q.open(); !q.eof(); q.next()) {
+            ++lines;
+            // Side "222" is money paid out, the others money received.
+            (q.field(0).toString().trimmed() == u"222" ? out : in) += q.field(1).toMoney();
+        }
+    });
+    if (lines == 0)
+        return QStringLiteral("Z wyciągu nr ") + statement.trimmed() +
+               QStringLiteral(" nie zaksięgowano żadnej pozycji: żadna nie była zatwierdzona.");
+    return QStringLiteral("Wyciąg nr ") + statement.trimmed() + QStringLiteral(" zaksięgowany.\nPozycji: ") +
+           QString::number(lines) + QStringLiteral(", wpływy: ") + in.toString() +
+           QStringLiteral(" zł, wydatki: ") + out.toString() + QStringLiteral(" zł.");
 }
 
 bool StatementImport::Unpost(core::TdmZapis& zapis) {

@@ -146,7 +146,9 @@ VoucherPrintSettings VoucherPrintSettings::current(core::TdmBazaFB& dm, int regi
                                        core::KindInteger, copies);
     s.copies = copies.toInt();
     s.stampHtml = CashStampHtml(dm, registerNo);
-    s.signature = core::g().UserFullName;
+    // The issuer is the operator: his name, or his login when no name was set for him.
+    s.signature = core::g().UserFullName.trimmed();
+    if (s.signature.isEmpty()) s.signature = core::g().UserLogin.trimmed();
     s.omitKwColumnRules = core::OmitsKwVoucherColumnRules();
     s.fillHalfPage = core::FillsVoucherHalfPage();
     s.eachOnNewPage = core::PrintsEachVoucherOnNewPage();

@@ -9,6 +9,39 @@
 
 namespace cash {
 
+QString NextReportNumber(const QString& last) {
+    const QString number = last.trimmed();
+    if (number.isEmpty()) return QStringLiteral("1");
+    struct Run {
+        int start;
+        int length;
+    };
+    QList<Run> runs;
+    for (int i = 0; i < number.size();) {
+        if (!number[i].isDigit() || number[i].unicode() > 127) {
+            ++i;
+            continue;
+        }
+        int j = i;
+        while (j < number.size() && number[j].isDigit() && number[j].unicode() <= 127)
+            ++j;
+        runs.append({i, j - i});
+        i = j;
+    }
+    if (runs.isEmpty()) return number + QStringLiteral("/1");
+    Run chosen = runs.first();
+    for (const Run& r : runs)
+        if (r.length != 4) {
+            chosen = r;
+            break;
+        }
+    const QString digits = number.mid(chosen.start, chosen.length);
+    const QString next = QString::number(digits.toULongLong() + 1);
+    const QString padded =
+        next.size() < digits.size() ? QString(digits.size() - next.size(), u'0') + next : next;
+    return number.left(chosen.start) + padded + number.mid(chosen.start + chosen.length);
+}
+
 namespace {
 const QString kTable = QStringLiteral("TEMP_RAPKASA");
 }

@@ -33,6 +33,13 @@ inline QString OpeningReportNumber() {
     return QStringLiteral("STAN POCZ");
 }
 
+// The number proposed for the report after the one numbered last: its run
+// of digits counted on by one, keeping its zeros ("RK 07/2026" gives
+// "RK 08/2026"; a four-digit run is taken for the year and skipped while
+// another run is there); "1" when there is no number, the number with "/1"
+// added when it holds no digit.
+QString NextReportNumber(const QString& last);
+
 // One report of the month as P_RKASA1REJ sums it: receipts are the sum of
 // KWOTA_MA, payments of KWOTA_WN, of its lines of kind 0 and 5.
 struct ReportSummaryRow {

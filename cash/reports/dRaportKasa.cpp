@@ -268,6 +268,29 @@ QDate TdmRaportKasa::ProposedNewReportDate() const {
     return QDate(today.year(), today.month(), 1);
 }
 
+QString TdmRaportKasa::ProposedNewReportNumber() {
+    data::DataSet& list = ReportList();
+    const int column = list.fieldIndex(QStringLiteral("NR_RAPORTU"));
+    if (list.active() && column >= 0)
+        for (int row = list.recordCount() - 1; row >= 0; --row) {
+            const QString number = list.valueAt(row, column).toString().trimmed();
+            if (!number.isEmpty() && number != OpeningReportNumber()) return NextReportNumber(number);
+        }
+    QString last;
+    fb::inOwnTransaction(dm_.IBDatabaseZORV(), [&](fb::Transaction& tr) {
+        fb::Query q(dm_.IBDatabaseZORV(), tr);
+        q.setSql(QStringLiteral("SELECT FIRST 1 NR_DOWODU FROM FK_") + year() +
+                 QStringLiteral(" WHERE REJ=:REJ AND LP_REJ>0 AND ROKMC<:ROKMC AND NR_DOWODU<>:OPENING "
+                                "ORDER BY ROKMC DESC, DATA DESC, KLUCZ DESC"));
+        q.setParam(QStringLiteral("REJ"), register_);
+        q.setParam(QStringLiteral("ROKMC"), core::ActivePeriod());
+        q.setParam(QStringLiteral("OPENING"), OpeningReportNumber());
+        q.open();
+        if (!q.eof()) last = q.field(0).toString();
+    });
+    return NextReportNumber(last);
+}
+
 bool TdmRaportKasa::IsOpeningBalanceReport() const {
     return ReportNumber.trimmed() == OpeningReportNumber();
 }

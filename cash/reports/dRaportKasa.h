@@ -97,6 +97,10 @@ public:
     bool AddNewReport(const QString& number, const QDate& date);
     // The date the new-report panel proposes.
     QDate ProposedNewReportDate() const;
+    // The number it proposes: the one after the register's last report of
+    // the month (of the fiscal year before it when the month has none yet),
+    // never the opening row's name.
+    QString ProposedNewReportNumber();
     // The list's current row becomes the current report.
     void TakeListRow();
     // The list back on the current report's row (the last row when it is not there).

@@ -1,5 +1,6 @@
 #include "cash/windows/fDokKasy.h"
 
+#include "base/interaction/Interaction.h"
 #include "cash/lines/CashSymbolCounters.h"
 #include "core/db/dBazaFB.h"
 #include "masterdata/dFBKartoteki.h"
@@ -173,6 +174,17 @@ void TfmDok_kasy::DodajNowy() {
 
 void TfmDok_kasy::Zapisz() {
     data::DataSet& ds = symbols();
+    // A new symbol without a numbering pattern would give its documents no
+    // number at all: it is refused until the pattern is typed.
+    if (appending_ && pattern_->text().trimmed().isEmpty()) {
+        core::interaction().message(textFDokKasy("Wpisz sposób numerowania dokumentów symbolu ") +
+                                        symbol_->text().trimmed() +
+                                        textFDokKasy(", np. [RDOK]-[LICZ5].\nBez niego dokumenty tego "
+                                                     "symbolu nie dostaną numeru."),
+                                    {}, core::MsgIcon::Warning);
+        pattern_->setFocus();
+        return;
+    }
     if (appending_)
         masterdata::dmFBKartoteki().AppendRow(ds);
     else if (ds.recNo() >= 0)

@@ -397,7 +397,7 @@ void TfmRaportKasa::ShowNewReportPanel() {
         core::interaction().message(QStringLiteral("Miesiąc jest już zamknięty "));
         return;
     }
-    newNumber_->setText(module_->ReportNumber);
+    newNumber_->setText(module_->ProposedNewReportNumber());
     newDate_->setDate(module_->ProposedNewReportDate());
     newPanel_->show();
     newNumber_->setFocus();

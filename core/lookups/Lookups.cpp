@@ -136,12 +136,26 @@ void ContractorNameAndPlace(int code, QString& name, QString& place) {
     place = trimmedOf(row, "MIEJSCE") + u' ' + trimmedOf(row, "ULICA");
 }
 
+namespace {
+
+// "ul." before the street, unless the street as stored already names its
+// kind ("ul. Polna", "al. Jana Pawła II", "pl. Wolności", "os. Słoneczne").
+QString streetWithPrefix(const QString& street) {
+    const QString head = street.trimmed().left(3).toLower();
+    for (const char* kind : {"ul.", "al.", "pl.", "os."})
+        if (head == QLatin1String(kind)) return street.trimmed();
+    if (street.trimmed().startsWith(QStringLiteral("ul "), Qt::CaseInsensitive)) return street.trimmed();
+    return QStringLiteral("ul.") + street;
+}
+
+} // namespace
+
 void ContractorAddressLines(QString& line1, QString& line2) {
     const auto row = ContractorRow(g().ChosenContractorCode);
     const QString street = flatOf(row, "ULICA"), place = flatOf(row, "MIEJSCE"), post = flatOf(row, "POCZTA"),
                   postCode = flatOf(row, "K_POCZTY"), house = flatOf(row, "NR_DOMU");
     if (!street.isEmpty()) {
-        line1 = QStringLiteral("ul.") + street + u' ' + house + flatNumber(row);
+        line1 = streetWithPrefix(street) + u' ' + house + flatNumber(row);
         if (!post.isEmpty())
             line2 = (place.isEmpty() ? QString() : place + QStringLiteral(" , ")) + postCode + u' ' + post;
         else

@@ -180,7 +180,9 @@ bool UsesHerdRegister() {
 }
 bool UsesPayerTable() {
     ZORV_KEY(UsesPayerTable);
-    return option(key, false) || IsAgriProcessingProfile();
+    // The VAT-UE window reads the payer and computes into TEMP_VAT_UE: both
+    // tables exist wherever the window is offered.
+    return option(key, false) || IsAgriProcessingProfile() || OffersVatUeDeclarations();
 }
 bool UsesOverweightAllowance() {
     ZORV_KEY(UsesOverweightAllowance);

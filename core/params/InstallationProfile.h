@@ -76,7 +76,7 @@ bool UsesExtraCostTypes();         // also on with IsAgriProcessingProfile
 bool UsesRegisterDocumentNames();  // equal to IsAgriProcessingProfile
 bool UsesProductionOrderNumbers(); // equal to IsAgriProcessingProfile
 bool UsesHerdRegister();           // also on with IsAgriProcessingProfile
-bool UsesPayerTable();             // also on with IsAgriProcessingProfile
+bool UsesPayerTable();             // also on with IsAgriProcessingProfile and OffersVatUeDeclarations
 bool UsesOverweightAllowance();    // also on with UsesOverweightPercent
 bool UsesRouteDistribution();      // also on for an installation without a number
 bool UsesDeliveryPlaces();         // also on for an installation without a number

@@ -12,6 +12,7 @@
 #include "platform/db/Statements.h"
 
 #include <QDateTime>
+#include <QHash>
 
 namespace ledger::posting {
 
@@ -118,6 +119,69 @@ QString UnpostedDocumentsSql(const QString& year) {
                           "(KSIEGOWANE IS NULL)) GROUP BY 1,2,3 Order by 1,2,3");
 }
 
+QStringList UnpostedDocumentReasons(fb::Database& db, fb::Transaction& tr, const QString& year,
+                                    const QString& period) {
+    struct Document {
+        int rej = 0;
+        QString number;
+        QDate date;
+        int linesWithoutAccount = 0;
+    };
+    QList<Document> documents;
+    fb::Query q(db, tr);
+    q.setSql(QStringLiteral("SELECT REJ, NR_DOWODU, DATA, KONTO FROM ") +
+             core::checkedIdentifier(QStringLiteral("FK_") + year) +
+             QStringLiteral(" WHERE ROKMC=:ROKMC AND REJ>0 AND TYP_FK='1' AND ((RTRIM(KSIEGOWANE)='') OR "
+                            "(KSIEGOWANE IS NULL)) ORDER BY REJ, DATA, NR_DOWODU"));
+    q.setParam(QStringLiteral("ROKMC"), period);
+    for (q.open(); !q.eof(); q.next()) {
+        const int rej = static_cast<int>(q.field(0).toInt());
+        const QString number = q.field(1).toString().trimmed();
+        const QDate date = q.field(2).toDate();
+        if (documents.isEmpty() || documents.last().rej != rej || documents.last().number != number ||
+            documents.last().date != date)
+            documents.append({rej, number, date, 0});
+        if (q.field(3).toString().trimmed().isEmpty()) ++documents.last().linesWithoutAccount;
+    }
+    struct RegisterInfo {
+        QString name;
+        bool moneyWithoutAccount = false;
+    };
+    QHash<int, RegisterInfo> registers;
+    const auto registerOf = [&](int rej) -> const RegisterInfo& {
+        auto found = registers.constFind(rej);
+        if (found != registers.constEnd()) return *found;
+        RegisterInfo info;
+        if (const auto row =
+                fb::readRow(db, tr, QStringLiteral("SELECT NAZWA, TYP, KONTO FROM REJESTRY WHERE REJ=:REJ"),
+                            {{QStringLiteral("REJ"), rej}})) {
+            info.name = row->at(0).toString().trimmed();
+            const QString kind = row->at(1).toString().trimmed().toUpper();
+            info.moneyWithoutAccount =
+                (kind.startsWith(u'K') || kind.startsWith(u'B')) && row->at(2).toString().trimmed().isEmpty();
+        }
+        return *registers.insert(rej, info);
+    };
+    const int shown = 20;
+    QStringList out;
+    for (qsizetype i = 0; i < documents.size() && i < shown; ++i) {
+        const Document& d = documents[i];
+        const RegisterInfo& r = registerOf(d.rej);
+        QString line = QStringLiteral("Rejestr ") + QString::number(d.rej) +
+                       (r.name.isEmpty() ? QString() : u' ' + r.name) + QStringLiteral(", dokument ") +
+                       d.number + QStringLiteral(" z dnia ") + d.date.toString(QStringLiteral("dd.MM.yyyy"));
+        QStringList why;
+        if (r.moneyWithoutAccount) why << QStringLiteral("rejestr nie ma wpisanego konta");
+        if (d.linesWithoutAccount > 0)
+            why << QStringLiteral("pozycji bez konta: ") + QString::number(d.linesWithoutAccount);
+        if (!why.isEmpty()) line += QStringLiteral(" - ") + why.join(QStringLiteral(", "));
+        out << line;
+    }
+    if (documents.size() > shown)
+        out << QStringLiteral("oraz dokumentów: ") + QString::number(documents.size() - shown);
+    return out;
+}
+
 void SetUpUnpostedDocuments(data::DataSet& ds, const QString& year, const QString& period) {
     ds.setSql(UnpostedDocumentsSql(year));
     ds.setParam(QStringLiteral("ROKMC"), period);
@@ -160,7 +224,10 @@ CloseResult CloseMonth(core::TdmBazaFB& dm, const QString& period, const QString
         }
         if (fb::exists(db, tr, UnpostedDocumentsSql(core::checkedYear(db, tr, fiscalYear)),
                        {{QStringLiteral("ROKMC"), period}})) {
-            ui.message(QStringLiteral("Stwierdzono dokumenty,które nie zostały zaksięgowane !!!"));
+            // Which documents, and what keeps each from being posted where that is known.
+            ui.message(
+                QStringLiteral("Stwierdzono dokumenty,które nie zostały zaksięgowane !!!\r") +
+                UnpostedDocumentReasons(db, tr, core::checkedYear(db, tr, fiscalYear), period).join(u'\r'));
             return CloseResult::UnpostedDocuments;
         }
         {

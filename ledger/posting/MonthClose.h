@@ -32,6 +32,12 @@ QStringList OpenEarlierMonths(fb::Database& db, fb::Transaction& tr, const QStri
 // The unposted documents of a period (":ROKMC" bound); register 0 needs no posting.
 QString UnpostedDocumentsSql(const QString& year);
 void SetUpUnpostedDocuments(data::DataSet& ds, const QString& year, const QString& period);
+// One line per unposted document of the period (the first twenty, then how
+// many more): its register with the register's name, its number and date,
+// and what keeps it from posting where that shows in the data (a cash or
+// bank register without its account, lines without an account).
+QStringList UnpostedDocumentReasons(fb::Database& db, fb::Transaction& tr, const QString& year,
+                                    const QString& period);
 
 enum class CloseResult { Closed, AlreadyClosed, EarlierMonthsOpen, UnpostedDocuments, Failed };
 

@@ -7,6 +7,7 @@
 #include "platform/widgets/ReportPrinter.h"
 #include "printing/PdfService.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -278,8 +279,13 @@ void TfmPodglad::SaveClick() {
     PdfSource src;
     src.pages = &pages_;
     src.title = documentName_;
-    // A failed write is reported and the preview stays open.
-    if (PrintReportToPdf(src, folder, name)) {
+    // A failed write is reported and the preview stays open; a written file
+    // is named, so that the operator knows where to find it.
+    QString written;
+    if (PrintReportToPdf(src, folder, name, &written)) {
+        core::interaction().message(QStringLiteral("Zapisano plik PDF:\n") +
+                                        QDir::toNativeSeparators(written),
+                                    {}, core::MsgIcon::Information);
         delivered_ = true;
         accept();
     }

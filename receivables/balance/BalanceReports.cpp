@@ -511,7 +511,9 @@ void DebtBalanceReport::perInvoice(const std::vector<BalanceReportRow>& input) {
         field(
             "DNI",
             [date](const BalanceReportRow& r, size_t) {
-                return r.dueDate.isValid() ? QString::number(r.dueDate.daysTo(date)) : QString();
+                // An item not due yet is 0 days late, as in the text printout.
+                if (!r.dueDate.isValid()) return QString();
+                return QString::number(date > r.dueDate ? r.dueDate.daysTo(date) : 0);
             },
             right);
     field(
@@ -578,14 +580,11 @@ void DebtBalanceReport::perInvoice(const std::vector<BalanceReportRow>& input) {
 
     Band& sum = summary();
     sum.height = both ? 30 : 16;
-    const auto summaryLine = [&](qreal y, const QString& label, const SumsBalanceReports& s,
-                                 bool plainNumbers) {
+    const auto summaryLine = [&](qreal y, const QString& label, const SumsBalanceReports& s) {
         sum.addLabel(QStringLiteral("OGÓŁEM"), QRectF(0, y, 60, 12), bold);
         if (!label.isEmpty()) sum.addLabel(label, QRectF(60, y, captionWidth - 60, 12), bold);
-        // The side lines print their totals as plain numbers.
-        const auto text = [plainNumbers](core::Money m) {
-            return plainNumbers ? m.toString() : amountBalanceReports(m);
-        };
+        // The totals in the same grouped form as the sums above them.
+        const auto text = [](core::Money m) { return amountBalanceReports(m); };
         const auto at = [&](const char* key) { return cols.rect(key).translated(0, y); };
         sum.addLabel(text(s.value), at("WARTOSC"), boldRight);
         sum.addLabel(text(s.payment), at("ZAPLATA"), boldRight);
@@ -593,10 +592,10 @@ void DebtBalanceReport::perInvoice(const std::vector<BalanceReportRow>& input) {
         sum.addLabel(text(s.vat), at("VAT"), boldRight);
     };
     if (both) {
-        summaryLine(0, QStringLiteral("ZAKUP"), p->purchases, true);
-        summaryLine(15, QStringLiteral("SPRZEDAŻ"), p->sales, true);
+        summaryLine(0, QStringLiteral("ZAKUP"), p->purchases);
+        summaryLine(15, QStringLiteral("SPRZEDAŻ"), p->sales);
     } else {
-        summaryLine(0, QString(), p->all, false);
+        summaryLine(0, QString(), p->all);
     }
 }
 

@@ -357,6 +357,7 @@ bool TdmNotyOdsetkowe::PrintNote(int kod, const QString& number) {
     core::g().ChosenContractorCode = kod;
     core::ContractorAddressLines(l.streetLine, l.postalLine);
     l.stampHtml = TemplateHtml(db, kNoteStampTemplate);
+    if (l.stampHtml.isEmpty()) l.stampHtml = CompanySenderHtml();
     OpenRates();
     l.headerHtml = TemplateHtml(db, kNoteHeaderTemplate);
     l.closingHtml = TemplateHtml(db, kNoteClosingTemplate);

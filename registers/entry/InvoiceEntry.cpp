@@ -57,6 +57,25 @@ QString LinkedReceiptNumbers(fb::Database& db, int package) {
     return numbers.size() > 1 ? numbers.join(QStringLiteral(" , ")) : QString();
 }
 
+// The debit and credit accounts that the register's template gives each of
+// its rows, by the row's key: a new invoice starts from them.
+QHash<qint64, QPair<QString, QString>> templateAccountsByKey(fb::Database& db, const QString& table,
+                                                             int templateNo) {
+    QHash<qint64, QPair<QString, QString>> out;
+    fb::inOwnTransaction(
+        db,
+        [&](fb::Transaction& tr) {
+            fb::Query q(db, tr);
+            q.setSql(QStringLiteral("Select KLUCZ, KONTO_WN, KONTO_MA from ") + table +
+                     QStringLiteral(" Where REJ=:REJ"));
+            q.setParam(QStringLiteral("REJ"), templateNo);
+            for (q.open(); !q.eof(); q.next())
+                out.insert(q.field(0).toInt(), {q.field(1).toString(), q.field(2).toString()});
+        },
+        fb::ReadOnlyOptions());
+    return out;
+}
+
 } // namespace
 
 InvoiceEntry::InvoiceEntry(fb::Database& db) : db_(db) {}
@@ -138,13 +157,19 @@ bool InvoiceEntry::ReadContractor(int kod) {
     const auto row = fb::readRow(
         db_,
         QStringLiteral("SELECT NAZWA, MIEJSCE, ULICA, NIP, STATUS_UE, VAT, JAKPLACI, TERM_ZAPL, NIEAKTYWNY, "
-                       "SPLIT, POWIAZANIE FROM KARTOD WHERE KOD=:KOD"),
+                       "SPLIT, POWIAZANIE, NR_DOMU, NR_LOKALU FROM KARTOD WHERE KOD=:KOD"),
         {{QStringLiteral("KOD"), kod}});
     contractor = {};
     if (!row) return false;
     const auto& r = *row;
     contractor.name = r[0].toString().trimmed();
-    contractor.address = r[1].toString().trimmed() + u' ' + r[2].toString().trimmed();
+    // The place, the street and the house number, with " m " and the flat when there is one.
+    QStringList address;
+    for (int i : {1, 2, 11})
+        if (const QString part = r[i].toString().trimmed(); !part.isEmpty()) address << part;
+    contractor.address = address.join(u' ');
+    if (const QString flat = r[12].toString().trimmed(); !flat.isEmpty())
+        contractor.address += QStringLiteral(" m ") + flat;
     contractor.nip = r[3].toString().trimmed();
     contractor.eu = r[4].toInt() == 1;
     contractor.vat = static_cast<int>(r[5].toInt());
@@ -353,17 +378,43 @@ void InvoiceEntry::ClearDecreeAmounts() {
     decree.ClearRowValues();
     data::DataSet& rows = core::dmFBDane().TblRzVat();
     if (!rows.active()) return;
+    // The accounts go back to those of the template, not to blanks: the cost
+    // and VAT accounts a template names are the invoice's unless retyped.
+    QHash<qint64, QPair<QString, QString>> accounts;
+    if (DecreesFromPreviousInvoice == 0) {
+        rows.first();
+        const int templateNo = rows.eof() ? 0 : static_cast<int>(rows.value(QStringLiteral("REJ")).toInt());
+        const QString type = masterdata::dmFBKartoteki().RegisterField(
+            core::g().ActiveRegister.trimmed().toInt(), QStringLiteral("TYP"));
+        if (templateNo > 0)
+            accounts =
+                templateAccountsByKey(db_, TemplateTableFor(RegisterKindCopy, type.trimmed()), templateNo);
+    }
     for (rows.first(); !rows.eof(); rows.next()) {
         rows.edit();
         rows.setValue(QStringLiteral("KWOTA"), 0);
         if (DecreesFromPreviousInvoice == 0) {
-            rows.setValue(QStringLiteral("KONTO_WN"), blanks(18));
-            rows.setValue(QStringLiteral("KONTO_MA"), blanks(18));
+            const auto found = accounts.constFind(rows.value(QStringLiteral("KLUCZ")).toInt());
+            const bool fromTemplate = found != accounts.constEnd();
+            rows.setValue(QStringLiteral("KONTO_WN"), fromTemplate ? found->first : blanks(18));
+            rows.setValue(QStringLiteral("KONTO_MA"), fromTemplate ? found->second : blanks(18));
             rows.setValue(QStringLiteral("TRESC"), QString());
         }
         rows.post();
     }
     rows.first();
+}
+
+bool InvoiceEntry::CheckInvoiceNumberFits(const QString& number) {
+    const int width = core::ParamStore().InvoiceNumberLength();
+    const qsizetype typed = number.trimmed().size();
+    if (width <= 0 || typed <= width) return true;
+    core::interaction().message(
+        QStringLiteral("Numer faktury \"") + number.trimmed() + QStringLiteral("\" ma ") +
+            QString::number(typed) + QStringLiteral(" znaków, a numer w rejestrze może mieć ") +
+            QString::number(width) + QStringLiteral(".\nSkróć numer, zanim faktura zostanie zapisana."),
+        {}, core::MsgIcon::Warning);
+    return false;
 }
 
 bool InvoiceEntry::BeginCorrection() {

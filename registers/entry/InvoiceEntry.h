@@ -146,6 +146,9 @@ public:
 
     // The correction gate: the refusal shown, or the mode becomes Correcting.
     bool BeginCorrection();
+    // False, with the message, when the typed invoice number is longer than
+    // the register's number field: a number is never stored cut.
+    static bool CheckInvoiceNumberFits(const QString& number);
 
     // Typed amount committed on a row (index): the pass over the following
     // rows; a formula that fails is shown and stops the pass. Works on

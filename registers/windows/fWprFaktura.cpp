@@ -376,7 +376,9 @@ void TfmWprFaktura::FormShow(int mode) {
     core::Globals& g = core::g();
     entry::InvoiceEntry& m = *model_;
     m.ReadSettings();
-    dbeNUMFAK_->setMaxLength(20);
+    // No cut while typing: a number longer than the register's field is
+    // refused with a word when the field is left and at the save.
+    dbeNUMFAK_->setMaxLength(32767);
     edDataWpisu_->setDate(QDate::currentDate());
     const bool sales = !m.purchase();
     edDataZakupu_->setVisible(!sales);
@@ -595,6 +597,10 @@ void TfmWprFaktura::takeHeader() {
 
 void TfmWprFaktura::btnZapamietajClick() {
     entry::InvoiceEntry& m = *model_;
+    if (!entry::InvoiceEntry::CheckInvoiceNumberFits(dbeNUMFAK_->text())) {
+        dbeNUMFAK_->setFocus();
+        return;
+    }
     data::DataSet& rows = core::dmFBDane().TblRzVat();
     if (rows.state() != data::DataSet::State::Browse) rows.post();
     takeHeader();
@@ -903,6 +909,10 @@ bool TfmWprFaktura::eventFilter(QObject* o, QEvent* e) {
 }
 
 void TfmWprFaktura::dbeNUMFAKKeyDown() {
+    if (!entry::InvoiceEntry::CheckInvoiceNumberFits(dbeNUMFAK_->text())) {
+        dbeNUMFAK_->setFocus();
+        return;
+    }
     const bool receiptNext = core::ReceiptNumberAfterInvoiceNumber() || core::IsAgriProcessingProfile();
     (receiptNext ? static_cast<QWidget*>(dbeNR_PZ_) : edTERM_ZAPL_)->setFocus();
     if (!core::ChecksDuplicateOnInvoiceNumberEnter()) return;

@@ -58,6 +58,7 @@ public:
     widgets::DateEdit* purchaseDateEdit() const { return edDataZakupu_; }
     widgets::DateEdit* dueDateEdit() const { return edTERM_ZAPL_; }
     QLabel* contractorName() const { return lbNazwa_; }
+    QLabel* contractorAddress() const { return lbAdres_; }
     QCheckBox* methodBox() const { return CheckBox1_; }
     QCheckBox* halfBox() const { return cb50_; }
     widgets::DBGrid* grid() const { return grid_; }

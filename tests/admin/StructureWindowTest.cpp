@@ -3,6 +3,7 @@
 #include "admin/StructureCheck.h"
 #include "admin/windows/fInicjujTabele.h"
 #include "core/globals/Globals.h"
+#include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "tests/support/Catalogue.h"
 #include "tests/support/TestDb.h"
@@ -46,6 +47,28 @@ TEST_F(StructureWindow, TheTableCheckWithoutTickedBoxesStillGrantsMarksTheYearAn
                                         "RDB$USER = 'ROLA_SELECT' AND RDB$RELATION_NAME = 'MYUSERS' "
                                         "AND RDB$FIELD_NAME IS NULL")),
               QStringList{"S"});
+}
+
+// The statement batch mode switched on for a database made without it is
+// told until the administrator's table check has added its columns.
+TEST_F(StructureWindow, ABatchModeSwitchedOnLaterIsToldUntilTheTableCheckRuns) {
+    core::g().ActiveMonth = QStringLiteral("05") + QString::number(QDate::currentDate().year());
+    ASSERT_TRUE(rows(db(), QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = "
+                                          "'ZAPLATY' AND RDB$FIELD_NAME = 'PACZKA_WB'"))
+                    .isEmpty());
+    EXPECT_EQ(admin::PendingStructureText(dm(), true), QString());
+    core::setProfileValue(QStringLiteral("StatementBatchMode"), 1);
+    const QString admin = admin::PendingStructureText(dm(), true);
+    EXPECT_TRUE(admin.contains(QStringLiteral("„Serwis SQL” → „Przygotuj tabele i procedury”")))
+        << admin.toStdString();
+    EXPECT_TRUE(admin::PendingStructureText(dm(), false).contains(QStringLiteral("poproś administratora")));
+    // "Sprawdź wszystko (1+2+3)", as the administrator runs it.
+    admin::TfmInicjujTabele w;
+    w.FormShow();
+    w.BitBtn4Click();
+    EXPECT_EQ(admin::PendingStructureText(dm(), true), QString())
+        << ui().messages().join(u'\n').toStdString();
+    core::clearProfileOverrides();
 }
 
 TEST_F(StructureWindow, AYearRangeChecksEachYearAndKeepsTheActiveMonth) {

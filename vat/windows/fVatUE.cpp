@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace vat {
@@ -79,6 +80,10 @@ TfmVatUE::TfmVatUE() {
     connect(view_, &QPushButton::clicked, this, &TfmVatUE::PrzegladanieDanych);
     connect(payer, &QPushButton::clicked, this, [] { TfmPlatnik::Pokaz(); });
     connect(close, &QPushButton::clicked, this, &QWidget::close);
+    // Esc leaves the window from any of its fields, as "&Wyjscie" does.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, close, &QPushButton::click);
 
     d1Fa_->setDate(core::PeriodFirstDate(core::g().ActiveMonth));
     d2Fa_->setDate(core::PeriodLastDate(core::g().ActiveMonth));

@@ -131,6 +131,9 @@ protected:
 TEST_F(StatementPosting, OnlyReadyLinesArePostedAndPostingAgainCountsOnce) {
     ASSERT_TRUE(post()) << ui().messages().join('\n').toStdString();
     EXPECT_EQ(inputCaptions(), QStringList{"Wprowadź nr wyciągu"});
+    // The posting says what it wrote: the three ready lines, in and out.
+    EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Wyciąg nr W/1 zaksięgowany.\nPozycji: 3, wpływy: "
+                                                          "150.00 zł, wydatki: 37.00 zł.")});
     // Line 2 (located) and line 3 (unmatched) write nothing; the fee adds its
     // definition's debit row; the line without an account is posted without one.
     EXPECT_EQ(ledger(), (QStringList{"201-00007|0.00|100.00", "201-00007|0.00|50.00", "402|30.00|0.00",

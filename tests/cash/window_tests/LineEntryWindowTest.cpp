@@ -282,8 +282,20 @@ TEST_F(LineEntryWindow, TheSymbolsWindowKeepsSymbolsAndTheirLastNumbers) {
     ASSERT_FALSE(w->editGroup()->isHidden());
     w->edSymbol()->setText(QStringLiteral("KZ"));
     w->edOpis()->setText(QStringLiteral("Zaliczka"));
+    // Without a numbering pattern its documents would get no number: refused
+    // with a word, the symbol stays in editing and nothing is stored.
+    QPushButton* save = w->findChild<QPushButton*>(QStringLiteral("BtnZapisz"));
+    ASSERT_NE(save, nullptr);
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_EQ(ui().messages().size(), 1);
+    EXPECT_TRUE(
+        ui().messages()[0].startsWith(QString::fromUtf8("Wpisz sposób numerowania dokumentów symbolu KZ")))
+        << ui().messages()[0].toStdString();
+    EXPECT_FALSE(w->editGroup()->isHidden());
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT SYMBOL FROM DOK_KASY WHERE SYMBOL='KZ'")), QStringList());
+    ui().clear();
     w->edWzor()->setText(QStringLiteral("KZ/[LICZ4]"));
-    w->Zapisz();
+    QTest::mouseClick(save, Qt::LeftButton);
     EXPECT_TRUE(w->editGroup()->isHidden());
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT SYMBOL, OPIS, WZOR FROM DOK_KASY WHERE SYMBOL='KZ'")),
               QStringList{"KZ|Zaliczka|KZ/[LICZ4]"});

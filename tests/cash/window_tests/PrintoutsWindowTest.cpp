@@ -5,6 +5,7 @@
 #include "cash/windows/fWydrukiKasy.h"
 #include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
+#include "core/params/Param.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
 #include "tests/cash/printouts/PrintoutsFixture.h"
@@ -121,6 +122,33 @@ TEST_F(PrintoutsWindow, ReportsWindowPrintsTheCurrentLineAsAVoucher) {
     // The balances padded on the left to 15 characters.
     EXPECT_TRUE(report.contains(u"STAN KASY POPRZEDNI :\n           0.00 zł")) << report.toStdString();
     EXPECT_TRUE(report.contains(u"STAN KASY OBECNY :\n          65.00 zł")) << report.toStdString();
+}
+
+// The voucher of a line prints its number, under "CzyKontoNaKP" its
+// counter-account, and its issuer: the operator's name, or his login when
+// no name was set for him.
+TEST_F(PrintoutsWindow, TheVoucherNamesItsNumberCounterAccountAndIssuer) {
+    ledgerRow(3, 1, "R1", 5, "201-1", "0", "80.00", 0, QStringLiteral("Wpłata"));
+    core::ParamStore().WriteGlobalValue(QStringLiteral("CzyKontoNaKP"), QStringLiteral("FK"), true,
+                                        core::KindBoolean);
+    core::g().ActiveRegister = QStringLiteral("3");
+    core::g().RegisterKind = QStringLiteral("K");
+    core::g().UserLogin = QStringLiteral("ANNA");
+    struct Case {
+        const char* fullName;
+        const char* issuer;
+    } cases[] = {{" ", "ANNA"}, {"Nowak Anna", "Nowak Anna"}};
+    int expected = 0;
+    for (const Case& c : cases) {
+        core::g().UserFullName = QString::fromUtf8(c.fullName);
+        cash::TfmRaportKasa* w = cash::TfmRaportKasa::Pokaz();
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("BtnDrukKpKw")), Qt::LeftButton);
+        ASSERT_EQ(previews, ++expected) << ui().messages().join(u'|').toStdString();
+        const QString text = printed.back().join(u'\f');
+        for (const char* part : {"Numer", "KP/1", "201-1", "Wystawił", c.issuer})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << " not in:\n" << text.toStdString();
+    }
 }
 
 // A saved line is made current by moving the list to its last row, where the

@@ -1,5 +1,6 @@
 // The reports window and the report chooser, offscreen with scripted dialogs.
 
+#include "cash/reports/CashReportList.h"
 #include "cash/reports/dRaportKasa.h"
 #include "cash/windows/fRapKasa.h"
 #include "cash/windows/fWyb1R.h"
@@ -56,7 +57,8 @@ TEST_F(ReportsWindow, OpensOnceTakesANewReportAndVerifiesOnClose) {
 
     QTest::keyClick(w->gridLines()->view(), Qt::Key_D);
     ASSERT_FALSE(w->pnlNowyRaport()->isHidden());
-    EXPECT_EQ(w->edNowyNumer()->text(), "1");
+    // The report after the last one is proposed.
+    EXPECT_EQ(w->edNowyNumer()->text(), "2");
     EXPECT_EQ(w->edNowaData()->date(), day(5));
     w->edNowyNumer()->setText("2");
     w->edNowaData()->setDate(day(9));
@@ -77,6 +79,42 @@ TEST_F(ReportsWindow, OpensOnceTakesANewReportAndVerifiesOnClose) {
               (QStringList{"1|100.00", "2|0.00"}));
     EXPECT_EQ(core::g().InvoiceEntryCaller, 0);
     EXPECT_TRUE(core::g().FormCommand.isEmpty());
+}
+
+TEST_F(ReportsWindow, ANewReportIsProposedTheNextNumberNeverTheOpeningRow) {
+    // A register whose month has no report yet stands on the opening row:
+    // the number goes on from February's last report, or starts at 1.
+    struct Case {
+        const char* february; // the last report of February, none when empty
+        const char* proposed;
+    } cases[] = {{"", "1"}, {"RK 07/2026", "RK 08/2026"}};
+    for (const Case& c : cases) {
+        exec(y("DELETE FROM FK_{Y} WHERE REJ = 3"));
+        if (*c.february) line(3, 1, QString::fromLatin1(c.february), 5, "201", "0", "10", 0, year + ".02");
+        cash::TfmRaportKasa* w = cash::TfmRaportKasa::Pokaz();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->module().ReportNumber.trimmed(), "STAN POCZ") << c.february;
+        QPushButton* newReport = w->findChild<QPushButton*>(QStringLiteral("SbtnNowyRaport"));
+        ASSERT_NE(newReport, nullptr);
+        QTest::mouseClick(newReport, Qt::LeftButton);
+        ASSERT_FALSE(w->pnlNowyRaport()->isHidden());
+        EXPECT_EQ(w->edNowyNumer()->text(), QString::fromLatin1(c.proposed)) << c.february;
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST(CashReportNumbers, TheNextNumberCountsOnItsRunOfDigits) {
+    const std::pair<const char*, const char*> cases[] = {{"", "1"},
+                                                         {"1", "2"},
+                                                         {"9", "10"},
+                                                         {"RK 07/2026", "RK 08/2026"},
+                                                         {"2026/15", "2026/16"},
+                                                         {"0099/2026", "0100/2026"},
+                                                         {"KASA", "KASA/1"},
+                                                         {"RK1/03/26", "RK2/03/26"}};
+    for (const auto& [last, next] : cases)
+        EXPECT_EQ(cash::NextReportNumber(QString::fromLatin1(last)), QString::fromLatin1(next)) << last;
 }
 
 TEST_F(ReportsWindow, TheChooserWritesTheOpeningBalanceAndChangesTheReport) {

@@ -113,12 +113,30 @@ TEST_F(MonthClose, UnpostedDocumentsOfARegisterBlockButOpeningLinesDoNot) {
     l.reg = 5;
     l.document = QStringLiteral("N5");
     add(l);
+    // A cash register without its account, whose line has no account either;
+    // a purchase register with no account of its own needs none.
+    Line cash = l;
+    cash.reg = 20;
+    cash.account.clear();
+    cash.document = QStringLiteral("RK 1");
+    cash.day = 3;
+    add(cash);
+    Line purchase = l;
+    purchase.reg = 30;
+    purchase.document = QStringLiteral("FZ 1");
+    add(purchase);
     EXPECT_EQ(close(period(2)), CloseResult::UnpostedDocuments);
+    const QString month = QStringLiteral(".02.") + year();
+    const QStringList told = {QStringLiteral("Rejestr 5, dokument N5 z dnia 10") + month,
+                              QStringLiteral("Rejestr 20 Rejestr, dokument RK 1 z dnia 03") + month +
+                                  QStringLiteral(" - rejestr nie ma wpisanego konta, pozycji bez konta: 1"),
+                              QStringLiteral("Rejestr 30 Rejestr, dokument FZ 1 z dnia 10") + month};
     EXPECT_EQ(ui().messages().constLast(),
-              QStringLiteral("Stwierdzono dokumenty,które nie zostały zaksięgowane !!!"));
+              QStringLiteral("Stwierdzono dokumenty,które nie zostały zaksięgowane !!!\r") +
+                  told.join(u'\r'));
     EXPECT_EQ(rows(ledger::posting::UnpostedDocumentsSql(year()).replace(QStringLiteral(":ROKMC"),
                                                                          u'\'' + period(2) + u'\'')),
-              QStringList{"5|10.02|N5|1.00|0.00"});
+              (QStringList{"5|10.02|N5|1.00|0.00", "20|03.02|RK 1|1.00|0.00", "30|10.02|FZ 1|1.00|0.00"}));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ENDMCAFK WHERE ROKMC = '%1'").arg(period(2))), 0);
 }
 

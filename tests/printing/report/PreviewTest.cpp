@@ -156,6 +156,9 @@ TEST_F(PreviewTest, DocumentNameIsTheTitleOrQrAndSavedPdfHasThePreviewsPages) {
         EXPECT_EQ(reporttest::pdfPageCount(pdf), preview.pageCount());
         EXPECT_TRUE(reporttest::pdfPageTexts(pdf).value(2).contains("Strona nr. 3"));
         EXPECT_FALSE(preview.isVisible()) << "a saved PDF closes the preview";
+        // The operator is told where the file went.
+        ASSERT_FALSE(ui_.messages().isEmpty());
+        EXPECT_EQ(ui_.messages().constLast(), "Zapisano plik PDF:\n" + QDir::toNativeSeparators(pdf));
     }
 }
 
@@ -273,6 +276,7 @@ TEST_F(PreviewTest, PokazAnswersWhetherThePagesWentToAPrinterOrAFile) {
 
     previewDoes([](TfmPodglad& p) { p.SaveClick(); });
     EXPECT_TRUE(TfmPodglad::Pokaz(lr.r));
+    EXPECT_EQ(ui_.messages().size(), 1) << "the saved file is named";
 
     const QString out = dir() + "przelewy.pdf";
     previewDoes([](TfmPodglad& p) { p.PrintClick(); });
@@ -298,5 +302,5 @@ TEST_F(PreviewTest, PokazAnswersWhetherThePagesWentToAPrinterOrAFile) {
         p.SaveClick();
     });
     EXPECT_FALSE(TfmPodglad::Pokaz(lr.r));
-    EXPECT_EQ(ui_.messages().size(), 1);
+    EXPECT_EQ(ui_.messages().size(), 2);
 }

@@ -85,7 +85,7 @@ TEST(DebtBalanceReports, OneSideTotalsEveryContractor) {
 }
 
 TEST(DebtBalanceReports, BothSidesTotalEachSideAndTheContractor) {
-    const QStringList t = texts(setup(2), {row(1, "FZ/1", "100.00", 1), row(1, "FS/1", "300.00", 2)});
+    const QStringList t = texts(setup(2), {row(1, "FZ/1", "1100.00", 1), row(1, "FS/1", "3300.00", 2)});
     const QStringList order{QStringLiteral("ZAKUPY"),
                             QStringLiteral("FZ/1"),
                             QStringLiteral("RAZEM ZAKUP"),
@@ -99,16 +99,16 @@ TEST(DebtBalanceReports, BothSidesTotalEachSideAndTheContractor) {
         EXPECT_GT(at, last) << s.toStdString();
         last = at;
     }
-    EXPECT_EQ(after(t, QStringLiteral("RAZEM ZAKUP")), QStringLiteral("100.00"));
+    EXPECT_EQ(after(t, QStringLiteral("RAZEM ZAKUP")), QStringLiteral("1 100.00"));
     // Sales balance less purchase balance.
-    EXPECT_EQ(after(t, QStringLiteral("1 SUMA KONTRAHENTA"), 3), QStringLiteral("200.00"));
-    // The summary: purchases, then sales, as plain numbers; the VAT field of
-    // the purchase line is the purchase VAT.
+    EXPECT_EQ(after(t, QStringLiteral("1 SUMA KONTRAHENTA"), 3), QStringLiteral("2 200.00"));
+    // The summary: purchases, then sales, grouped in thousands as the sums
+    // above them; the VAT field of the purchase line is the purchase VAT.
     const auto zakup = t.indexOf(QStringLiteral("ZAKUP"));
     ASSERT_GE(zakup, 0);
-    EXPECT_EQ(t.mid(zakup + 1, 4), (QStringList{"100.00", "0.00", "100.00", "0.00"}));
+    EXPECT_EQ(t.mid(zakup + 1, 4), (QStringList{"1 100.00", "0.00", "1 100.00", "0.00"}));
     EXPECT_EQ(after(t, QStringLiteral("SPRZEDAŻ"), 1), QStringLiteral("FS/1"));
-    EXPECT_EQ(t.mid(t.lastIndexOf(QStringLiteral("SPRZEDAŻ")) + 1, 1), QStringList{"300.00"});
+    EXPECT_EQ(t.mid(t.lastIndexOf(QStringLiteral("SPRZEDAŻ")) + 1, 1), QStringList{"3 300.00"});
 }
 
 TEST(DebtBalanceReports, OptionalColumns) {
@@ -124,7 +124,8 @@ TEST(DebtBalanceReports, OptionalColumns) {
     for (const char* caption : {"D.po ter", "Saldo fa.", "Nr dok", "REJ", "VAT"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(caption))) << caption;
     EXPECT_FALSE(t.contains(QStringLiteral("Saldo faktury")));
-    for (const char* value : {"-5", "MPP", "D/77", "71"})
+    // Not due until five days after the balance date: no day late.
+    for (const char* value : {"0", "MPP", "D/77", "71"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(value))) << value;
 }
 

@@ -227,7 +227,8 @@ TEST_F(DebtBalanceWindow, DaysOnlyFromADueDateVatAndThePrintoutsTitle) {
     EXPECT_TRUE(QFile::exists(QDir(printing::pdfState().PdfFolder)
                                   .filePath(printing::CleanPdfFileName(title) + QStringLiteral(".pdf"))));
 
-    // FS/2 falls due 14 days after 2 March: 4 days after the balance date.
+    // FS/2 falls due 14 days after 2 March, 4 days after the balance date:
+    // not due yet, so no day late.
     const auto fs1 = texts.indexOf(QStringLiteral("FS/1"));
     const auto fs2 = texts.indexOf(QStringLiteral("FS/2"));
     ASSERT_GE(fs1, 0);
@@ -235,7 +236,8 @@ TEST_F(DebtBalanceWindow, DaysOnlyFromADueDateVatAndThePrintoutsTitle) {
     const QStringList first = texts.mid(fs1, fs2 - fs1), second = texts.mid(fs2, 12);
     EXPECT_TRUE(first.contains(QStringLiteral("18.70"))) << first.join(u'|').toStdString();
     EXPECT_TRUE(second.contains(QStringLiteral("46.84"))) << second.join(u'|').toStdString();
-    EXPECT_TRUE(second.contains(QStringLiteral("-4"))) << second.join(u'|').toStdString();
+    EXPECT_FALSE(second.contains(QStringLiteral("-4"))) << second.join(u'|').toStdString();
+    EXPECT_TRUE(second.contains(QStringLiteral("0"))) << second.join(u'|').toStdString();
     for (const QString& t : first) {
         bool number = false;
         const int n = t.toInt(&number);

@@ -175,10 +175,20 @@ TEST_F(InvoiceEntryTest, TypedAmountsRecalculateTheRowsAndAFailingFormulaIsShown
     ASSERT_FALSE(ui().messages().isEmpty());
     EXPECT_TRUE(ui().messages().last().startsWith(QStringLiteral("Wiersz LP 3: ")));
 
-    // A new invoice clears the amounts and the accounts.
+    // A new invoice clears the amounts; accounts typed over the template's
+    // go back to the template's own.
+    rows.first();
+    rows.edit();
+    rows.setValue(QStringLiteral("KONTO_MA"), QStringLiteral("202-99"));
+    rows.post();
+    rows.next();
+    rows.edit();
+    rows.setValue(QStringLiteral("KONTO_WN"), QStringLiteral("409"));
+    rows.post();
     e->ClearDecreeAmounts();
     EXPECT_EQ(amounts(rows), (QStringList{"0.00", "0.00", "0.00", "0.00"}));
-    EXPECT_EQ(values(rows, "KONTO_MA"), (QStringList{"", "", "", ""}));
+    EXPECT_EQ(values(rows, "KONTO_MA"), (QStringList{"202-01", "", "", ""}));
+    EXPECT_EQ(values(rows, "KONTO_WN"), (QStringList{"", "401", "221", ""}));
 }
 
 TEST_F(InvoiceEntryTest, AnInvoiceIsLoadedWithItsLedgerLinesAndItsExtraLine) {

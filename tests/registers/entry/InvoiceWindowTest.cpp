@@ -12,6 +12,7 @@
 #include "registers/windows/fWpiszGK.h"
 #include "registers/windows/fWprFaktura.h"
 #include "tests/registers/RegistersFixture.h"
+#include "tests/support/typing/Typing.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -79,6 +80,39 @@ TEST_F(InvoiceWindow, OpenedFromACashReportLineArrivesFilledWithTheInvoiceDateFo
     EXPECT_EQ(core::g().RegisterKind, QStringLiteral("Z"));
     EXPECT_EQ(w->contractorEdit()->text(), QStringLiteral("2"));
     EXPECT_EQ(core::g().ChosenContractorCode, 0);
+}
+
+TEST_F(InvoiceWindow, ANewInvoicesDecreeCarriesTheTemplatesAccounts) {
+    exec(QStringLiteral("UPDATE KARTOD SET MIEJSCE='Warszawa', ULICA='ul. Polna', NR_DOMU='1', NR_LOKALU='4' "
+                        "WHERE KOD=1"));
+    registers::TfmWprFaktura w(0);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QTableView* rows = w.grid()->view();
+    ASSERT_EQ(typing::rowCount(rows), 2);
+    // The cost account of the net row is the template's, untyped.
+    EXPECT_EQ(typing::cellText(rows, 1, QStringLiteral("KONTO_WN")), QStringLiteral("401"));
+    // The contractor typed with Enter puts its own account into the gross row.
+    w.contractorEdit()->setFocus();
+    QTest::keyClicks(w.contractorEdit(), QStringLiteral("1"));
+    QTest::keyClick(w.contractorEdit(), Qt::Key_Return);
+    EXPECT_TRUE(typing::cellText(rows, 0, QStringLiteral("KONTO_MA")).startsWith(QStringLiteral("202-01")))
+        << typing::cellText(rows, 0, QStringLiteral("KONTO_MA")).toStdString();
+    EXPECT_EQ(typing::cellText(rows, 1, QStringLiteral("KONTO_WN")), QStringLiteral("401"));
+    // The address line keeps the house and flat numbers.
+    EXPECT_EQ(w.contractorAddress()->text(), QStringLiteral("Warszawa ul. Polna 1 m 4"));
+    // A number longer than the register's field is refused with a word, never cut.
+    const QString longNumber = QStringLiteral("FVT 2368/2989284/2006/XYZ/0123456789");
+    w.invoiceNumberEdit()->setFocus();
+    QTest::keyClicks(w.invoiceNumberEdit(), longNumber);
+    EXPECT_EQ(w.invoiceNumberEdit()->text(), longNumber);
+    ui().clear();
+    QTest::keyClick(w.invoiceNumberEdit(), Qt::Key_Return);
+    ASSERT_EQ(ui().messages().size(), 1);
+    EXPECT_TRUE(ui().messages()[0].startsWith(QStringLiteral("Numer faktury \"") + longNumber))
+        << ui().messages()[0].toStdString();
+    EXPECT_EQ(w.focusWidget(), w.invoiceNumberEdit());
+    EXPECT_EQ(w.invoiceNumberEdit()->text(), longNumber);
 }
 
 TEST_F(InvoiceWindow, TheEntryMethodBoxIsKeptPerLogin) {

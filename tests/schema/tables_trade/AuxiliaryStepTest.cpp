@@ -265,4 +265,25 @@ TEST_F(AuxiliaryStep, TheMobileTablesFollowTheSalesModeAndTheStockTableSwitch) {
     EXPECT_EQ(ui().messages(), QStringList());
 }
 
+TEST_F(AuxiliaryStep, TheVatUeTablesExistWhereverTheVatUeWindowIsOffered) {
+    struct Case {
+        bool offersVatUe;
+        bool payerTable;
+        bool present;
+    } cases[] = {{false, false, false}, {true, false, true}, {false, true, true}};
+    for (const Case& c : cases) {
+        if (hasTable(QStringLiteral("TEMP_VAT_UE"))) exec(QStringLiteral("DROP TABLE TEMP_VAT_UE"));
+        core::clearProfileOverrides();
+        core::setProfileOption(QStringLiteral("OffersVatUeDeclarations"), c.offersVatUe);
+        core::setProfileOption(QStringLiteral("UsesPayerTable"), c.payerTable);
+        step();
+        EXPECT_EQ(hasTable(QStringLiteral("TEMP_VAT_UE")), c.present) << c.offersVatUe << c.payerTable;
+        // The window's taxpayer data come from PLATNIK, made by the structure check.
+        EXPECT_EQ(schema::TdmStartBazy().CheckedTables.contains(QStringLiteral("PLATNIK")), c.present)
+            << c.offersVatUe << c.payerTable;
+    }
+    core::clearProfileOverrides();
+    EXPECT_EQ(ui().messages(), QStringList());
+}
+
 } // namespace

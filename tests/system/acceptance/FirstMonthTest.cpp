@@ -353,13 +353,7 @@ TEST_F(FirstMonth, FromAnEmptyFolderToPaidInvoiceInTheRealWindows) {
                 ASSERT_TRUE(clickCell(rows, 0, QStringLiteral("KWOTA")));
                 type(QStringLiteral("1000.00"));
                 enter();
-                // The cost and VAT accounts typed into their cells.
-                ASSERT_TRUE(clickCell(rows, 0, QStringLiteral("KONTO_WN")));
-                type(QStringLiteral("401"));
-                enter();
-                ASSERT_TRUE(clickCell(rows, 1, QStringLiteral("KONTO_WN")));
-                type(QStringLiteral("221"));
-                enter();
+                // The cost and VAT accounts are the template's: nothing typed.
                 EXPECT_EQ(cellText(rows, 0, QStringLiteral("KWOTA")), QStringLiteral("1000.00"));
                 EXPECT_EQ(cellText(rows, 1, QStringLiteral("KWOTA")), QStringLiteral("230.00"));
                 EXPECT_EQ(cellText(rows, 2, QStringLiteral("KWOTA")), QStringLiteral("1230.00"));

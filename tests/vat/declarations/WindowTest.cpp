@@ -125,6 +125,19 @@ TEST_F(DeclarationWindows, EuSummaryIsComputedViewedEditedAndItsRegisterKept) {
     typing::settle();
 }
 
+TEST_F(DeclarationWindows, EscapeInAnyFieldClosesTheEuSummaryWindow) {
+    for (const char* field : {"Rejestr usług", "d1Fa"}) {
+        QPointer<vat::TfmVatUE> w = vat::TfmVatUE::pokaz();
+        ASSERT_TRUE(w);
+        typing::activate(w);
+        ASSERT_TRUE(typing::focusOn(QString::fromUtf8(field), w)) << field;
+        ASSERT_TRUE(typing::press(Qt::Key_Escape));
+        typing::settle();
+        EXPECT_FALSE(w) << field;
+        if (w) w->close();
+    }
+}
+
 TEST_F(DeclarationWindows, TaxpayersDataAreTypedIntoTheirWindow) {
     exec(QStringLiteral("DELETE FROM PLATNIK"));
     core::ParamStore().SetCompanyName(QStringLiteral("Firma Testowa"));

@@ -6,6 +6,7 @@
 
 #include "app/fGlMenu.h"
 #include "core/globals/Globals.h"
+#include "core/params/Param.h"
 #include "core/users/dDM.h"
 #include "export/windows/fNowyXLS.h"
 #include "platform/data/DataSet.h"
@@ -15,6 +16,7 @@
 #include "receivables/windows/fNotyNaliczanie.h"
 #include "receivables/windows/fNotyWystawianie.h"
 #include "receivables/windows/fNotyZestawienie.h"
+#include "tests/support/typing/Typing.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -26,6 +28,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 namespace interesttest {
 namespace {
@@ -204,6 +207,33 @@ TEST_F(NotesWindow, RowsOfIssuedNotesAreRed) {
     ASSERT_EQ(m->rowCount(), 2);
     EXPECT_EQ(m->data(m->index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
     EXPECT_FALSE(m->data(m->index(1, 0), Qt::ForegroundRole).isValid());
+}
+
+TEST_F(NotesWindow, ThePrintedNoteIsSentByTheCompanyToTheContractorsAddress) {
+    // No sender text of its own: the company of the parameters sends it.
+    core::TParam& p = core::ParamStore();
+    p.SetCompanyName(QStringLiteral("Biuro Rachunkowe Bilans"));
+    p.SetCompanyStreet(QStringLiteral("ul. Długa 5"));
+    p.SetCompanyPostCode(QStringLiteral("00-238"));
+    p.SetCompanyCity(QStringLiteral("Warszawa"));
+    p.SetCompanyNip(QStringLiteral("5260250274"));
+    // The street already says "ul.": printed once.
+    exec(QStringLiteral("UPDATE KARTOD SET ULICA='ul. Piotrkowska', NR_DOMU='12', NR_LOKALU='', "
+                        "K_POCZTY='90-001', MIEJSCE='Łódź', POCZTA='' WHERE KOD=1"));
+    result({1, "FV/1", d(3, 1), "1000", d(3, 15), "1000", d(3, 20), 5, "2.00", "N_0007/00"});
+    TfmNotyWystawianie w(*module);
+    w.show();
+    chooseDate(0);
+    w.FormActivate();
+    QTableView* grid = w.DBGrid1()->view();
+    ASSERT_TRUE(typing::clickCell(grid, 0, QStringLiteral("NUMFAK")));
+    QTest::mouseClick(button(w, "btnWydrukNoty"), Qt::LeftButton);
+    ASSERT_EQ(previews(), 1);
+    const QString t = printed();
+    for (const char* part : {"NADAWCA", "Biuro Rachunkowe Bilans", "ul. Długa 5", "00-238 Warszawa",
+                             "NIP: 5260250274", "ul. Piotrkowska 12", "NOTA ODSETKOWA NrN_0007/00"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(part))) << part << " not in:\n" << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("ul.ul."))) << t.toStdString();
 }
 
 TEST_F(NotesWindow, TheMenuRowsAndTheSummaryOpenTheirWindows) {
