@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
@@ -557,6 +558,32 @@ TEST_F(EStatementWindow, PolicyTextsTypedAndSavedAreThereOnTheNextOpening) {
     core::ParamStore().ReadLocationValue(core::g().UserLogin, QStringLiteral("rokmc"), QStringLiteral("Espr"),
                                          QString(), core::KindString, stored);
     EXPECT_EQ(stored.toString(), period(year(), 12)) << "the active year when nothing was chosen";
+}
+
+// Without a list of the user's own the code-mapping tab offers the chosen
+// pattern's items with the schema's own descriptions, a head line per part.
+TEST_F(EStatementWindow, WithoutAListOfItsOwnTheTabOffersThePatternsSchemaItems) {
+    auto* w = open();
+    auto* lines = w->findChild<QListWidget*>(QStringLiteral("lbKody"));
+    auto texts = [&] {
+        QStringList out;
+        for (int i = 0; i < lines->count(); ++i)
+            out << lines->item(i)->text();
+        return out;
+    };
+    QStringList micro = texts();
+    ASSERT_FALSE(micro.isEmpty());
+    EXPECT_EQ(micro.first(), QStringLiteral("*BIL;Bilans"));
+    EXPECT_TRUE(micro.contains(QStringLiteral("Aktywa_A;Aktywa trwałe, w tym środki trwałe")));
+    EXPECT_TRUE(micro.contains(QStringLiteral("*RWP;Rachunek zysków i strat")));
+    EXPECT_TRUE(micro.filter(QRegularExpression(QStringLiteral("^PozycjaUszczegolawiajaca"))).isEmpty());
+    EXPECT_TRUE(micro.filter(QRegularExpression(QStringLiteral("^Aktywa_A_I;"))).isEmpty());
+
+    typing::focusOn(QStringLiteral("cbWzorzec"), w);
+    typing::type(QStringLiteral("INNA"), w);
+    const QStringList other = texts();
+    EXPECT_FALSE(other.filter(QRegularExpression(QStringLiteral("^Aktywa_A_I;"))).isEmpty())
+        << "the other unit's items";
 }
 
 TEST_F(EStatementWindow, CodesAndDescriptionsComeFromTheListOntoDefinitionRows) {
