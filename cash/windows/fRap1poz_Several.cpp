@@ -7,7 +7,6 @@
 #include "cash/several/Decrees.h"
 #include "cash/windows/fRap1poz.h"
 #include "core/globals/Globals.h"
-#include "core/params/InstallationProfile.h"
 #include "masterdata/windows/AccountEntry.h"
 #include "platform/data/DataSet.h"
 #include "platform/widgets/Buttons.h"
@@ -217,7 +216,7 @@ void TfmRap1Poz::buildDecreePanel(QVBoxLayout* root) {
     entry->addWidget(new QLabel(textFRap1pozSeveral("Kwota MA"), decreePanel_));
     entry->addWidget(credit);
     // The cost kinds of a decree are entered where the installation shows them.
-    const bool costKinds = core::ShowsDecreeCostKinds();
+    const bool costKinds = TDecrees::CostKindsShown();
     for (auto [caption, edit] : {std::pair{"RK", costKind}, std::pair{"RK1", costKind1}}) {
         auto* label = new QLabel(QString::fromLatin1(caption), decreePanel_);
         label->setVisible(costKinds);
@@ -268,7 +267,7 @@ void TfmRap1Poz::BtnDodDekretClick() {
     module_->BtnDodDekretClick();
     // The cost kind columns only where the installation shows them.
     data::DataSet& rows = module_->Decrees().Rows();
-    const bool costKinds = core::ShowsDecreeCostKinds();
+    const bool costKinds = TDecrees::CostKindsShown();
     for (const char* name : {"RO_KO", "RO_KO1"}) {
         const int i = rows.fieldIndex(QString::fromLatin1(name));
         if (i < 0) continue;
