@@ -4,6 +4,7 @@
 
 #include "base/interaction/Interaction.h"
 #include "cash/lines/SettlementAmounts.h"
+#include "core/params/InstallationProfile.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -170,6 +171,10 @@ int TDecrees::StoredRowCount() {
             ++count;
     ds.moveTo(current);
     return count;
+}
+
+bool TDecrees::CostKindsShown() {
+    return core::ShowsDecreeCostKinds();
 }
 
 } // namespace cash

@@ -31,6 +31,10 @@ public:
     TDecrees(const TDecrees&) = delete;
     TDecrees& operator=(const TDecrees&) = delete;
 
+    // The cost kinds RO_KO and RO_KO1 are entered and shown only where the
+    // installation shows them ("RK" and "RK1"); they never reach the ledger.
+    static bool CostKindsShown();
+
     // "&Dodatkowe dekrety": every decree entered before is discarded and one
     // blank row is appended.
     void Open();

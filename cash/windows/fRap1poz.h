@@ -107,7 +107,8 @@ public:
     void BoxAccountEnter();
     // "&Dodatkowe dekrety"; the full entry panel's row stored; "DEL &Kasuj".
     void BtnDodDekretClick();
-    void StoreDecree(const QString& account, core::Money debit, core::Money credit, const QString& invoice);
+    void StoreDecree(const QString& account, core::Money debit, core::Money credit, const QString& invoice,
+                     const QString& costKind = {}, const QString& costKind1 = {});
     void BtnDDdelClick();
     // "Zarejestruj nową fakturę".
     void BtnNowaFaClick();

@@ -202,6 +202,10 @@ void TfmRap1Poz::buildDecreePanel(QVBoxLayout* root) {
     auto* debit = new widgets::CurrencyEdit(decreePanel_);
     auto* credit = new widgets::CurrencyEdit(decreePanel_);
     auto* invoice = new QLineEdit(decreePanel_);
+    auto* costKind = new QLineEdit(decreePanel_);
+    auto* costKind1 = new QLineEdit(decreePanel_);
+    costKind->setObjectName(QStringLiteral("edGRK"));
+    costKind1->setObjectName(QStringLiteral("edGRK1"));
     account->setObjectName(QStringLiteral("edGkonto"));
     debit->setObjectName(QStringLiteral("edGwn"));
     credit->setObjectName(QStringLiteral("edGMa"));
@@ -212,6 +216,15 @@ void TfmRap1Poz::buildDecreePanel(QVBoxLayout* root) {
     entry->addWidget(debit);
     entry->addWidget(new QLabel(textFRap1pozSeveral("Kwota MA"), decreePanel_));
     entry->addWidget(credit);
+    // The cost kinds of a decree are entered where the installation shows them.
+    const bool costKinds = TDecrees::CostKindsShown();
+    for (auto [caption, edit] : {std::pair{"RK", costKind}, std::pair{"RK1", costKind1}}) {
+        auto* label = new QLabel(QString::fromLatin1(caption), decreePanel_);
+        label->setVisible(costKinds);
+        edit->setVisible(costKinds);
+        entry->addWidget(label);
+        entry->addWidget(edit);
+    }
     entry->addWidget(new QLabel(textFRap1pozSeveral("Nr faktury"), decreePanel_));
     entry->addWidget(invoice);
     panel->addLayout(entry);
@@ -227,39 +240,53 @@ void TfmRap1Poz::buildDecreePanel(QVBoxLayout* root) {
         debit->setFocus();
     });
     connect(debit, &QLineEdit::returnPressed, credit, qOverload<>(&QWidget::setFocus));
-    connect(credit, &QLineEdit::returnPressed, invoice, qOverload<>(&QWidget::setFocus));
-    connect(invoice, &QLineEdit::returnPressed, this, [this, account, debit, credit, invoice] {
+    connect(credit, &QLineEdit::returnPressed, this,
+            [costKinds, costKind, invoice] { (costKinds ? costKind : invoice)->setFocus(); });
+    connect(costKind, &QLineEdit::returnPressed, costKind1, qOverload<>(&QWidget::setFocus));
+    connect(costKind1, &QLineEdit::returnPressed, invoice, qOverload<>(&QWidget::setFocus));
+    connect(invoice, &QLineEdit::returnPressed, this, [=, this] {
         StoreDecree(account->text().trimmed(), debit->value().value_or(core::Money()),
-                    credit->value().value_or(core::Money()), invoice->text().trimmed());
-        account->clear();
-        debit->clear();
-        credit->clear();
-        invoice->clear();
+                    credit->value().value_or(core::Money()), invoice->text().trimmed(),
+                    costKind->text().trimmed(), costKind1->text().trimmed());
+        for (QLineEdit* edit : {static_cast<QLineEdit*>(account), static_cast<QLineEdit*>(debit),
+                                static_cast<QLineEdit*>(credit), invoice, costKind, costKind1})
+            edit->clear();
         decreeGrid_->view()->setFocus();
     });
-    connect(decreeGrid_->view(), &QTableView::doubleClicked, account, [account, debit, credit, this] {
-        data::DataSet& rows = module_->Decrees().Rows();
-        account->setText(rows.value(QStringLiteral("KONTO")).toString().trimmed());
-        debit->setValue(rows.value(QStringLiteral("KWOTA_WN")).toMoney());
-        credit->setValue(rows.value(QStringLiteral("KWOTA_MA")).toMoney());
-        account->setFocus();
-    });
+    connect(decreeGrid_->view(), &QTableView::doubleClicked, account,
+            [account, debit, credit, costKind, this] {
+                data::DataSet& rows = module_->Decrees().Rows();
+                account->setText(rows.value(QStringLiteral("KONTO")).toString().trimmed());
+                costKind->setText(rows.value(QStringLiteral("RO_KO")).toString().trimmed());
+                debit->setValue(rows.value(QStringLiteral("KWOTA_WN")).toMoney());
+                credit->setValue(rows.value(QStringLiteral("KWOTA_MA")).toMoney());
+                account->setFocus();
+            });
 }
 
 void TfmRap1Poz::BtnDodDekretClick() {
     module_->BtnDodDekretClick();
-    decreeGrid_->setDataSet(&module_->Decrees().Rows());
+    // The cost kind columns only where the installation shows them.
+    data::DataSet& rows = module_->Decrees().Rows();
+    const bool costKinds = TDecrees::CostKindsShown();
+    for (const char* name : {"RO_KO", "RO_KO1"}) {
+        const int i = rows.fieldIndex(QString::fromLatin1(name));
+        if (i < 0) continue;
+        rows.field(i).visible = costKinds;
+        if (QLatin1String(name) == QLatin1String("RO_KO")) rows.field(i).displayLabel = QStringLiteral("RK");
+    }
+    decreeGrid_->setDataSet(&rows);
     decreePanel_->show();
     decreeGrid_->view()->setFocus();
 }
 
 void TfmRap1Poz::StoreDecree(const QString& account, core::Money debit, core::Money credit,
-                             const QString& invoice) {
+                             const QString& invoice, const QString& costKind, const QString& costKind1) {
     if (!module_->DecreesEntered) return;
     TDecrees& decrees = module_->Decrees();
     data::DataSet& rows = decrees.Rows();
     const bool wasBlank = rows.value(QStringLiteral("KONTO")).toString().trimmed().isEmpty();
-    decrees.Store(account, debit.toDecimal(), credit.toDecimal(), {}, {}, invoice);
+    decrees.Store(account, debit.toDecimal(), credit.toDecimal(), costKind, costKind1, invoice);
     // A blank row waits for the next decree.
     if (wasBlank) {
         decrees.AppendBlank();

@@ -72,7 +72,9 @@ QString profileText(const QString& name, const QString& def = {});
 #undef ALWAYS_OFF
 
 // ---- options that follow other options ----
-bool UsesExtraCostTypes();         // also on with IsAgriProcessingProfile
+// Also on with IsAgriProcessingProfile; the cost types RO_KO, RO_KO1 of cash
+// lines and booking-order decrees too.
+bool UsesExtraCostTypes();
 bool UsesRegisterDocumentNames();  // equal to IsAgriProcessingProfile
 bool UsesProductionOrderNumbers(); // equal to IsAgriProcessingProfile
 bool UsesHerdRegister();           // also on with IsAgriProcessingProfile

@@ -45,6 +45,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -166,6 +167,25 @@ TfmKontrahent::TfmKontrahent() : QWidget(nullptr) {
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->setReadOnly(true);
     lay->addWidget(grid_, 1);
+    // The legend of the row colours: blocked orders always; the unblocked and
+    // the refused insurance as the installation uses them.
+    auto* legend = new QHBoxLayout;
+    auto legendLabel = [&](const QString& text, const char* name, const QColor& colour) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QString::fromLatin1(name));
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, colour);
+        l->setPalette(p);
+        legend->addWidget(l);
+        return l;
+    };
+    legendLabel(QStringLiteral("Blok.zamówień"), "lbBlokZamowien", Qt::blue);
+    legendLabel(QStringLiteral("Odblokowany"), "lbOdblokowany", Qt::darkGreen)
+        ->setVisible(!core::HidesUnblockedLegend());
+    legendLabel(QStringLiteral("ODMÓWIONE ubezpieczenie "), "lbOdmowione", Qt::magenta)
+        ->setVisible(core::MarksRefusedInsurance());
+    legend->addStretch(1);
+    lay->addLayout(legend);
     buildPanels();
 
     auto* buttons = new QHBoxLayout;

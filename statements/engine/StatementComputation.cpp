@@ -57,8 +57,10 @@ bool compute(core::TdmBazaFB& dm, StatementKind kind, const ComputationRequest& 
         core::interaction().message(QStringLiteral("Brak tabel roku ") + fiscalYear);
         return false;
     }
-    const ReportNumbers numbers = ReportNumbersOf(request.type, request.sameMonthComparison,
-                                                  core::NumberingFiscalYear(), core::ActiveMonthNumber());
+    // The report is numbered by the fiscal year whose rows the statement window
+    // shows, fixes and locks, also where that year is not the calendar one.
+    const ReportNumbers numbers =
+        ReportNumbersOf(request.type, request.sameMonthComparison, fiscalYear, core::ActiveMonthNumber());
     StatementInput in;
     in.kind = kind;
     in.type = request.type;

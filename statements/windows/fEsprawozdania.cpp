@@ -4,6 +4,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/ErrorTexts.h"
+#include "core/helpers/Periods.h"
 #include "core/params/IniFile.h"
 #include "core/params/Param.h"
 #include "platform/data/DataSet.h"
@@ -13,6 +14,7 @@
 #include "platform/widgets/MainFrame.h"
 #include "schema/checks/dStartBazy.h"
 #include "statements/engine/EStatement.h"
+#include "statements/engine/EStatementSchema.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -25,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -84,14 +87,20 @@ TfmEsprawozdania::TfmEsprawozdania(QWidget* parent) : QWidget(parent) {
         pattern_->addItem(QString::fromLatin1(pattern));
     const int chosen = readUserValue(QStringLiteral("jakaFirma"), kMicroPattern, core::KindInteger).toInt();
     pattern_->setCurrentIndex(chosen >= 0 && chosen < pattern_->count() ? chosen : kMicroPattern);
-    period_ = new QLineEdit(
-        readUserValue(QStringLiteral("rokmc"), QStringLiteral("2020.12"), core::KindString).toString(),
-        statement);
+    // Without a period of his own the user starts from the year he works in.
+    period_ = new QLineEdit(readUserValue(QStringLiteral("rokmc"),
+                                          core::GetActiveYear() + QStringLiteral(".12"), core::KindString)
+                                .toString(),
+                            statement);
     period_->setObjectName(QStringLiteral("edRokMc"));
     from_ = new QDateEdit(statement);
     from_->setObjectName(QStringLiteral("edOd"));
     to_ = new QDateEdit(statement);
     to_->setObjectName(QStringLiteral("edDo"));
+    for (QDateEdit* date : {from_, to_}) {
+        date->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
+        date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    }
     nip_ = new QLineEdit(core::ParamStore().CompanyNip(), statement);
     nip_->setObjectName(QStringLiteral("edNIP"));
     skipZeros_ = new QCheckBox(QStringLiteral("Pomijaj zera"), statement);
@@ -148,14 +157,7 @@ TfmEsprawozdania::TfmEsprawozdania(QWidget* parent) : QWidget(parent) {
     grid_->setReadOnly(true);
     codeList_ = new QListWidget(settings);
     codeList_->setObjectName(QStringLiteral("lbKody"));
-    QFile list(QDir(core::ParamStore().ProgramDir()).filePath(QStringLiteral("eSPR.csv")));
-    if (list.open(QIODevice::ReadOnly)) {
-        for (QString line : QString::fromUtf8(list.readAll()).split(u'\n')) {
-            line.remove(u'\r');
-            if (!line.trimmed().isEmpty()) lines_ << line;
-        }
-    }
-    codeList_->addItems(lines_);
+    loadCodeLines();
     lists->addWidget(grid_, 3);
     lists->addWidget(codeList_, 2);
     settingsLayout->addLayout(lists, 1);
@@ -203,6 +205,7 @@ TfmEsprawozdania::TfmEsprawozdania(QWidget* parent) : QWidget(parent) {
     connect(save, &QPushButton::clicked, this, &TfmEsprawozdania::SavePolicies);
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
     connect(period_, &QLineEdit::editingFinished, this, &TfmEsprawozdania::periodChanged);
+    connect(pattern_, &QComboBox::currentIndexChanged, this, &TfmEsprawozdania::loadCodeLines);
     periodChanged();
 }
 
@@ -317,6 +320,23 @@ void TfmEsprawozdania::CheckFields() {
     close();
 }
 
+void TfmEsprawozdania::loadCodeLines() {
+    // A list of the user's own in the program folder, else the items of the
+    // chosen pattern as the ministry's schema describes them.
+    lines_.clear();
+    QFile list(QDir(core::ParamStore().ProgramDir()).filePath(QStringLiteral("eSPR.csv")));
+    if (list.open(QIODevice::ReadOnly)) {
+        for (QString line : QString::fromUtf8(list.readAll()).split(u'\n')) {
+            line.remove(u'\r');
+            if (!line.trimmed().isEmpty()) lines_ << line;
+        }
+    } else {
+        lines_ = EStatementCodeLines(pattern_->currentText());
+    }
+    codeList_->clear();
+    codeList_->addItems(lines_);
+}
+
 void TfmEsprawozdania::periodChanged() {
     // The statement covers the calendar year of the report number.
     const int year = period_->text().left(4).toInt();
@@ -336,14 +356,25 @@ void TfmEsprawozdania::CreateXml() {
     r.nip = nip_->text();
     r.companyName = core::ParamStore().CompanyName();
     r.skipZeros = skipZeros_->isChecked();
-    QFile codes(QDir(folder).filePath(QStringLiteral("new/") + r.pattern + QStringLiteral(".xsd")));
-    if (codes.open(QIODevice::ReadOnly)) r.codeList = QString::fromUtf8(codes.readAll());
+    r.codeList = EStatementCodeList(r.pattern);
 
     QByteArray xml;
     try {
         xml = BuildEStatementXml(core::dmBazaFB().IBDatabaseZORV(), r);
     } catch (const std::exception& e) {
         core::interaction().message(core::ErrorText(e), QString(), core::MsgIcon::Error);
+        return;
+    }
+    // The registry refuses a statement its schema does not accept: such a
+    // file is not written, and the user learns which data are missing.
+    const QStringList problems = EStatementProblems(xml, r.pattern);
+    if (!problems.isEmpty()) {
+        core::interaction().message(
+            QStringLiteral("Plik e-sprawozdania nie powstał, bo sprawozdanie nie spełnia schematu "
+                           "Ministerstwa Finansów:\n") +
+                problems.join(u'\n'),
+            QString(), core::MsgIcon::Error);
+        result_->clear();
         return;
     }
     const QString path = QDir(folder).filePath(EStatementFileName(r.pattern, r.period));

@@ -56,6 +56,7 @@ protected:
 
 private:
     void periodChanged();
+    void loadCodeLines();
     void cellClicked();
     int selectedLine() const;
     int currentKey() const;

@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace statements {
@@ -70,7 +71,12 @@ TfmWprDefBilRaWyn::TfmWprDefBilRaWyn(const QString& type, int column, int key, Q
 
     formulaBox_ = new QGroupBox(QStringLiteral("KONTO"), this);
     auto* fl = new QVBoxLayout(formulaBox_);
-    edFormula_ = widgets::lineEdit(formulaBox_, {}, "edFormula");
+    // Several lines: the general information of the e-statement (name and
+    // seat, address, activities) is kept one item a line in the formula.
+    edFormula_ = new QPlainTextEdit(formulaBox_);
+    edFormula_->setObjectName(QStringLiteral("edFormula"));
+    edFormula_->setTabChangesFocus(true);
+    edFormula_->setFixedHeight(edFormula_->fontMetrics().lineSpacing() * 5 + 12);
     fl->addWidget(edFormula_);
     btnPlus_ = widgets::button(formulaBox_, QStringLiteral(" + "), "btnPlus");
     btnMinus_ = widgets::button(formulaBox_, QStringLiteral(" -  "), "btnMinus");
@@ -130,7 +136,7 @@ TfmWprDefBilRaWyn::TfmWprDefBilRaWyn(const QString& type, int column, int key, Q
     const int side = cbStrona_->findText(row_.side);
     cbStrona_->setCurrentIndex(side >= 0 ? side
                                          : (row_.side.isEmpty() ? cbStrona_->findText(QString()) : -1));
-    edFormula_->setText(row_.formula);
+    edFormula_->setPlainText(row_.formula);
     edESpr_->setText(row_.eCode);
     cbBold_->setChecked(row_.bold);
     cbCien_->setChecked(row_.shade);
@@ -187,7 +193,7 @@ void TfmWprDefBilRaWyn::AddReference(const QString& sign) {
         rows.locate(QStringLiteral("LP"), {lastPicked_});
         if (ui::PickRecord(rows, QStringLiteral("Jaki wskaźnik wybiersz ?")) && rows.recNo() >= 0) {
             lastPicked_ = static_cast<int>(rows.value(QStringLiteral("LP")).toInt());
-            edFormula_->setText(FormulaWithReference(edFormula_->text(), sign, lastPicked_));
+            edFormula_->setPlainText(FormulaWithReference(edFormula_->toPlainText(), sign, lastPicked_));
         }
     } catch (const std::exception& e) {
         showDefinitionError(e);
@@ -217,7 +223,7 @@ void TfmWprDefBilRaWyn::Save() {
     r.lp = edLp_->text().trimmed().toInt();
     r.id = edId_->text();
     r.description = edOpis_->text();
-    r.formula = edFormula_->text();
+    r.formula = edFormula_->toPlainText();
     r.side = cbStrona_->isHidden() ? QString() : cbStrona_->currentText();
     r.eCode = edESpr_->text();
     r.bold = cbBold_->isChecked();

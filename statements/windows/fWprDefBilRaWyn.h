@@ -12,6 +12,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace widgets {
@@ -51,7 +52,7 @@ private:
     QLineEdit* edLp_ = nullptr;
     QLineEdit* edId_ = nullptr;
     QLineEdit* edOpis_ = nullptr;
-    QLineEdit* edFormula_ = nullptr;
+    QPlainTextEdit* edFormula_ = nullptr;
     QLineEdit* edESpr_ = nullptr;
     QComboBox* cbStrona_ = nullptr;
     QCheckBox* cbBold_ = nullptr;

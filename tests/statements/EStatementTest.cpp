@@ -9,7 +9,9 @@
 #include "core/params/Param.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statements.h"
+#include "statements/engine/StatementComputation.h"
 #include "statements/windows/fEsprawozdania.h"
+#include "statements/windows/fWprDefBilRaWyn.h"
 #include "tests/statements/StatementFixture.h"
 #include "tests/support/typing/Typing.h"
 #include "tests/support/xml/XmlSchema.h"
@@ -17,11 +19,14 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateEdit>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
@@ -376,10 +381,9 @@ protected:
         EStatement::SetUp();
         core::ParamStore().SetProgramDir(folder());
         core::ParamStore().SetCompanyNip(QStringLiteral("5260250274"));
-        QDir(folder()).mkpath(QStringLiteral("new"));
-        QFile codes(folder() + QStringLiteral("/new/MIKRO.xsd"));
-        codes.open(QIODevice::WriteOnly);
-        codes.write(kCodes.toUtf8());
+        // The code list is the schema's: all micro items, the net result G
+        // too, which a statement showing F must not carry as well.
+        exec(QStringLiteral("UPDATE BILRAWYN SET E_SPR = '' WHERE TYPRAP = 'RWP' AND LP = 4"));
     }
     void TearDown() override {
         if (auto* w = statements::TfmEsprawozdania::instance()) {
@@ -409,6 +413,8 @@ TEST_F(EStatementWindow, TheFileIsWrittenUnderTheProgramFolderOnlyWhenItCanBe) {
     const QByteArray xml = file.readAll();
     EXPECT_EQ(schemaErrors(xml), QString());
     EXPECT_EQ(textOf(xml, QString(), QStringLiteral("OkresOd")), QStringLiteral("2024-01-01"));
+    EXPECT_EQ(w->findChild<QDateEdit*>(QStringLiteral("edOd"))->text(), QStringLiteral("01.01.2024"));
+    EXPECT_EQ(w->findChild<QDateEdit*>(QStringLiteral("edDo"))->text(), QStringLiteral("31.12.2024"));
     auto* label = w->findChild<QLabel*>(QStringLiteral("lblPlik"));
     EXPECT_EQ(label->text(), QStringLiteral("Powstał plik ") + written());
 
@@ -422,12 +428,75 @@ TEST_F(EStatementWindow, TheFileIsWrittenUnderTheProgramFolderOnlyWhenItCanBe) {
     EXPECT_TRUE(label->text().isEmpty());
 }
 
+// A statement the registry would refuse is not written: the user reads which
+// data are missing, where he enters them, and finds no file; once mended, it is written.
+TEST_F(EStatementWindow, AStatementWithoutRequiredDataIsRefusedByNameAndLeavesNoFile) {
+    auto* w = open();
+    typing::focusOn(QStringLiteral("edRokMc"), w);
+    typing::retype(kPeriod, w);
+    typing::tab(w);
+    auto formula = [&](const char* code) {
+        return scalar(QStringLiteral("SELECT FORMULA FROM DEFBILRA WHERE TYPRAP = 'BIL' AND E_SPR = '%1'")
+                          .arg(QString::fromLatin1(code)))
+            .toString();
+    };
+    auto setNip = [&](const QString& nip) {
+        typing::focusOn(QStringLiteral("edNIP"), w);
+        typing::press(Qt::Key_A, Qt::ControlModifier, w);
+        typing::press(Qt::Key_Delete, Qt::NoModifier, w);
+        typing::type(nip, w);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> breakIt;
+        std::function<void()> mend;
+        const char* named;
+    };
+    const QString seat = formula("P_1A");
+    const QString address = formula("P_1B");
+    const QString policy = formula("P_7A");
+    const Case cases[] = {
+        {"a seat of one line", [&] { info(QStringLiteral("P_1A"), QStringLiteral("Spółka")); },
+         [&] { info(QStringLiteral("P_1A"), seat); },
+         "brak danych: województwo siedziby (wiersz P_1A, 2. linia)"},
+        {"no address", [&] { info(QStringLiteral("P_1B"), QString()); },
+         [&] { info(QStringLiteral("P_1B"), address); }, "brak danych: adres jednostki (wiersz P_1B)"},
+        {"an address that stops at the street",
+         [&] {
+             info(QStringLiteral("P_1B"), QStringLiteral("PL\nMAZOWIECKIE\nwarszawski\nWarszawa\nProsta"));
+         },
+         [&] { info(QStringLiteral("P_1B"), address); },
+         "brak danych: numer domu adresu (wiersz P_1B, 6. linia)"},
+        {"an empty policy text", [&] { info(QStringLiteral("P_7A"), QString()); },
+         [&] { info(QStringLiteral("P_7A"), policy); },
+         "brak danych: zasady (polityka) rachunkowości (zakładka „Polityka rachunkowości”, 1. pole)"},
+        {"no tax number", [&] { setNip(QString()); }, [&] { setNip(QStringLiteral("5260250274")); },
+         "brak danych: NIP"},
+        {"a tax number too short", [&] { setNip(QStringLiteral("526")); },
+         [&] { setNip(QStringLiteral("5260250274")); }, "nieprawidłowe dane: NIP („526”)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.breakIt();
+        ui().clear();
+        typing::pressButton(QStringLiteral("Twórz XML"), w);
+        ASSERT_EQ(ui().messages().size(), 1);
+        const QString shown = ui().messages().first();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("Plik e-sprawozdania nie powstał")))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.split(u'\n').contains(QString::fromUtf8(c.named))) << shown.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(written()));
+        EXPECT_TRUE(w->findChild<QLabel*>(QStringLiteral("lblPlik"))->text().isEmpty());
+        c.mend();
+    }
+    ui().clear();
+    typing::pressButton(QStringLiteral("Twórz XML"), w);
+    EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(written()));
+}
+
 TEST_F(EStatementWindow, ThePatternChosenIsWrittenAndKeptForTheNextOpening) {
     info(QStringLiteral("P_1C"), QStringLiteral("6201Z"));
-    QFile codes(folder() + QStringLiteral("/new/INNA.xsd"));
-    ASSERT_TRUE(codes.open(QIODevice::WriteOnly));
-    codes.write(kOtherCodes.toUtf8());
-    codes.close();
     auto* w = open();
     auto* pattern = qobject_cast<QComboBox*>(typing::focusOn(QStringLiteral("cbWzorzec"), w));
     ASSERT_NE(pattern, nullptr);
@@ -488,7 +557,33 @@ TEST_F(EStatementWindow, PolicyTextsTypedAndSavedAreThereOnTheNextOpening) {
     QVariant stored;
     core::ParamStore().ReadLocationValue(core::g().UserLogin, QStringLiteral("rokmc"), QStringLiteral("Espr"),
                                          QString(), core::KindString, stored);
-    EXPECT_EQ(stored.toString(), QStringLiteral("2020.12"));
+    EXPECT_EQ(stored.toString(), period(year(), 12)) << "the active year when nothing was chosen";
+}
+
+// Without a list of the user's own the code-mapping tab offers the chosen
+// pattern's items with the schema's own descriptions, a head line per part.
+TEST_F(EStatementWindow, WithoutAListOfItsOwnTheTabOffersThePatternsSchemaItems) {
+    auto* w = open();
+    auto* lines = w->findChild<QListWidget*>(QStringLiteral("lbKody"));
+    auto texts = [&] {
+        QStringList out;
+        for (int i = 0; i < lines->count(); ++i)
+            out << lines->item(i)->text();
+        return out;
+    };
+    QStringList micro = texts();
+    ASSERT_FALSE(micro.isEmpty());
+    EXPECT_EQ(micro.first(), QStringLiteral("*BIL;Bilans"));
+    EXPECT_TRUE(micro.contains(QStringLiteral("Aktywa_A;Aktywa trwałe, w tym środki trwałe")));
+    EXPECT_TRUE(micro.contains(QStringLiteral("*RWP;Rachunek zysków i strat")));
+    EXPECT_TRUE(micro.filter(QRegularExpression(QStringLiteral("^PozycjaUszczegolawiajaca"))).isEmpty());
+    EXPECT_TRUE(micro.filter(QRegularExpression(QStringLiteral("^Aktywa_A_I;"))).isEmpty());
+
+    typing::focusOn(QStringLiteral("cbWzorzec"), w);
+    typing::type(QStringLiteral("INNA"), w);
+    const QStringList other = texts();
+    EXPECT_FALSE(other.filter(QRegularExpression(QStringLiteral("^Aktywa_A_I;"))).isEmpty())
+        << "the other unit's items";
 }
 
 TEST_F(EStatementWindow, CodesAndDescriptionsComeFromTheListOntoDefinitionRows) {
@@ -585,6 +680,106 @@ TEST_F(EStatementWindow, OnlyAnAdministratorWidensTheFieldsByTheStructureCheck) 
     EXPECT_EQ(width(), 100);
     EXPECT_EQ(statements::TfmEsprawozdania::instance(), nullptr) << "the window closes";
     EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
+}
+
+// A micro unit's statement made wholly in the program: ledger balances, the
+// definition rows with their codes, the computation, the policy texts typed
+// in the window and the firm's seat and address typed line by line into the
+// row editor; the file written validates against the ministry's schema.
+class EStatementMadeHere : public StatementTest {
+protected:
+    void SetUp() override {
+        StatementTest::SetUp();
+        activate(12);
+        ensureBalances(yearBefore());
+        core::ParamStore().SetProgramDir(folder());
+        core::ParamStore().SetCompanyNip(QStringLiteral("526-025-02-74"));
+    }
+    void TearDown() override {
+        if (auto* w = statements::TfmEsprawozdania::instance()) {
+            typing::pressButton(QStringLiteral("&Wyjście"), w);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        StatementTest::TearDown();
+    }
+    void coded(const QString& type, int column, int lp, const QString& formula, const QString& code) {
+        const int key = row(type, column, lp, formula, QStringLiteral("SA"));
+        exec(QStringLiteral("UPDATE DEFBILRA SET E_SPR = '%1' WHERE KLUCZ = %2").arg(code).arg(key));
+    }
+    // Types the lines into the formula of a general-information row, one Enter between them.
+    void typeLines(const QString& code, const QStringList& lines) {
+        const int key =
+            scalar(
+                QStringLiteral("SELECT KLUCZ FROM DEFBILRA WHERE TYPRAP = 'BIL' AND E_SPR = '%1'").arg(code))
+                .toInt();
+        ui().answerModal(typing::inDialog([&](QDialog& d) {
+            typing::activate(&d);
+            typing::focusOn(QStringLiteral("edFormula"), &d);
+            for (int i = 0; i < lines.size(); ++i) {
+                if (i > 0) typing::enter(&d);
+                typing::type(lines.at(i), &d);
+            }
+            typing::pressButton(QStringLiteral("&Zapisz"), &d);
+        }));
+        statements::TfmWprDefBilRaWyn::Pokaz(QStringLiteral("BIL"), 1, key);
+    }
+};
+
+TEST_F(EStatementMadeHere, AMicroStatementMadeInTheProgramValidates) {
+    balance(year(), QStringLiteral("100"), period(year(), 12), 0, 0, 500, 0);
+    balance(year(), QStringLiteral("800"), period(year(), 12), 0, 0, 0, 500);
+    balance(year(), QStringLiteral("700"), period(year(), 12), 0, 0, 0, 300);
+    coded(QStringLiteral("BIL"), 1, 1, QStringLiteral("[K:100]"), QStringLiteral("Aktywa"));
+    coded(QStringLiteral("BIL"), 2, 1, QStringLiteral("[K:800]"), QStringLiteral("Pasywa"));
+    coded(QStringLiteral("RWP"), 1, 1, QStringLiteral("[K:700]"), QStringLiteral("A"));
+    statements::ComputationRequest balanceSheet;
+    balanceSheet.type = QStringLiteral("BIL");
+    ASSERT_TRUE(statements::ComputeBalanceSheet(dm(), balanceSheet));
+    statements::ComputationRequest income;
+    income.type = QStringLiteral("RWP");
+    ASSERT_TRUE(statements::ComputeIncomeStatement(dm(), income));
+
+    auto* w = statements::TfmEsprawozdania::Pokaz();
+    typing::settle();
+    typing::activate(w);
+    typing::chooseTab(QStringLiteral("Polityka rachunkowości"), w);
+    const char* const policies[] = {"Uproszczenia ustawy dla jednostek mikro.", "Według cen nabycia.",
+                                    "Wariant porównawczy.", "Bilans i rachunek zysków i strat."};
+    for (int i = 0; i < 4; ++i) {
+        typing::focusOn(QStringLiteral("mePolityka%1").arg(i + 1), w);
+        typing::type(QString::fromUtf8(policies[i]), w);
+    }
+    typing::pressButton(QStringLiteral("Zapisz"), w);
+
+    const QStringList seat{QStringLiteral("Przykładowa Spółka sp. z o.o."), QStringLiteral("MAZOWIECKIE"),
+                           QStringLiteral("warszawski"), QStringLiteral("Warszawa"),
+                           QStringLiteral("Warszawa")};
+    typeLines(QStringLiteral("P_1A"), seat);
+    typeLines(QStringLiteral("P_1B"),
+              {QStringLiteral("PL"), QStringLiteral("MAZOWIECKIE"), QStringLiteral("warszawski"),
+               QStringLiteral("Warszawa"), QStringLiteral("Prosta"), QStringLiteral("1"), QString(),
+               QStringLiteral("Warszawa"), QStringLiteral("00-001"), QStringLiteral("Warszawa")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT FORMULA FROM DEFBILRA WHERE E_SPR = 'P_1A'")).toString(),
+              seat.join(u'\n'))
+        << "the lines are kept whole";
+
+    typing::chooseTab(QStringLiteral("Sprawozdanie"), w);
+    typing::focusOn(QStringLiteral("edRokMc"), w);
+    typing::retype(period(year(), 12), w);
+    typing::tab(w);
+    typing::pressButton(QStringLiteral("Twórz XML"), w);
+    EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
+    QFile file(QDir(folder()).filePath(QStringLiteral("xml/spraMIKRO_") + year() + QStringLiteral(".xml")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray xml = file.readAll();
+    EXPECT_EQ(schemaErrors(xml), QString());
+    EXPECT_EQ(textOf(xml, QString(), QStringLiteral("Gmina")), QStringLiteral("Warszawa"));
+    EXPECT_EQ(textOf(xml, QString(), QStringLiteral("KodPocztowy")), QStringLiteral("00-001"));
+    const QStringList amounts = amountsOf(xml);
+    EXPECT_EQ(amounts.value(0), QStringLiteral("Aktywa:500.00|0.00")) << amounts.join(u' ').toStdString();
+    EXPECT_TRUE(amounts.contains(QStringLiteral("A:300.00|0.00")) ||
+                amounts.contains(QStringLiteral("A:-300.00|0.00")))
+        << amounts.join(u' ').toStdString();
 }
 
 } // namespace

@@ -271,6 +271,55 @@ TEST_F(StatementWindow, TheComparativeStatementFollowsTheChosenMethod) {
     EXPECT_FALSE(TfmFkBilans::ComparesWithPreviousYearPeriod());
 }
 
+// A fiscal year from July to June, named by the year it starts in: in March
+// the window shows the rows of the year that began the July before, and a
+// computation started from it must store them under that year's number.
+TEST_F(StatementWindow, AFiscalYearFromJulyKeepsTheComputationAndTheWindowOnOneYear) {
+    const int y = year().toInt();
+    core::ParamStore().WriteValue(QStringLiteral("INNY_ROK_OBRACHUNKOWY"), true, core::KindBoolean,
+                                  core::ScopeGlobal);
+    for (int fiscal : {y - 2, y - 1})
+        for (int i = 0; i < 12; ++i) {
+            const int m = (6 + i) % 12 + 1;
+            exec(QStringLiteral("INSERT INTO LATA (ROK, MC, ROK_OBRACH, NR_MC) VALUES (%1, %2, %3, %4)")
+                     .arg(m >= 7 ? fiscal : fiscal + 1)
+                     .arg(m)
+                     .arg(fiscal)
+                     .arg(i + 1));
+        }
+    core::g().ActiveYear = yearBefore();
+    core::g().ActiveMonth = QStringLiteral("03") + year();
+    balance(yearBefore(), QStringLiteral("100"), period(year(), 3), 0, 0, 10, 0);
+
+    struct Case {
+        const char* type;
+        int reportMonth;
+    };
+    for (const Case& c : {Case{"BIL", 12}, Case{"RWM", 3}}) {
+        const QString type = QString::fromLatin1(c.type);
+        row(type, 1, 1, QStringLiteral("[K:100]"), QStringLiteral("SA"));
+        TfmFkBilans* w = open(type);
+        ASSERT_NE(w, nullptr) << c.type;
+        typing::pressButton(QStringLiteral("Obliczenia"), w);
+        QTableView* grid = typing::gridOf(w);
+        ASSERT_EQ(typing::rowCount(grid), 1) << c.type << ": the window shows what it computed";
+        EXPECT_EQ(typing::cellText(grid, 0, QStringLiteral("KWOTA2")).trimmed(), QStringLiteral("10.00"))
+            << c.type;
+        EXPECT_EQ(stored(type, period(yearBefore(), c.reportMonth), 1).section(u'|', 1),
+                  QStringLiteral("10.00"))
+            << c.type;
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT COUNT(*) FROM BILRAWYN WHERE TYPRAP = '%1' AND ROKMC STARTING "
+                                  "WITH '%2'")
+                       .arg(type, year()))
+                .toInt(),
+            0)
+            << c.type << ": nothing under the calendar year";
+        closeWindow();
+    }
+    EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
+}
+
 TEST_F(StatementWindow, AnInstallationComparingWithTheYearStartOnlyOffersNoVariant) {
     core::ParamStore().WriteValue(QStringLiteral("FKMetodaRWP"), true, core::KindBoolean, core::ScopeGlobal);
     core::setProfileOption(QStringLiteral("UsesYearStartRwpComparisonOnly"), true);

@@ -51,6 +51,8 @@ const QHash<QString, Getter>& options() {
         // Switches only the schema reads.
         flag("UsesTransportOrders", &schema::opt::UsesTransportOrders);
         flag("UsesApparelProduction", &schema::opt::UsesApparelProduction);
+        // The transcription names the model catalogue's switch after its Part.
+        flag("UsesModelCatalogueTables", &schema::opt::UsesApparelProduction);
         flag("UsesShopListTable", &schema::opt::UsesShopListTable);
         flag("UsesSlaughterPlantTables", &schema::opt::UsesSlaughterPlantTables);
         flag("OmitsOrderLogsAndStockIndex", &schema::opt::OmitsOrderLogsAndStockIndex);

@@ -8,12 +8,15 @@
 #include "cash/windows/fRapKasa.h"
 #include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
+#include "core/params/InstallationProfile.h"
 #include "core/users/dDM.h"
 #include "masterdata/dFBKartoteki.h"
+#include "platform/data/DataSet.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "tests/cash/several/SeveralInvoicesFixture.h"
 #include "tests/cash/window_tests/LineWindowSupport.h"
+#include "tests/support/typing/Typing.h"
 
 #include <QApplication>
 #include <QDate>
@@ -86,6 +89,59 @@ TEST_F(SeveralInvoicesWindow, TheDecreePanelAndTheNewInvoiceButton) {
     w->StoreDecree(QStringLiteral("400"), money("10"), core::Money(), QString());
     EXPECT_EQ(w->DBGridDD()->view()->model()->rowCount(), 2) << "a blank row follows the stored one";
     EXPECT_EQ(w->module().Decrees().StoredRowCount(), 2);
+}
+
+// The cost kinds of an additional decree are typed into "RK" and "RK1" and
+// shown in the grid where the installation shows them; elsewhere neither the
+// fields nor the columns are there, and Enter goes on to the invoice number.
+TEST_F(SeveralInvoicesWindow, DecreeCostKindsAreEnteredWhereTheInstallationShowsThem) {
+    cash::TfmRaportKasa* reports = cash::TfmRaportKasa::Pokaz();
+    ASSERT_NE(reports, nullptr);
+    ASSERT_TRUE(reports->module().AddNewReport(QStringLiteral("R1"), day(10)));
+    for (bool shows : {false, true}) {
+        SCOPED_TRACE(shows ? "shown" : "hidden");
+        core::setProfileOption(QStringLiteral("ShowsDecreeCostKinds"), shows);
+        reports->module().NewLineButton();
+        cash::TfmRap1Poz* w = cash::TfmRap1Poz::instance();
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("BtnDekrety")), Qt::LeftButton);
+        ASSERT_TRUE(w->PanelDekrety()->isVisibleTo(w));
+        QAbstractItemModel* grid = w->DBGridDD()->view()->model();
+        QStringList titles;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            titles << grid->headerData(c, Qt::Horizontal).toString();
+        EXPECT_EQ(titles.contains(QStringLiteral("RK")), shows) << titles.join(u' ').toStdString();
+        EXPECT_EQ(titles.contains(QStringLiteral("RO_KO1")), shows) << titles.join(u' ').toStdString();
+        auto* costKind = w->findChild<QLineEdit*>(QStringLiteral("edGRK"));
+        EXPECT_EQ(costKind->isVisibleTo(w), shows);
+
+        w->findChild<QLineEdit*>(QStringLiteral("edGkonto"))->setText(QStringLiteral("400"));
+        auto* debit = w->findChild<QLineEdit*>(QStringLiteral("edGwn"));
+        QTest::keyClicks(debit, QStringLiteral("10"));
+        QTest::keyClick(debit, Qt::Key_Return);
+        QTest::keyClick(w->findChild<QLineEdit*>(QStringLiteral("edGMa")), Qt::Key_Return);
+        if (shows) {
+            QTest::keyClicks(costKind, QStringLiteral("K1"));
+            QTest::keyClick(costKind, Qt::Key_Return);
+            auto* costKind1 = w->findChild<QLineEdit*>(QStringLiteral("edGRK1"));
+            QTest::keyClicks(costKind1, QStringLiteral("K2"));
+            QTest::keyClick(costKind1, Qt::Key_Return);
+        }
+        auto* invoiceNumber = w->findChild<QLineEdit*>(QStringLiteral("edGNrFaktury"));
+        QTest::keyClicks(invoiceNumber, QStringLiteral("FV/1"));
+        QTest::keyClick(invoiceNumber, Qt::Key_Return);
+        data::DataSet& rows = w->module().Decrees().Rows();
+        rows.first();
+        EXPECT_EQ(rows.value(QStringLiteral("KONTO")).toString().trimmed(), QStringLiteral("400"));
+        EXPECT_EQ(rows.value(QStringLiteral("NUMFAK")).toString().trimmed(), QStringLiteral("FV/1"));
+        EXPECT_EQ(rows.value(QStringLiteral("RO_KO")).toString().trimmed(),
+                  shows ? QStringLiteral("K1") : QString());
+        EXPECT_EQ(rows.value(QStringLiteral("RO_KO1")).toString().trimmed(),
+                  shows ? QStringLiteral("K2") : QString());
+        typing::pressButton(QStringLiteral("&Wyjscie"), w);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    core::clearProfileOverrides();
 }
 
 TEST_F(SeveralInvoicesWindow, ThePaymentBoxAccountIsCheckedOnEnter) {

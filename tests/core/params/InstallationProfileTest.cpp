@@ -6,7 +6,9 @@
 #include "core/params/Param.h"
 #include "tests/support/TestDb.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QSet>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -310,6 +312,64 @@ TEST_F(InstallationProfileDb, AccountPrefixesAndFundTextsComeFromTheStoreOrTheir
     EXPECT_EQ(
         gl.InputParams.DeductionSymbol,
         QStringList({QStringLiteral("POTR.FPMW"), QStringLiteral("POTR.FPW"), QStringLiteral("POTR.FPWIO")}));
+}
+
+// The identifiers of the program's own sources: every folder but the tests
+// and the benchmarks; of the profile only its code, where options that follow
+// others read them, not the header that declares and describes them.
+QSet<QString> programIdentifiers() {
+    QSet<QString> names;
+    const QString root = QStringLiteral(ZORV_SOURCE_DIR);
+    QDirIterator it(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = path.mid(root.size() + 1);
+        if (relative.startsWith(QStringLiteral("tests/")) || relative.startsWith(QStringLiteral("bench/")) ||
+            relative.startsWith(QStringLiteral("build")) || relative.startsWith(u'.') ||
+            relative == QStringLiteral("core/params/InstallationProfile.h"))
+            continue;
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QByteArray text = f.readAll();
+        qsizetype start = -1;
+        for (qsizetype i = 0; i <= text.size(); ++i) {
+            const char c = i < text.size() ? text.at(i) : ' ';
+            const bool part =
+                (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+            if (part && start < 0) start = i;
+            if (!part && start >= 0) {
+                names.insert(QString::fromLatin1(text.mid(start, i - start)));
+                start = -1;
+            }
+        }
+    }
+    return names;
+}
+
+// An option that nothing reads switches nothing: the installation that
+// selects it in its profile would miss what the name promises. Two names for
+// one behaviour are caught too, since one of them is then read nowhere.
+TEST(InstallationProfileOptions, EveryOptionOfTheProfileIsReadByTheProgram) {
+    QStringList declared;
+#define PROFILE_OPTION(n) declared << QStringLiteral(#n);
+#define EVERY_INSTALLATION(n) declared << QStringLiteral(#n);
+#define ALWAYS_ON(n)
+#define ALWAYS_OFF(n)
+#include "core/params/ProfileOptions.def"
+#undef PROFILE_OPTION
+#undef EVERY_INSTALLATION
+#undef ALWAYS_ON
+#undef ALWAYS_OFF
+    // Options whose windows are not built yet; a name leaves this list with its first reader.
+    const QSet<QString> readersToCome{QStringLiteral("UsesMultilineDescription"),
+                                      QStringLiteral("ListsReceiptDocuments")};
+    const QSet<QString> read = programIdentifiers();
+    ASSERT_TRUE(read.contains(QStringLiteral("UsesPlantIds"))) << "the sources were not found";
+    QStringList unread;
+    for (const QString& name : declared)
+        if (!read.contains(name) && !readersToCome.contains(name)) unread << name;
+    EXPECT_TRUE(unread.isEmpty()) << unread.join(u' ').toStdString();
 }
 
 TEST(InstallationProfileOptions, AdministratorPowersComeFromTheFlagNotTheName) {

@@ -7,6 +7,7 @@
 #include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
+#include "core/params/InstallationProfile.h"
 #include "core/users/dDM.h"
 #include "core/writer/dZapis.h"
 #include "masterdata/ContractorList.h"
@@ -19,6 +20,7 @@
 #include <QBrush>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -179,6 +181,30 @@ TEST_F(ListWindow, InactiveContractorsShowInRedWhenNotHidden) {
         else
             EXPECT_NE(colour.value<QColor>(), QColor(Qt::red));
     }
+}
+
+// The colour legend under the list: blocked orders always, the unblocked
+// unless the installation hides it, the refused insurance where it is marked.
+TEST_F(ListWindow, TheColourLegendFollowsTheInstallation) {
+    struct Case {
+        bool hidesUnblocked;
+        bool marksRefused;
+    };
+    for (const Case& c : {Case{false, false}, Case{true, true}}) {
+        SCOPED_TRACE(std::to_string(c.hidesUnblocked) + std::to_string(c.marksRefused));
+        core::setProfileOption(QStringLiteral("HidesUnblockedLegend"), c.hidesUnblocked);
+        core::setProfileOption(QStringLiteral("MarksRefusedInsurance"), c.marksRefused);
+        masterdata::TfmKontrahent& w = openList();
+        auto shown = [&](const char* name) {
+            auto* l = w.findChild<QLabel*>(QString::fromLatin1(name));
+            return l && !l->isHidden();
+        };
+        EXPECT_TRUE(shown("lbBlokZamowien"));
+        EXPECT_EQ(shown("lbOdblokowany"), !c.hidesUnblocked);
+        EXPECT_EQ(shown("lbOdmowione"), c.marksRefused);
+        delete masterdata::TfmKontrahent::instance();
+    }
+    core::clearProfileOverrides();
 }
 
 // The key column's title is aqua and the others keep the button face; a click

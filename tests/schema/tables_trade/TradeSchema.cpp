@@ -240,7 +240,6 @@ const Switches& maximal() {
         {"UsesLoyaltyCards", 1},
         {"UsesMeatOriginData", 1},
         {"UsesMobileStockTable", 1},
-        {"UsesModelCatalogueTables", 1},
         {"UsesModelColourSize", 1},
         {"UsesMultiplePriceNumbers", 1},
         {"UsesOrderDeliveryNote", 1},
