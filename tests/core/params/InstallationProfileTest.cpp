@@ -361,14 +361,11 @@ TEST(InstallationProfileOptions, EveryOptionOfTheProfileIsReadByTheProgram) {
 #undef EVERY_INSTALLATION
 #undef ALWAYS_ON
 #undef ALWAYS_OFF
-    // Options whose windows are not built yet; a name leaves this list with its first reader.
-    const QSet<QString> readersToCome{QStringLiteral("UsesMultilineDescription"),
-                                      QStringLiteral("ListsReceiptDocuments")};
     const QSet<QString> read = programIdentifiers();
     ASSERT_TRUE(read.contains(QStringLiteral("UsesPlantIds"))) << "the sources were not found";
     QStringList unread;
     for (const QString& name : declared)
-        if (!read.contains(name) && !readersToCome.contains(name)) unread << name;
+        if (!read.contains(name)) unread << name;
     EXPECT_TRUE(unread.isEmpty()) << unread.join(u' ').toStdString();
 }
 
