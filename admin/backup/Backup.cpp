@@ -6,6 +6,7 @@
 #include "core/helpers/PathMapping.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "core/users/Secrets.h"
 #include "core/writer/dZapis.h"
 #include "export/Files.h"
 #include "platform/db/Error.h"
@@ -301,7 +302,7 @@ void BackupRun::upload(const QString& localBackupFile) {
     ui.waitSetText(QStringLiteral("Zaczekaj chwilę.Wysylanie pliku:") + zip +
                    QStringLiteral(" na serwer FTP"));
     const QString user = global("FTP_USER_CENNIK");
-    const QString password = global("FTP_HASLO_CENNIK");
+    const QString password = core::ReadFtpPassword(dm_, QStringLiteral("FTP_HASLO_CENNIK"));
     const QString start = global("FTP_KATALOG_CENNIK");
     const QStringList files{zip};
     const QString sub = QStringLiteral("GBK");
