@@ -37,6 +37,9 @@ QString locationValue(const QString& section) {
 }
 
 void storeLocationValue(const QString& section, const QString& value) {
+    // The backup's folders are the administrator's settings: the server
+    // refuses them to anyone else, so another login's are not kept.
+    if (!core::g().IsAdministrator) return;
     core::ParamStore().WriteLocationValue(core::g().UserLogin, kParam, section, value, core::KindString);
 }
 
