@@ -5,10 +5,12 @@
 #include "core/db/TypedStatements.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/params/Param.h"
 #include "core/writer/dZapis.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Error.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -271,9 +273,51 @@ void GrantCreatedObjects(fb::Database& db, const std::vector<CreatedObject>& obj
     });
 }
 
+bool ConfirmChangedText(core::TdmBazaFB& dm, int key, const QString& text, bool script) {
+    const auto row =
+        fb::readRow(dm.IBDatabaseZORV(),
+                    QStringLiteral("SELECT TRIM(ZMIENIL), ZMIENIONO, CURRENT_USER FROM RAPDOWOLNY "
+                                   "WHERE KLUCZ=:KLUCZ"),
+                    {{QStringLiteral("KLUCZ"), key}});
+    if (!row) return true;
+    const QString who = row->at(0).toString().trimmed();
+    const QDateTime when = row->at(1).toDateTime();
+    const QString me = row->at(2).toString().trimmed();
+    // A text from before the server kept who changed it has no author to name.
+    if (who.isEmpty() || !when.isValid() || who.compare(me, Qt::CaseInsensitive) == 0) return true;
+    const QString stamp = who + u'@' + when.toString(Qt::ISODateWithMs);
+    const QString name = QStringLiteral("R") + QString::number(key);
+    const QString section = QStringLiteral("RAPDOWOLNY");
+    core::TParam& store = core::ParamStore();
+    QVariant seen;
+    // The settings' location holds twelve characters.
+    const QString location = me.left(12);
+    store.ReadLocationValue(location, name, section, QString(), core::KindString, seen);
+    if (seen.toString() == stamp) return true;
+    const QString question =
+        (script ? QStringLiteral("Skrypt tej definicji zmienił %1 (%2) po Twoim ostatnim uruchomieniu. "
+                                 "Wykona się tekst:")
+                : QStringLiteral("Treść tego raportu zmienił %1 (%2) po Twoim ostatnim uruchomieniu. "
+                                 "Wykona się tekst:"))
+            .arg(who, when.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))) +
+        QStringLiteral("\r\r") + text + QStringLiteral("\r\r") +
+        (script ? QStringLiteral("Czy wykonać skrypt?") : QStringLiteral("Czy uruchomić raport?"));
+    if (core::interaction().question(question, QStringLiteral("Zmieniona definicja"),
+                                     {core::Answer::Yes, core::Answer::No}, core::Answer::No,
+                                     core::Answer::No) != core::Answer::Yes)
+        return false;
+    try {
+        store.WriteLocationValue(location, name, section, stamp, core::KindString);
+    } catch (const fb::Error&) {
+        // Not remembered: the question comes again next time.
+    }
+    return true;
+}
+
 bool RunDefinitionScript(core::TdmBazaFB& dm, int key, const QString& text) {
     if (!core::g().IsAdministrator) return false;
     const QString script = text.trimmed().toUpper();
+    if (!ConfirmChangedText(dm, key, script, true)) return false;
     try {
         core::LogLongText(dm, QStringLiteral("SKRYPT RAPORTU"), script);
     } catch (const fb::Error&) {

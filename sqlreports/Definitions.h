@@ -84,10 +84,20 @@ bool InsertCopy(const Definition& source, const QString& kind, int lp);
 // copies is an administrator of this one).
 std::vector<Definition> DefinitionsOfKind(fb::Database& db, const QString& kind);
 
+// Whether text, about to run as the definition's report (script false) or
+// its script (true), may run for this login. When another login changed the
+// definition's text (ZMIENIL, ZMIENIONO, stamped by the server) since this
+// login last ran it, the text is shown and asked about, No by default; what
+// this login lets run is remembered under its login (PARAMETRY, section
+// "RAPDOWOLNY"), so that the question comes once per change.
+bool ConfirmChangedText(core::TdmBazaFB& dm, int key, const QString& text, bool script);
+
 // The script of a definition (mode 3), run by an administrator only: the text,
 // trimmed and upper-cased, is logged whole and run step by step; the
 // procedures and views it creates are granted to the working role; the text
-// is stored whether it ran or not. Answers whether the script ran.
+// is stored whether it ran or not. A script another login changed is
+// confirmed first (ConfirmChangedText); refused, nothing runs or is stored.
+// Answers whether the script ran.
 bool RunDefinitionScript(core::TdmBazaFB& dm, int key, const QString& text);
 // The procedures and views a script creates (CREATE, CREATE OR ALTER,
 // RECREATE), upper-cased, in their order; kind "P" or "V".

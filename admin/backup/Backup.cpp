@@ -6,6 +6,7 @@
 #include "core/helpers/PathMapping.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "core/users/Secrets.h"
 #include "core/writer/dZapis.h"
 #include "export/Files.h"
 #include "platform/db/Error.h"
@@ -36,6 +37,9 @@ QString locationValue(const QString& section) {
 }
 
 void storeLocationValue(const QString& section, const QString& value) {
+    // The backup's folders are the administrator's settings: the server
+    // refuses them to anyone else, so another login's are not kept.
+    if (!core::g().IsAdministrator) return;
     core::ParamStore().WriteLocationValue(core::g().UserLogin, kParam, section, value, core::KindString);
 }
 
@@ -316,7 +320,7 @@ void BackupRun::upload(const QString& localBackupFile) {
     ui.waitSetText(QStringLiteral("Zaczekaj chwilę.Wysylanie pliku:") + zip +
                    QStringLiteral(" na serwer FTP"));
     const QString user = global("FTP_USER_CENNIK");
-    const QString password = global("FTP_HASLO_CENNIK");
+    const QString password = core::ReadFtpPassword(dm_, QStringLiteral("FTP_HASLO_CENNIK"));
     const QString start = global("FTP_KATALOG_CENNIK");
     const QStringList files{zip};
     const QString sub = QStringLiteral("GBK");

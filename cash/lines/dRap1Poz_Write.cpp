@@ -116,6 +116,7 @@ void TdmRap1Poz::WriteLine() {
     core::SaveOptions options;
     // A correction takes no semaphore: it draws no number.
     options.semaphore = Mode == 2 ? core::RecordSemaphore::None : core::RecordSemaphore::Register;
+    options.registerNo = reports_.Register();
     // A month closed by another workstation since the window opened.
     options.periods = {core::ActivePeriod()};
     options.report = report;

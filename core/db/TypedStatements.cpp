@@ -88,8 +88,17 @@ QString TypedTextRefusal(const QString& text) {
     }
     static const QRegularExpression generator(
         QStringLiteral("(?<![A-Z0-9_$])(GEN_ID|NEXT\\s+VALUE\\s+FOR)(?![A-Z0-9_$])"));
-    if (generator.match(codeOnly(text)).hasMatch())
+    const QString code = codeOnly(text);
+    if (generator.match(code).hasMatch())
         return QStringLiteral("Wpisany tekst nie może zmieniać generatorów (GEN_ID, NEXT VALUE FOR).");
+    // A statement run from inside the text escapes the read-only transaction
+    // and the check above, and ON EXTERNAL carries what it reads to another
+    // server: neither has a place in a report or a typed statement.
+    static const QRegularExpression dynamic(
+        QStringLiteral("(?<![A-Z0-9_$])(EXECUTE\\s+STATEMENT|ON\\s+EXTERNAL)(?![A-Z0-9_$])"));
+    if (dynamic.match(code).hasMatch())
+        return QStringLiteral("Wpisany tekst nie może wykonywać innych poleceń ani łączyć się z innymi "
+                              "bazami (EXECUTE STATEMENT, ON EXTERNAL).");
     return {};
 }
 

@@ -91,4 +91,24 @@ void StoreSecret(TdmBazaFB& dm, const QString& kind, const QString& rowKey, cons
                  {QStringLiteral("W"), SealSecret(plain)}});
 }
 
+QString ReadFtpPassword(TdmBazaFB& dm, const QString& setting) {
+    try {
+        if (QString stored = ReadSecret(dm, kSecretFtp, setting); !stored.isEmpty()) return stored;
+    } catch (const fb::Error&) {
+        return {}; // not an administrator's
+    }
+    // Typed into the settings since the last structure check, which seals it.
+    QVariant typed;
+    ParamStore().ReadGlobalValue(setting, kSecretFtp, QString(), KindString, typed);
+    return typed.toString().trimmed();
+}
+
+void StoreFtpPassword(TdmBazaFB& dm, const QString& setting, const QString& plain) {
+    StoreSecret(dm, kSecretFtp, setting, plain);
+    QVariant typed;
+    TParam& store = ParamStore();
+    store.ReadGlobalValue(setting, kSecretFtp, QString(), KindString, typed);
+    if (!typed.toString().isEmpty()) store.WriteGlobalValue(setting, kSecretFtp, QString(), KindString);
+}
+
 } // namespace core

@@ -1,6 +1,7 @@
 #pragma once
 // Credentials that this program replays to other servers (the operator's
-// e-invoice password, a plant's or a shop's database or FTP password). They
+// e-invoice password, a plant's or a shop's database password, the FTP
+// passwords of the shops and of the backup's upload). They
 // are kept in the server's table SEKRETY, which no role may read: a login
 // reads its own e-invoice password through P_MOJ_SEKRET, an administrator
 // reads any row through P_SEKRET and sets rows through P_USTAW_SEKRET. The stored text is sealed, so that the
@@ -20,6 +21,9 @@ inline const QString kSecretShop = QStringLiteral("L_SALONY");
 // when the installation opens that database with one account: one row, under
 // this kind as its key too, that every login reads as his own.
 inline const QString kSecretHrDatabase = QStringLiteral("KADRY");
+// The FTP passwords of the settings (the shops' account, the backup's
+// upload), each under the name of its setting ("FTP_HASLO", "FTP_HASLO_CENNIK").
+inline const QString kSecretFtp = QStringLiteral("FTP");
 
 // Where the passphrase of the sealing key is set (firma.ini, the same on every
 // workstation); without it the program's own phrase is used.
@@ -44,5 +48,15 @@ QString ReadSecret(TdmBazaFB& dm, const QString& kind, const QString& rowKey);
 // an empty secret removes it. Only an administrator may: the server refuses
 // anyone else (fb::Error with its message).
 void StoreSecret(TdmBazaFB& dm, const QString& kind, const QString& rowKey, const QString& plain);
+
+// An FTP password of the settings (kSecretFtp under the setting's name,
+// "FTP_HASLO" or "FTP_HASLO_CENNIK"), for an administrator: one typed into
+// the settings in clear and not yet sealed by the structure check is read
+// from there. Empty for anyone else and when none is stored.
+QString ReadFtpPassword(TdmBazaFB& dm, const QString& setting);
+// Seals an FTP password under the setting's name and empties a clear copy
+// among the settings. Only an administrator may: the server refuses anyone
+// else (fb::Error with its message).
+void StoreFtpPassword(TdmBazaFB& dm, const QString& setting, const QString& plain);
 
 } // namespace core

@@ -1,5 +1,6 @@
 #include "core/writer/RegisterPositions.h"
 
+#include "core/db/ScriptText.h"
 #include "core/db/SqlNames.h"
 
 #include <QElapsedTimer>
@@ -26,6 +27,32 @@ bool HeldPastLockTimeout(const fb::Error& e, const fb::Transaction& tr, qint64 w
     if (e.isLockTimeout()) return true;
     const int timeout = tr.options().lockTimeout;
     return e.isUpdateConflict() && timeout > 0 && waitedMs >= timeout * 1000 - 100;
+}
+
+QString SemaphoreBusyText(int kind) {
+    return QStringLiteral("Semafor %1 jest zajęty: na innym stanowisku trwa zapis. Spróbuj zapisać ponownie.")
+        .arg(SemaphoreProcedure(kind));
+}
+
+bool LockSemaphoreRow(fb::Database& db, fb::Transaction& tr, int kind, const QString& busyText) {
+    for (int attempt = 1;; ++attempt) {
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            return fb::exists(db, tr,
+                              QStringLiteral("SELECT RODZAJ FROM SEMAFORY WHERE RODZAJ=:PRODZAJ WITH LOCK"),
+                              {{QStringLiteral("PRODZAJ"), kind}});
+        } catch (const fb::Error& e) {
+            if (HeldPastLockTimeout(e, tr, waited.elapsed())) throw BusyError(busyText);
+            if (e.isUpdateConflict()) {
+                if (attempt >= kLockAttempts) throw;
+                continue;
+            }
+            // A database the structure check has not given the table yet:
+            // the failed statement leaves the transaction as it was.
+            return false;
+        }
+    }
 }
 
 PositionSource LedgerDocumentPositions(const QString& year, const QString& period, int registerNo,

@@ -30,6 +30,17 @@ QString RegisterBusyText(int registerNo);
 // "Saldo konta 100 za 2026.03 jest zajęte przez inne stanowisko..."
 QString AccountBalanceBusyText(const QString& account, const QString& period);
 bool HeldPastLockTimeout(const fb::Error& e, const fb::Transaction& tr, qint64 waitedMs);
+// "Semafor P_SEMAKFK jest zajęty: na innym stanowisku trwa zapis..." for a
+// semaphore kind (core::RecordSemaphore) whose save names no register.
+QString SemaphoreBusyText(int kind);
+
+// Locks the row of the semaphore kind in SEMAFORY in tr, the save's own
+// transaction: while a station saves under a semaphore it holds that row, so
+// that another one waits at most the lock timeout and is then told busyText
+// (BusyError), and a semaphore counter found taken while the row is free
+// belongs to no save that is running. False when the database keeps no such
+// row (the counter alone guards then).
+bool LockSemaphoreRow(fb::Database& db, fb::Transaction& tr, int kind, const QString& busyText);
 
 // Where the last position of a register is read: statements tried in order,
 // the first that answers a position above zero counts.

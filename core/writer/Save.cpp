@@ -140,6 +140,13 @@ void Save::takeSemaphore() {
     if (options_.semaphore == RecordSemaphore::None || semaphoreHeld_) return;
     TdmBazaFB* module = dm();
     if (!module) throw std::logic_error("a save with a semaphore needs the database module");
+    const int kind = static_cast<int>(options_.semaphore);
+    // A station saving under the semaphore holds its row: this one waits for
+    // it no longer than the lock timeout, and never forces the counter of a
+    // save that is still running.
+    LockSemaphoreRow(db_, tr_, kind,
+                     options_.registerNo > 0 ? RegisterBusyText(options_.registerNo)
+                                             : SemaphoreBusyText(kind));
     // Taken in the save's own transaction, just started: the generator's
     // count is seen by the other stations at once, with no commit of its own.
     ChangeSemaphore(*module, db_, tr_, static_cast<int>(options_.semaphore), 1);
@@ -208,9 +215,11 @@ bool Save::run(const std::function<void()>& body) {
         } catch (const std::exception& e) {
             // Nothing is shown while the transaction still holds rows.
             tr_.end();
+            // The semaphore goes with the attempt's row lock: a station that
+            // takes the row between two attempts must not find it held.
+            giveSemaphoreBack();
             const auto* fe = dynamic_cast<const fb::Error*>(&e);
             if (fe && fe->isUpdateConflict() && !options_.failAtOnce && attempt_ < kAttempts) continue;
-            giveSemaphoreBack();
             if (!dynamic_cast<const SaveAbandoned*>(&e)) report(e);
             return false;
         }

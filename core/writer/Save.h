@@ -2,12 +2,17 @@
 // One unit of work of a writer module: the save seam.
 //
 // Every save composes the same five rules, always in this order, and only here:
-//   1. the record semaphore of a named kind is taken at the start of the
-//      first attempt, in the save's own transaction (a generator: seen by the
-//      other stations at once, no commit of its own), and given back after
-//      the save ends, outside the save's transaction (in the database
-//      module's kept read-only one) so that the next holder sees what this
-//      save committed (a failure to give it back is logged, never thrown);
+//   1. the record semaphore of a named kind is taken at the start of each
+//      attempt, in the save's own transaction: first its row of SEMAFORY
+//      (WITH LOCK, held until the attempt ends, so that another station
+//      saving under it waits at most the lock timeout and is told busy, and
+//      a counter found taken while the row is free belongs to no running
+//      save), then its generator (seen by the other stations and by the
+//      sibling program at once, no commit of its own); the generator is
+//      given back after each attempt ends, outside the save's transaction (in
+//      the database module's kept read-only one) so that the next holder
+//      sees what this save committed (a failure to give it back is logged,
+//      never thrown);
 //   2. the body runs in the writer transaction (the writer module's IBTRZapis
 //      or a module's own, such as TdmFBDane::IBTRFK), which carries the lock
 //      timeout; it commits when the body returns and rolls back when it throws;
@@ -97,6 +102,10 @@ struct SaveOptions {
     RecordSemaphore semaphore = RecordSemaphore::None;
     // Periods ("YYYY.MM") refused when closed, read in each attempt's transaction.
     QStringList periods;
+    // The register the semaphore guards in this save (0: none): a station
+    // that finds the semaphore held by a running save is told the register's
+    // busy text instead of the semaphore's.
+    int registerNo = 0;
     // A save that must fail at once on an update conflict instead of repeating.
     bool failAtOnce = false;
     // Tells the operator of a failure instead of the change log and

@@ -319,6 +319,7 @@ SaveResult InvoiceSave::Save() {
     // numbering it; the position itself comes under the register's row lock.
     core::SaveOptions options;
     options.semaphore = isNew ? core::RecordSemaphore::Register : core::RecordSemaphore::None;
+    options.registerNo = g.ActiveRegister.trimmed().toInt();
     options.dm = &dm_;
     core::Save save(zapis_, options);
 

@@ -283,7 +283,8 @@ QString GrantScript(const QStringList& tables, const QStringList& procedures,
     QString s = stmtGrants(QStringLiteral("GRANT SELECT ON MYUSERS TO ROLA_STARTOWA"));
     for (const QString& n : tables) {
         if (!fb::isPlainIdentifier(n)) continue;
-        const bool history = n.startsWith(QStringLiteral("LOG_")) && n != u"LOG_KSK";
+        // The change log is a history too: rows are added, never rewritten.
+        const bool history = (n.startsWith(QStringLiteral("LOG_")) && n != u"LOG_KSK") || n == u"COROBIL";
         if (!history) {
             s += stmtGrants(QStringLiteral("GRANT ALL ON ") + n + QStringLiteral(" TO ") + admin +
                             QStringLiteral(" WITH GRANT OPTION "));

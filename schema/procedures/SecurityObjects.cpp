@@ -1,6 +1,7 @@
 #include "schema/procedures/SecurityObjects.h"
 #include "schema/procedures/Grants.h"
 #include "schema/procedures/TransferApprovalGuard.h"
+#include "schema/procedures/WriteGuards.h"
 
 #include "base/interaction/Interaction.h"
 #include "core/db/SqlNames.h"
@@ -60,6 +61,18 @@ QString securitySetting(const char* r) {
                "           AND (UPPER(TRIM(%1.NAZWA)) STARTING WITH 'PORT_'\n"
                "                OR UPPER(TRIM(%1.NAZWA)) IN ('AKTYWNA_DRUKARKA', 'TYP_DRUKARKI'))))")
                .arg(row);
+}
+
+// The PSQL test that row R of PARAMETRY is an FTP setting (hosts, users,
+// folders and passwords of the shops' and the backup's uploads) or where the
+// backup is written and copied to: whoever sets them receives the packed
+// database or the password.
+QString ftpOrBackupSetting(const char* r) {
+    return QStringLiteral("(UPPER(TRIM(%1.SEKCJA)) = 'FTP'\n"
+                          "       OR (UPPER(TRIM(%1.NAZWA)) = 'BACKUP'\n"
+                          "           AND UPPER(TRIM(%1.SEKCJA)) IN ('KAT_BACKUP', 'KOPIA_BACKUP', "
+                          "'BACKUPWIN', 'SC_BACKUP')))")
+        .arg(QString::fromLatin1(r));
 }
 
 bool relationExists(core::TdmBazaFB& dm, const QString& table, const QString& column = {}) {
@@ -148,6 +161,40 @@ void moveOldColumn(core::TdmBazaFB& dm, const QString& table, const QString& key
     tr.commit();
 }
 
+// Seals the FTP passwords still kept in clear among the settings (section
+// FTP, names FTP_HASLO...) into SEKRETY under their names and empties them,
+// in one transaction: a failure leaves both as they were. Only the GLOBAL
+// rows are read by the program; a password kept under any other location is
+// emptied with them.
+void moveFtpPasswords(core::TdmBazaFB& dm) {
+    fb::Database& db = dm.IBDatabaseZORV();
+    const QString kept =
+        QStringLiteral(" WHERE UPPER(TRIM(SEKCJA)) = 'FTP' AND UPPER(TRIM(NAZWA)) STARTING WITH 'FTP_HASLO' "
+                       "AND COALESCE(PSTRING, '') <> ''");
+    {
+        core::TdmBazaFB::CatalogueReader read(dm);
+        if (!fb::exists(db, read.transaction(), QStringLiteral("SELECT FIRST 1 1 FROM PARAMETRY") + kept))
+            return;
+    }
+    fb::Transaction tr(db);
+    std::vector<std::pair<QString, QString>> found;
+    {
+        fb::Query q(db, tr);
+        q.setSql(QStringLiteral("SELECT UPPER(TRIM(NAZWA)), PSTRING FROM PARAMETRY") + kept +
+                 QStringLiteral(" AND UPPER(TRIM(LOKALIZACJA)) = 'GLOBAL'"));
+        for (q.open(); !q.eof(); q.next())
+            found.emplace_back(q.field(0).toString(), q.field(1).toString());
+        q.unprepare();
+    }
+    for (const auto& [name, secret] : found)
+        fb::execute(db, tr, QStringLiteral("EXECUTE PROCEDURE P_USTAW_SEKRET(:T, :K, :W)"),
+                    {{QStringLiteral("T"), core::kSecretFtp},
+                     {QStringLiteral("K"), name},
+                     {QStringLiteral("W"), core::SealSecret(secret)}});
+    fb::execute(db, tr, QStringLiteral("UPDATE PARAMETRY SET PSTRING = ''") + kept);
+    tr.commit();
+}
+
 } // namespace
 
 const QStringList& PasswordPolicySettings() {
@@ -168,7 +215,11 @@ QString SecurityObjectsScript() {
                        "'Zasady haseł, adresy usług i urządzenia stanowisk zmienia tylko administrator'"));
     s += stmtSecurityObjects(QStringLiteral("CREATE OR ALTER EXCEPTION E_ADRES_HTTPS "
                                             "'Adres usługi musi zaczynać się od https://'"));
-    for (const char* e : {"E_SEKRETY_ADMIN", "E_HASLA_CUDZE", "E_USTAWIENIA_ADMIN", "E_ADRES_HTTPS"})
+    s +=
+        stmtSecurityObjects(QStringLiteral("CREATE OR ALTER EXCEPTION E_FTP_ADMIN "
+                                           "'Ustawienia FTP i kopii zapasowej zmienia tylko administrator'"));
+    for (const char* e :
+         {"E_SEKRETY_ADMIN", "E_HASLA_CUDZE", "E_USTAWIENIA_ADMIN", "E_ADRES_HTTPS", "E_FTP_ADMIN"})
         s += stmtSecurityObjects(
             QStringLiteral("GRANT USAGE ON EXCEPTION %1 TO PUBLIC").arg(QLatin1String(e)));
 
@@ -289,6 +340,14 @@ QString SecurityObjectsScript() {
                        "      IF ") +
         securitySetting("NEW") +
         QStringLiteral(" THEN EXCEPTION E_USTAWIENIA_ADMIN;\n"
+                       "    IF (NOT INSERTING) THEN\n"
+                       "      IF ") +
+        ftpOrBackupSetting("OLD") +
+        QStringLiteral(" THEN EXCEPTION E_FTP_ADMIN;\n"
+                       "    IF (NOT DELETING) THEN\n"
+                       "      IF ") +
+        ftpOrBackupSetting("NEW") +
+        QStringLiteral(" THEN EXCEPTION E_FTP_ADMIN;\n"
                        // Switching the approval of transfers off lets every
                        // written transfer leave for the bank approved: an
                        // administrator's decision. Saving the setting unchanged,
@@ -342,11 +401,13 @@ void EnsureSecurityObjects(core::TdmBazaFB& dm) {
     // inside a check; exceptions and rights already as wanted are left out here.
     dm.RunScript(WithoutHeldState(dm, SecurityObjectsScript() + guards));
     EnsureTransferApprovalGuard(dm);
+    EnsureWriteGuards(dm);
     QStringList dropped;
     try {
         for (const auto& [c, vouched] : oldColumns)
             moveOldColumn(dm, QString::fromLatin1(c->table), QString::fromLatin1(c->key),
                           QString::fromLatin1(c->column), c->kind, vouched, dropped);
+        moveFtpPasswords(dm);
     } catch (const fb::Error& e) {
         // The columns keep their passwords until a later check succeeds.
         core::interaction().message(e.text());

@@ -26,14 +26,14 @@ QString text(const char* row, const char* column) {
 // export marks are not in it: the export and the print window change them.
 // A lower amount keeps the approval, as the correction does: the part taken
 // off becomes a transfer of its own.
-const char* const kTextColumns[] = {"NAZWA_1W",   "NAZWA_2W", "ADRES_1W", "ADRES_2W", "NR_BANKU",
-                                    "TYTULEM1",   "TYTULEM2", "TYTULEM3", "TYTULEM4", "NIP",
-                                    "NR_FAKTURY", "TYP_ID",   "SYMBOL",   "ROK",      "TYP_OKRESU",
-                                    "NR_OKRES1",  "NR_OKRES2"};
+const char* const kTextColumns[] = {"NAZWA_1W",   "NAZWA_2W",  "ADRES_1W", "ADRES_2W", "NR_BANKU",
+                                    "TYTULEM1",   "TYTULEM2",  "TYTULEM3", "TYTULEM4", "NIP",
+                                    "NR_FAKTURY", "TYP_ID",    "SYMBOL",   "ROK",      "TYP_OKRESU",
+                                    "NR_OKRES1",  "NR_OKRES2", "TP"};
 const char* const kNumberColumns[] = {"KWOTA_VAT", "SPLIT", "TYP_TRAN", "RO_PRZELEWU"};
 const char* const kDateColumns[] = {"DATA", "DATATRAN"};
 // Named in the text of their own below.
-const char* const kOtherColumns[] = {"ZATW", "KOD", "KONTO_W", "KWOTA"};
+const char* const kOtherColumns[] = {"ZATW", "KOD", "KONTO_W", "KWOTA", "EXPORT"};
 
 QString contentChanged() {
     QStringList c;
@@ -92,6 +92,21 @@ QString approvalNotRequired() {
                           "        AND PINTEGER = 1)");
 }
 
+// The PSQL test that the row's ZATW is the approval: the capital T the
+// approval writes, byte for byte, whatever the column's collation compares.
+QString approved(const char* row) {
+    return QStringLiteral("ASCII_VAL(COALESCE(%1.ZATW, '')) = 84").arg(QLatin1String(row));
+}
+
+// The GLOBAL settings that go into every bank file with the transfer: the
+// ordering party's name of the account and the payer identifiers of the
+// social-insurance and tax transfers.
+QString bankSetting(const char* row) {
+    return QStringLiteral("(UPPER(TRIM(%1.LOKALIZACJA)) = 'GLOBAL' AND UPPER(TRIM(%1.NAZWA)) IN ('IDP', "
+                          "'IDPZUS', 'NAZWA_RACH'))")
+        .arg(QLatin1String(row));
+}
+
 QString triggerName(const QString& table) {
     return QStringLiteral("TRG_") + table + QStringLiteral("_ZATW");
 }
@@ -114,7 +129,8 @@ QString TransferApprovalGuardScript(const QStringList& tables) {
         const bool issued = table == u"PRZELEWY";
         const QString newRow = issued ? QStringLiteral("  IF (INSERTING) THEN\n"
                                                        "  BEGIN\n"
-                                                       "    IF (COALESCE(NEW.ZATW, '') = 'T' AND NOT ") +
+                                                       "    IF (") +
+                                            approved("NEW") + QStringLiteral(" AND NOT ") +
                                             approvalNotRequired() + QStringLiteral(") THEN\n      IF (NOT ") +
                                             approverTest() +
                                             QStringLiteral(") THEN NEW.ZATW = ' ';\n"
@@ -126,14 +142,19 @@ QString TransferApprovalGuardScript(const QStringList& tables) {
                            "BEFORE %3 POSITION 90 AS\n"
                            "BEGIN\n")
                 .arg(name, table, issued ? QStringLiteral("INSERT OR UPDATE") : QStringLiteral("UPDATE")) +
-            newRow +
-            QStringLiteral("IF (COALESCE(OLD.ZATW, '') = 'T' AND COALESCE(NEW.ZATW, '') = 'T') THEN\n"
+            // Any other letter T (a small one) approves nothing.
+            QStringLiteral("  IF (UPPER(COALESCE(NEW.ZATW, '')) = 'T' AND NOT ") + approved("NEW") +
+            QStringLiteral(") THEN NEW.ZATW = ' ';\n") + newRow + QStringLiteral("IF (") + approved("OLD") +
+            QStringLiteral(" AND ") + approved("NEW") +
+            QStringLiteral(") THEN\n"
                            "  BEGIN\n"
                            "    IF ") +
             contentChanged() + QStringLiteral(" THEN\n      IF (NOT ") + approverTest() +
             QStringLiteral(") THEN NEW.ZATW = ' ';\n"
                            "  END\n"
-                           "  ELSE IF (COALESCE(NEW.ZATW, '') = 'T') THEN\n"
+                           "  ELSE IF (") +
+            approved("NEW") +
+            QStringLiteral(") THEN\n"
                            "    IF (NOT ") +
             approverTest() +
             QStringLiteral(") THEN EXCEPTION E_PRZELEW_ZATWIERDZA;\n"
@@ -141,6 +162,42 @@ QString TransferApprovalGuardScript(const QStringList& tables) {
         s += stmt(QStringLiteral("GRANT SELECT ON MYUSERS TO TRIGGER ") + name);
         s += stmt(QStringLiteral("GRANT SELECT ON PRAWA_USER TO TRIGGER ") + name);
         if (issued) s += stmt(QStringLiteral("GRANT SELECT ON PARAMETRY TO TRIGGER ") + name);
+    }
+    if (tables.contains(QStringLiteral("PRZELEWY"))) {
+        // What the settings put into every bank file changes every approved
+        // transfer not yet sent: a non-approver's change withdraws them all.
+        const QString name = QStringLiteral("TRG_PARAMETRY_ZATW");
+        s += stmt(
+            QStringLiteral("CREATE OR ALTER TRIGGER %1 FOR PARAMETRY ACTIVE\n"
+                           "AFTER INSERT OR UPDATE OR DELETE POSITION 90 AS\n"
+                           "DECLARE VARIABLE ZMIANA SMALLINT = 0;\n"
+                           "BEGIN\n"
+                           "  IF (INSERTING) THEN\n"
+                           "    IF ")
+                .arg(name) +
+            bankSetting("NEW") +
+            QStringLiteral(" THEN ZMIANA = 1;\n"
+                           "  IF (DELETING) THEN\n"
+                           "    IF ") +
+            bankSetting("OLD") +
+            QStringLiteral(" THEN ZMIANA = 1;\n"
+                           "  IF (UPDATING) THEN\n"
+                           "    IF ((") +
+            bankSetting("OLD") + QStringLiteral(" OR ") + bankSetting("NEW") +
+            QStringLiteral(
+                ")\n"
+                "        AND (TRIM(COALESCE(NEW.PSTRING, '')) <> TRIM(COALESCE(OLD.PSTRING, ''))\n"
+                "             OR UPPER(TRIM(NEW.NAZWA)) <> UPPER(TRIM(OLD.NAZWA))\n"
+                "             OR UPPER(TRIM(NEW.LOKALIZACJA)) <> UPPER(TRIM(OLD.LOKALIZACJA)))) THEN\n"
+                "      ZMIANA = 1;\n"
+                "  IF (ZMIANA = 1 AND NOT ") +
+            approverTest() +
+            QStringLiteral(") THEN\n"
+                           "    UPDATE PRZELEWY SET ZATW = ' '\n"
+                           "      WHERE ASCII_VAL(COALESCE(ZATW, '')) = 84 AND COALESCE(EXPORT, 0) = 0;\n"
+                           "END"));
+        for (const char* grant : {"SELECT ON MYUSERS", "SELECT ON PRAWA_USER", "SELECT, UPDATE ON PRZELEWY"})
+            s += stmt(QStringLiteral("GRANT %1 TO TRIGGER ").arg(QLatin1String(grant)) + name);
     }
     return s;
 }

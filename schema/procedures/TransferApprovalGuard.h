@@ -2,9 +2,14 @@
 // What keeps an approved transfer order as it was approved, on the server
 // itself, whatever program changes the row: on PRZELEWY and ARCHPRZEL
 // - an operator without the approval right who changes the payee, the
-//   account, the titles, the dates, the split-payment fields or raises the
-//   amount of an approved transfer takes its approval away (ZATW blank);
-// - only an approver marks a transfer approved (ZATW "T") that was not;
+//   account, the titles, the dates, the split-payment fields, the payment
+//   code of a social-insurance or tax transfer (TP) or raises the amount of
+//   an approved transfer takes its approval away (ZATW blank);
+// - only an approver marks a transfer approved (ZATW "T") that was not; only
+//   that capital T is an approval (a small "t" is stored as a blank);
+// - an operator without the right who changes a GLOBAL setting that every
+//   bank file carries (NAZWA_RACH, IDP, IDPZUS) takes the approval away from
+//   every approved transfer of PRZELEWY not yet exported;
 // - a new issued transfer (PRZELEWY) is born approved only from an approver
 //   or while the GLOBAL setting "BEZ_ZATW_PRZEL" says no approval is
 //   required; from anyone else it is born waiting for approval.

@@ -147,7 +147,7 @@ void defineRegisterAndAccountTables(TdmStartBazy& module) {
             "KLUCZ 3!, LP 3, Typ 1(2), Tytul 1(60), Uprawnieni 1(250), Grupowanie 1(100), "
             "TRESC 16(10), TXT_PROC 16(10), SZER 1(100), POLA_WYKRESU 1(50), POLA_PRZESTAW 1(50), "
             "POLA_PODSUMY 1(50), POLA_PODSUMY2 1(70), Property 16(10), Prop_Wydr 16(10), Aktywny 3, "
-            "JAKIFORMAT 3")
+            "JAKIFORMAT 3, ZMIENIL 1(63), ZMIENIONO 11")
         .key("Klucz");
 
     // Grid settings per user.

@@ -330,7 +330,7 @@ void TfmDowolnyRaport::RunReport(int key) {
     clearResult();
     const std::optional<Definition> d =
         ReadAllowedDefinition(core::dmBazaFB().IBDatabaseZORV(), key, g.UserId, g.IsAdministrator);
-    if (!d) return;
+    if (!d || !ConfirmChangedText(core::dmBazaFB(), key, d->TRESC, false)) return;
     current_ = *d;
     g.PickResult = current_.GRUPOWANIE.toUpper();
     g.SharedText3 = current_.POLA_PODSUMY2.toUpper();

@@ -3,6 +3,7 @@
 
 #include "tests/sqlreports/SqlReportsFixture.h"
 
+#include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/SmallHelpers.h"
 #include "core/menu/MenuWindows.h"
@@ -21,6 +22,7 @@
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace sqlreportstest {
 namespace {
@@ -121,6 +123,56 @@ TEST_F(SqlReportWindow, AReportOverAHundredThousandRowsShowsAfterReadingOnePage)
     EXPECT_FALSE(ds.allFetched());
     EXPECT_EQ(ds.fetchCounter(), ds.pageSize());
     EXPECT_EQ(w->DBGrid1()->model()->index(0, 1).data().toString().trimmed(), QStringLiteral("Pozycja 0"));
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("&Zamknij"), w));
+    typing::settle();
+    EXPECT_EQ(TfmDowolnyRaport::instance(), nullptr);
+}
+
+// A report whose text another login changed since this one last ran it:
+// its text is shown and asked about; No shows nothing, Yes runs it, and the
+// next run of the same text asks no more.
+TEST_F(SqlReportWindow, AReportAnotherLoginChangedIsShownAndAskedAboutBeforeItRuns) {
+    const int key = addDefinition(QStringLiteral("W1"), 1, QStringLiteral("Raport"),
+                                  QStringLiteral("select 1 as lp from rdb$database"));
+    {
+        exec(QStringLiteral("GRANT %1 TO ANNA").arg(core::AdminRoleName()));
+        const QString owner = core::g().DbUserName;
+        core::g().DbUserName = QStringLiteral("ANNA");
+        core::TdmBazaFB anna;
+        ASSERT_TRUE(anna.OpenDatabase(QString(), dbPath(), core::AdminRoleName(), false))
+            << ui().messages().join('\n').toStdString();
+        core::g().DbUserName = owner;
+        fb::execute(anna.IBDatabaseZORV(),
+                    QStringLiteral("UPDATE RAPDOWOLNY SET TRESC = 'select 2 as lp from rdb$database' "
+                                   "WHERE KLUCZ = :K"),
+                    {{QStringLiteral("K"), key}});
+        anna.Disconnect();
+        ui().clear();
+    }
+    TfmDowolnyRaport* w = openWindow();
+    ASSERT_NE(w, nullptr);
+    struct Step {
+        std::optional<core::Answer> answer; // none: not asked
+        bool shown;
+    };
+    const Step steps[] = {{core::Answer::No, false}, {core::Answer::Yes, true}, {std::nullopt, true}};
+    for (const Step& s : steps) {
+        ui().clear();
+        ui().answerModal(chooseReport(1));
+        if (s.answer) ui().answer(*s.answer);
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Lista raportów"), w));
+        const QStringList asked = ui().texts(core::ScriptedInteraction::Kind::Question);
+        ASSERT_EQ(asked.size(), s.answer ? 1 : 0);
+        if (s.answer) {
+            EXPECT_TRUE(asked.first().contains(QStringLiteral("zmienił ANNA")))
+                << asked.first().toStdString();
+            EXPECT_TRUE(asked.first().contains(QStringLiteral("select 2 as lp from rdb$database")));
+        }
+        EXPECT_EQ(ui().pendingReplies(), 0);
+        ASSERT_EQ(w->result().dataSet().active(), s.shown);
+        if (s.shown)
+            EXPECT_EQ(w->DBGrid1()->model()->index(0, 0).data().toString().trimmed(), QStringLiteral("2"));
+    }
     ASSERT_TRUE(typing::pressButton(QStringLiteral("&Zamknij"), w));
     typing::settle();
     EXPECT_EQ(TfmDowolnyRaport::instance(), nullptr);

@@ -123,6 +123,9 @@ TEST_F(FullCheck, LeavesTheTranscribedSchemaAndASecondCheckChangesNothing) {
         QStringLiteral("ZAPLATY.PACZKA_TP: not expected"),
         // An employee carries the payroll account of the sibling program's employee lists.
         QStringLiteral("PRACOW.RACHPRAC: not expected"),
+        // A report definition keeps who last changed its text, and when.
+        QStringLiteral("RAPDOWOLNY.ZMIENIL: not expected"),
+        QStringLiteral("RAPDOWOLNY.ZMIENIONO: not expected"),
     };
     for (const QString& c : corrections)
         EXPECT_TRUE(diffs.removeOne(c)) << "no longer differs: " << c.toStdString();

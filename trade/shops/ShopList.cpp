@@ -1,6 +1,8 @@
 #include "trade/shops/ShopList.h"
 
+#include "core/db/dBazaFB.h"
 #include "core/params/Param.h"
+#include "core/users/Secrets.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
@@ -125,13 +127,13 @@ ShopRow NewShopDefaults(int nr, const ShopTemplates& t) {
 
 FtpAccount ReadFtpAccount() {
     return {readText(QStringLiteral("FTP_USER"), kFtpSection),
-            readText(QStringLiteral("FTP_HASLO"), kFtpSection)};
+            core::ReadFtpPassword(core::dmBazaFB(), QStringLiteral("FTP_HASLO"))};
 }
 
 void StoreFtpAccount(const FtpAccount& account) {
-    core::TParam& store = core::ParamStore();
-    store.WriteGlobalValue(QStringLiteral("FTP_USER"), kFtpSection, account.user, core::KindString);
-    store.WriteGlobalValue(QStringLiteral("FTP_HASLO"), kFtpSection, account.password, core::KindString);
+    core::ParamStore().WriteGlobalValue(QStringLiteral("FTP_USER"), kFtpSection, account.user,
+                                        core::KindString);
+    core::StoreFtpPassword(core::dmBazaFB(), QStringLiteral("FTP_HASLO"), account.password);
 }
 
 void OpenShopList(data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {

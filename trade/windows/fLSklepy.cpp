@@ -194,8 +194,11 @@ TfmLSklepy::TfmLSklepy() : ds_(std::make_unique<data::DataSet>()) {
              edKontoKP_, edKontoKW_, edFtpAdres_, edFtpKat_, edKatLokalny_, edUser_,    edHaslo_})
         w->installEventFilter(this);
 
-    // The FTP account is the administrator's to see and change.
+    // The FTP account is the administrator's to see and change; the shop's
+    // FTP server and folder are his to change (the server refuses anyone else).
     hasla_->setVisible(core::g().IsAdministrator);
+    edFtpAdres_->setReadOnly(!core::g().IsAdministrator);
+    edFtpKat_->setReadOnly(!core::g().IsAdministrator);
     if (core::g().IsAdministrator) {
         const shops::FtpAccount account = shops::ReadFtpAccount();
         edUser_->setText(account.user);

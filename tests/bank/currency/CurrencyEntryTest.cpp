@@ -355,21 +355,14 @@ TEST_F(CurrencyEntrySaveTest, LinePositionsAreDrawnAtSaveTimeAndAReenteredEntryK
     ASSERT_TRUE(other->OpenDatabase(QString(), dbPath(), QString(), false));
     other->SemaphoreSleep = [](int) {};
     core::TdmZapis otherZapis(other->IBDatabaseZORV());
-    // A third workstation holds the semaphore and never gives it back.
+    // A third workstation took the semaphore and is gone without giving it back.
     ASSERT_TRUE(other->Semaphore(2, 1));
     bank::CurrencyEntry first = entry(Turnover::Inflow, "100", "4.30");
     bank::CurrencyEntry second = entry(Turnover::Inflow, "200", "4.30");
-    int waits = 0;
+    // The entry made second is saved first, by the other workstation.
     QStringList otherLog;
-    dm().SemaphoreSleep = [&](int) {
-        // While this workstation waits, the other one saves its entry.
-        if (++waits == 1) {
-            EXPECT_EQ(bank::SaveEntry(*other, otherZapis, second, {}, otherLog).outcome,
-                      bank::SaveOutcome::Saved);
-        }
-    };
+    EXPECT_EQ(bank::SaveEntry(*other, otherZapis, second, {}, otherLog).outcome, bank::SaveOutcome::Saved);
     EXPECT_EQ(save(first).outcome, bank::SaveOutcome::Saved);
-    EXPECT_GE(waits, 1);
     EXPECT_EQ(second.record.LP, 1);
     EXPECT_EQ(first.record.LP, 2);
     EXPECT_EQ(semaphore(), 0);

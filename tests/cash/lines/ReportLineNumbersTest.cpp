@@ -74,10 +74,10 @@ TEST_F(ReportLineTest, TheNextLineCountsWhatOthersAddedOrTookAwaySinceTheLastSav
     EXPECT_EQ(ui().messages(), QStringList());
 }
 
-// Two workstations save into one report while the semaphore is forced open:
-// the second one waits on the register's row until the first commits and
-// takes the next number.
-TEST_F(ReportLineTest, TwoWorkstationsPastAForcedSemaphoreGetDifferentLineNumbers) {
+// Two workstations save into one report at once: the second one waits for
+// the first's save (its semaphore is not forced open while the first is
+// still saving) and takes the next number.
+TEST_F(ReportLineTest, TwoWorkstationsSavingAtOnceGetDifferentLineNumbers) {
     // Receipts of the register keep their typed numbers: only line numbers are drawn.
     run(QStringLiteral("UPDATE REJESTRY SET NIENUM_KP=1 WHERE REJ=3"));
     TdmRap1Poz& first = entry();
@@ -87,6 +87,8 @@ TEST_F(ReportLineTest, TwoWorkstationsPastAForcedSemaphoreGetDifferentLineNumber
     const auto other = otherWorkstation(QString(), dbPath());
     ASSERT_TRUE(other);
     TdmRap1Poz& second = *other->line;
+    // Waits for the first to give the semaphore back after its commit.
+    other->dm.SemaphoreSleep = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(50)); };
     receipt(second, "20.00");
     second.F.documentNumber = QStringLiteral("B1");
 
@@ -107,11 +109,9 @@ TEST_F(ReportLineTest, TwoWorkstationsPastAForcedSemaphoreGetDifferentLineNumber
               (QStringList{"A1|1|10.00", "B1|2|20.00"}));
     EXPECT_EQ(monthRows(), QStringList{"740|0.00|30.00"});
     EXPECT_EQ(semaphore(), 0);
-    // The forced release is kept in the log.
-    EXPECT_EQ(
-        scalar(QStringLiteral("SELECT COUNT(*) FROM COROBIL WHERE OPIS='Odblokowanie semafora P_SEMAKFK'"))
-            .toInt(),
-        1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM COROBIL WHERE OPIS STARTING WITH 'Odblokowanie'"))
+                  .toInt(),
+              0);
     EXPECT_EQ(ui().messages(), QStringList());
 }
 

@@ -364,6 +364,50 @@ TEST_F(ServerGuards, TheOldPasswordColumnsTakeNoPasswordFromAnOperator) {
     EXPECT_EQ(core::ReadSecret(*dm_, core::kSecretPlant, QStringLiteral("01")), QStringLiteral("od szefa"));
 }
 
+// On the server as on the embedded engine (schema/triggers/OperatorGuardsTest):
+// an operator logged in with his own account changes no FTP or backup
+// setting and reads no FTP password, writes no report definition, rewrites
+// no row of the change log and cannot make one claim another login, and a
+// payment code he changes takes the approval away.
+TEST_F(ServerGuards, AnOperatorReachesNoFtpSettingReportTextOrLogRow) {
+    const QString op = account("OP", "Operator#16");
+    core::TParam& p = core::ParamStore();
+    p.WriteGlobalValue(QStringLiteral("FTP_HOST_CENNIK"), QStringLiteral("FTP"),
+                       QStringLiteral("ftp.firma.pl"), core::KindString);
+    core::StoreFtpPassword(*dm_, QStringLiteral("FTP_HASLO_CENNIK"), password("Ftp#17"));
+    adminExec(QStringLiteral("INSERT INTO RAPDOWOLNY (TYP, LP, TYTUL, TRESC) VALUES ('W1', 1, 'R', "
+                             "'select 1 from rdb$database')"));
+    resetTransfers();
+
+    ASSERT_TRUE(enter(op)) << ui_->messages().join('\n').toStdString();
+    EXPECT_EQ(core::ReadFtpPassword(*dm_, QStringLiteral("FTP_HASLO_CENNIK")), QString());
+    const QString refused[] = {
+        QStringLiteral("UPDATE PARAMETRY SET PSTRING = 'zly.example.pl' WHERE NAZWA = 'FTP_HOST_CENNIK'"),
+        QStringLiteral("UPDATE RAPDOWOLNY SET TRESC = 'select 2 from rdb$database'"),
+        QStringLiteral("UPDATE COROBIL SET OPIS = 'inny'"),
+        QStringLiteral("DELETE FROM COROBIL"),
+        QStringLiteral("SELECT WARTOSC FROM P_SEKRET('FTP', 'FTP_HASLO_CENNIK')"),
+    };
+    for (const QString& sql : refused)
+        EXPECT_NE(attempt(sql), QString()) << sql.toStdString();
+    EXPECT_EQ(
+        attempt(QStringLiteral("INSERT INTO COROBIL (OPERATOR, KIEDY, OPERACJA, OPIS) VALUES ('SYSDBA', "
+                               "'2001-01-01', 'X', 'podrobiony')")),
+        QString());
+    EXPECT_EQ(attempt(QStringLiteral("UPDATE PRZELEWY SET TP = '9Z' WHERE ZATW = 'T'")), QString());
+    EXPECT_EQ(approval("PRZELEWY", 1), QString());
+
+    connectAsServerAdmin();
+    EXPECT_EQ(
+        rows(dm_->IBDatabaseZORV(),
+             QStringLiteral("SELECT TRIM(OPERATOR) || IIF(EXTRACT(YEAR FROM KIEDY) > 2001, '', ' 2001') "
+                            "FROM COROBIL WHERE OPIS = 'podrobiony'")),
+        QStringList{op.left(12)});
+    EXPECT_EQ(rows(dm_->IBDatabaseZORV(), QStringLiteral("SELECT TRIM(PSTRING) FROM PARAMETRY WHERE NAZWA = "
+                                                         "'FTP_HOST_CENNIK'")),
+              QStringList{"ftp.firma.pl"});
+}
+
 // A plant's or a shop's password is nobody's own: not even a login named like
 // the plant or shop reads it; administrators read it through its own procedure.
 // The personnel database's password is every login's, since each replays it.

@@ -284,6 +284,57 @@ TEST_P(SaveSeam, ARegisterHeldPastTheLockTimeoutIsReportedBusyAndSavedAfterwards
     EXPECT_EQ(lines(), QStringList{"1|D1"});
 }
 
+// Another workstation saving under the semaphore while this one's save is
+// still open: it is told at once (within its lock timeout, without waiting
+// out the semaphore's tries) that the register, or the semaphore, is busy;
+// the semaphore is not forced open under the running save, which completes,
+// and the other saves afterwards on the next position.
+TEST_P(SaveSeam, ASaveHeldOpenMakesTheOtherStationBusyAndKeepsItsSemaphore) {
+    struct Case {
+        int registerNo;
+        QString told;
+    } cases[] = {{kRegister, core::RegisterBusyText(kRegister)},
+                 {0, core::SemaphoreBusyText(int(core::RecordSemaphore::Register))}};
+    ASSERT_TRUE(cases[1].told.contains(QStringLiteral("P_SEMAKFK")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.registerNo);
+        exec(QStringLiteral("DELETE FROM FK_") + year());
+        exec(QStringLiteral("DELETE FROM COROBIL"));
+        ui().clear();
+        auto otherDb = secondConnection();
+        core::TdmZapis otherWriter(*otherDb);
+        otherWriter.SetLockTimeout(1);
+        int sleeps = 0;
+        dm().SemaphoreSleep = [&sleeps](int) { ++sleeps; };
+        const auto otherSave = [&] {
+            core::Save save(
+                otherWriter,
+                {.semaphore = core::RecordSemaphore::Register, .registerNo = c.registerNo, .dm = &dm()});
+            return save.run([&] { writeLine(save, period(), QStringLiteral("D2"), false); });
+        };
+
+        auto holder = makeSave({.semaphore = core::RecordSemaphore::Register, .registerNo = c.registerNo});
+        const bool held = holder->run([&] {
+            writeLine(*holder, period(), QStringLiteral("D1"), false);
+            EXPECT_FALSE(otherSave());
+            EXPECT_EQ(semaphore(), 1) << "still the holder's alone";
+        });
+        holder.reset();
+        EXPECT_TRUE(held);
+        EXPECT_EQ(ui().messages(), QStringList{c.told});
+        EXPECT_EQ(sleeps, 0);
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT COUNT(*) FROM COROBIL WHERE OPIS STARTING WITH 'Odblokowanie'")), 0);
+
+        ui().clear();
+        EXPECT_TRUE(otherSave());
+        EXPECT_EQ(ui().messages(), QStringList());
+        EXPECT_EQ(lines(), (QStringList{"1|D1", "2|D2"}));
+        EXPECT_EQ(semaphore(), 0);
+        dm().SemaphoreSleep = [](int) {};
+    }
+}
+
 // Two workstations saving into one register at the same time: every
 // position is drawn once, without a hole.
 TEST_P(SaveSeam, TwoStationsSavingIntoOneRegisterGetEveryPositionOnce) {

@@ -48,6 +48,12 @@ const std::vector<Addition>& additions() {
          "finds what it paid"},
         {"ZAPLATY", "PACZKA_TP", "KOMPUTER",
          "a settlement row written or changed by a transfer-payment note names the note's package"},
+        {"RAPDOWOLNY", "ZMIENIL", "TYTUL",
+         "a report's text runs under whoever opens it: the login that last changed it is kept, so that "
+         "another login is shown the text before running it",
+         "VARCHAR(63)"},
+        {"RAPDOWOLNY", "ZMIENIONO", "TYTUL", "the server's time of the last change of a report's text",
+         "TIMESTAMP"},
         {"PRACOW", "RACHPRAC", "NAZWISKO",
          "an employee carries the payroll account the employee lists of the sibling program bring",
          "VARCHAR(7)"},
