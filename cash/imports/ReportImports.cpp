@@ -119,7 +119,9 @@ bool ReportImports::LoadTransfers() {
 int ReportImports::statementOfReport() {
     const auto row = fb::readRow(
         dm_.IBDatabaseZORV(),
-        QStringLiteral("select first 1 nr_paczki from temp_wyciag where data=:D and nr_wyciagu=:N"),
+        // Of several statements read into the report, the first one read.
+        QStringLiteral(
+            "select first 1 nr_paczki from temp_wyciag where data=:D and nr_wyciagu=:N order by klucz"),
         {{QStringLiteral("D"), reports_.ReportDate}, {QStringLiteral("N"), reports_.ReportNumber}});
     return row && !row->at(0).isNull() ? static_cast<int>(row->at(0).toInt()) : 0;
 }
@@ -188,6 +190,11 @@ void ReportImports::importStatement(int kind) {
     const QString number = reports_.ReportNumber.trimmed();
     if (number.isEmpty() || number.contains(QStringLiteral("STAN"))) {
         core::interaction().message(textReportImports("Nie ma wprowadzonego numeru raportu"));
+        return;
+    }
+    if (const QString missing = MissingStatementObjectsText(dm_.IBDatabaseZORV(), core::GetActiveYear());
+        !missing.isEmpty()) {
+        core::interaction().message(missing, {}, core::MsgIcon::Error);
         return;
     }
     reports_.RestoreRegister();
