@@ -123,6 +123,12 @@ TEST_F(FullCheck, LeavesTheTranscribedSchemaAndASecondCheckChangesNothing) {
         QStringLiteral("ZAPLATY.PACZKA_TP: not expected"),
         // An employee carries the payroll account of the sibling program's employee lists.
         QStringLiteral("PRACOW.RACHPRAC: not expected"),
+        // A default installation keeps the statement batches that a bank report's import needs.
+        QStringLiteral("ZAPLATY.PACZKA_WB: not expected"),
+        QStringLiteral("ZAPLATY: index idx_ZaplPaczkaWycBanku not expected"),
+        QStringLiteral("FK_") + QString::number(year()) + QStringLiteral(".PACZKA_WB: not expected"),
+        QStringLiteral("FK_") + QString::number(year()) + QStringLiteral(": index idx_") +
+            QString::number(year()) + QStringLiteral("FkPaczkaWB not expected"),
     };
     for (const QString& c : corrections)
         EXPECT_TRUE(diffs.removeOne(c)) << "no longer differs: " << c.toStdString();
