@@ -8,6 +8,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/lookups/AccountMasks.h"
+#include "core/lookups/Lookups.h"
 #include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
 #include "core/writer/ClosedMonths.h"
@@ -55,6 +56,11 @@ QDate ReportImports::TransferDatesFrom(const QDate& reportDate) {
 bool ReportImports::LoadTransfers() {
     fb::Database& db = dm_.IBDatabaseZORV();
     if (!dm_.PickRecordHook) return false;
+    // Every booked transfer's money side is the register's account.
+    if (const QString missing = core::MissingRegisterAccountText(reports_.Register()); !missing.isEmpty()) {
+        core::interaction().message(missing);
+        return false;
+    }
     PickList banks(db);
     banks.ds.setSql(QStringLiteral("Select NR,NAZWA,KONTO AS KONTO_BANK  FROM NASZBANK "
                                    "where nieaktywny is null or nieaktywny<>1 ORDER BY NR"));
