@@ -467,8 +467,12 @@ void LineConfirmation::LearnAccount(fb::Database& db, fb::Transaction& tr, int c
     for (q.open(); !q.eof(); q.next())
         if (q.field(1).toString().trimmed() == a) return;
     q.close();
+    // The account typed on the contractor's card may already be its row
+    // (KOD, KONTO) without RACHUNEK: that row is completed, not doubled.
     fb::execute(
-        db, tr, QStringLiteral("INSERT INTO BENEF_KD(KOD,KONTO,RACHUNEK) VALUES(:KOD,:KONTO,:RACHUNEK)"),
+        db, tr,
+        QStringLiteral("UPDATE OR INSERT INTO BENEF_KD(KOD,KONTO,RACHUNEK) VALUES(:KOD,:KONTO,:RACHUNEK) "
+                       "MATCHING (KOD,KONTO)"),
         {{QStringLiteral("KOD"), contractor}, {QStringLiteral("KONTO"), a}, {QStringLiteral("RACHUNEK"), a}});
 }
 

@@ -3,8 +3,10 @@
 #include "bank/statements/ContractorCorrections.h"
 #include "bank/statements/StatementText.h"
 #include "base/interaction/Interaction.h"
+#include "cash/imports/StatementFiles.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
@@ -133,12 +135,45 @@ bool StatementImport::ReadFile() {
 }
 
 bool StatementImport::Reread() {
+    // A batch the report found again was opened without its file: the file
+    // to read is chosen now, and may be another statement of the same report.
+    if (path.trimmed().isEmpty()) return ReadChosenFile();
     if (BatchHasPostedLine()) {
         core::interaction().message(QStringLiteral("Ten wyciąg był już zaksięgowany!"));
         return false;
     }
     // A text-layout file is read once: its operations were committed one by one.
     if (fileType == ElixirFile || fileType == Mt940File || fileType == Mt940SecondFile) return ReadFile();
+    return false;
+}
+
+bool StatementImport::ReadChosenFile() {
+    core::Globals& gl = core::g();
+    gl.SharedNumber = fileType;
+    gl.ImportFileFilter = cash::StatementFileFilter(fileType);
+    gl.ListModeCode = QStringLiteral("IMP_WYCIAG");
+    core::OpenMenuWindow(QStringLiteral("TfmKtoryPlikWybrac"));
+    gl.ListModeCode.clear();
+    const QString chosen = gl.ImportFileFilter;
+    gl.ImportFileFilter.clear();
+    if (chosen.isEmpty()) return false;
+    int kind = fileType;
+    if (kind == cash::UnknownStatement) kind = cash::DetectStatementFileKind(chosen);
+    if (kind != ElixirFile && kind != Mt940File && kind != Mt940SecondFile && kind != TextLayoutFile) {
+        core::interaction().message(QStringLiteral("Nierozpoznany plik"));
+        return false;
+    }
+    // The file's own batch when it was read before (replaced unless posted),
+    // else a new batch of this report.
+    const int oldType = fileType, oldBatch = batch;
+    const QString oldPath = path;
+    fileType = kind;
+    path = chosen;
+    batch = 0;
+    if (ReadFile() && batch > 0) return true;
+    fileType = oldType;
+    path = oldPath;
+    batch = oldBatch;
     return false;
 }
 

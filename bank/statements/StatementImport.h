@@ -107,7 +107,12 @@ public:
     bool ReadCsvFile();
     // "Przeczytaj plik TXT": refuses a batch with a posted line
     // ("Ten wyciąg był już zaksięgowany!"), otherwise reads the file again.
+    // A batch opened without its file asks for the file first (the chooser
+    // "TfmKtoryPlikWybrac" with the filter of the file type): a file never
+    // read becomes a new batch of the same report, one read before replaces
+    // its own batch unless that is posted.
     bool Reread();
+    bool ReadChosenFile();
 
     // ---- the batch ----
     // One batch of the file: an MT940 file with several statement accounts
@@ -198,6 +203,10 @@ private:
     int contractorOfTaxNumber(Lookups& q, const QString& nip);
     void confirmInternalDocuments(fb::Transaction& tr, const QString& fileKey);
     void runPosting(core::TdmZapis& zapis, int takeBack, const QString& statement, const QString& fileKey);
+    // After a batch is taken back from a register month already posted to
+    // the general ledger: the report's counter line and the ledger's sums of
+    // the register (KS_GL<year>, FKSUREJ) as the lines still posted make them.
+    void restoreLedgerSums(fb::Transaction& tr, const QString& period);
     QString filterCondition(LineFilter filter) const;
     void findVatAccount();
     QString lookupKey() const;

@@ -51,7 +51,7 @@ StatementImport::Lookups::Lookups(fb::Database& db, fb::Transaction& tr)
     : insertLine(db, tr), invoice(db, tr), account(db, tr), taxNumber(db, tr), inactive(db, tr),
       paymentAccount(db, tr), name(db, tr), invoices(db, tr), allocationOwner(db, tr), allocate(db, tr),
       lineSum(db, tr), lineTotal(db, tr), accountLineReady(db, tr), insertAccountLine(db, tr),
-      definitionText(db, tr) {
+      definitionText(db, tr), storedAccount(db, tr) {
     insertLine.setSql(QStringLiteral(
         "INSERT INTO TEMP_WYCIAG(NR_PACZKI,NR_WYCIAGU,LP,DATA,DATA_WPLATY,KOD,KWOTA,NAZWA_BKONTR,RACHUNEK,"
         "TYTULEM,PLIKBANK,KS,STRONA,STATUS) VALUES(:NR_PACZKI,:NR_WYCIAGU,:LP,:DATA,:DATA_WPLATY,:KOD,:KWOTA,"
@@ -70,6 +70,15 @@ StatementImport::Lookups::Lookups(fb::Database& db, fb::Transaction& tr)
         "Select B1.KOD,B1.RACHUNEK,K.NAZWA,2 AS ZRODLO FROM BENEF_KD B1 LEFT JOIN KARTOD K ON B1.KOD=K.KOD "
         "WHERE B1.RACHUNEK=:RACHUNEK AND K.NIEAKTYWNY=0 "
         "ORDER BY 2,4"));
+    // The card keeps the account as typed (blanks, dashes, a country prefix)
+    // in KONTO; RACHUNEK holds it only once a transfer or a statement wrote it.
+    storedAccount.setSql(
+        QStringLiteral("Select B.KOD,B.KONTO,1 AS ZRODLO FROM BENEF B JOIN KARTOD K ON B.KOD=K.KOD "
+                       "WHERE K.NIEAKTYWNY=0 AND REPLACE(REPLACE(B.KONTO,' ',''),'-','') IN (:A1,:P1) "
+                       "UNION ALL "
+                       "Select B1.KOD,B1.KONTO,2 AS ZRODLO FROM BENEF_KD B1 JOIN KARTOD K ON B1.KOD=K.KOD "
+                       "WHERE K.NIEAKTYWNY=0 AND REPLACE(REPLACE(B1.KONTO,' ',''),'-','') IN (:A2,:P2) "
+                       "ORDER BY 3,1"));
     taxNumber.setSql(QStringLiteral("select FIRST 1 kod from P_SZUKNIP(:NIP)"));
     inactive.setSql(QStringLiteral("select nieaktywny from kartod where kod=:KOD"));
     paymentAccount.setSql(QStringLiteral("select FIRST 1 kod from KARTOD where vKonto=:KONTO"));
@@ -94,7 +103,7 @@ StatementImport::Lookups::Lookups(fb::Database& db, fb::Transaction& tr)
 void StatementImport::Lookups::close() {
     for (fb::Query* q : {&insertLine, &invoice, &account, &taxNumber, &inactive, &paymentAccount, &name,
                          &invoices, &allocationOwner, &allocate, &lineSum, &lineTotal, &accountLineReady,
-                         &insertAccountLine, &definitionText})
+                         &insertAccountLine, &definitionText, &storedAccount})
         q->unprepare();
 }
 
@@ -175,6 +184,17 @@ int StatementImport::findContractorOfAccount(Lookups& q, const QString& account)
             found = static_cast<int>(q.account.field(0).toInt());
     q.account.close();
     if (found) return found;
+    // The account typed on the contractor's card, in any of its written forms.
+    if (!account.isEmpty()) {
+        for (const char* name : {"A1", "A2"})
+            q.storedAccount.setParam(QString::fromLatin1(name), account);
+        for (const char* name : {"P1", "P2"})
+            q.storedAccount.setParam(QString::fromLatin1(name), QStringLiteral("PL") + account);
+        for (q.storedAccount.open(); !q.storedAccount.eof(); q.storedAccount.next())
+            found = static_cast<int>(q.storedAccount.field(0).toInt());
+        q.storedAccount.close();
+        if (found) return found;
+    }
 
     // The taxpayer the tax service names for the account; a service that
     // fails or is missing names nobody.

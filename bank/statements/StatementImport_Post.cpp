@@ -10,11 +10,13 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
+#include "core/lookups/Lookups.h"
 #include "core/params/InstallationProfile.h"
 #include "core/writer/ClosedMonths.h"
 #include "core/writer/RegisterPositions.h"
 #include "core/writer/dZapis.h"
 #include "platform/db/Error.h"
+#include "platform/db/Query.h"
 #include "platform/db/Statements.h"
 
 namespace bank::statements {
@@ -116,6 +118,7 @@ void StatementImport::runPosting(core::TdmZapis& zapis, int takeBack, const QStr
                      {QStringLiteral("PKASUJ"), takeBack},
                      {QStringLiteral("PDATA0"), core::ZeroDate()},
                      {QStringLiteral("PNR_WYCIAG"), statement}});
+        if (takeBack == 2) restoreLedgerSums(tr, period);
     } catch (const fb::Error& e) {
         // A conflict with another workstation repeats the whole save.
         if (e.isUpdateConflict() || e.isLockTimeout()) throw;
@@ -128,9 +131,80 @@ void StatementImport::runPosting(core::TdmZapis& zapis, int takeBack, const QStr
     }
 }
 
+void StatementImport::restoreLedgerSums(fb::Transaction& tr, const QString& period) {
+    fb::Database& db = tr.database();
+    const QString y = core::GetActiveYear();
+    const QString sums = core::checkedIdentifier(QStringLiteral("KS_GL") + y);
+    const fb::Params of = {{QStringLiteral("P"), period}, {QStringLiteral("R"), registerNo}};
+    // Only a register month already posted to the general ledger has sums to bring in step.
+    if (!fb::exists(db, tr,
+                    QStringLiteral("SELECT 1 FROM ") + sums + QStringLiteral(" WHERE ROKMC=:P AND REJ=:R"),
+                    of) &&
+        !fb::exists(db, tr, QStringLiteral("SELECT 1 FROM FKSUREJ WHERE ROKMC=:P AND REJ=:R"), of))
+        return;
+    // The report's counter line on the register's account follows its lines
+    // at once, so that the sums are those of the report as it now stands.
+    const auto account = fb::readRow(db, tr, QStringLiteral("SELECT KONTO FROM REJESTRY WHERE REJ=:R"),
+                                     {{QStringLiteral("R"), registerNo}});
+    if (account && !account->at(0).toString().trimmed().isEmpty()) {
+        fb::Query verify(db, tr);
+        verify.setSql(QStringLiteral("SELECT IREKORD FROM ") +
+                      core::checkedIdentifier(QStringLiteral("P_VER1RAP") + y) +
+                      QStringLiteral("(:PROKMC,:PREJ,:PDOWOD,:PDATA,:PKONTOREJ,'1')"));
+        verify.setParam(QStringLiteral("PROKMC"), period);
+        verify.setParam(QStringLiteral("PREJ"), registerNo);
+        verify.setParam(QStringLiteral("PDOWOD"), reportNumber);
+        verify.setParam(QStringLiteral("PDATA"), reportDate);
+        verify.setParam(QStringLiteral("PKONTOREJ"), account->at(0).toString());
+        verify.open();
+        verify.close();
+    }
+    // The sums again from the lines still posted, as the general ledger's
+    // posting builds them (balance accounts only), leaving out what is empty.
+    const QString lines = core::checkedIdentifier(QStringLiteral("FK_") + y);
+    const QString months = core::checkedIdentifier(QStringLiteral("FKMIES") + y);
+    fb::execute(db, tr, QStringLiteral("DELETE FROM ") + sums + QStringLiteral(" WHERE ROKMC=:P AND REJ=:R"),
+                of);
+    fb::execute(db, tr,
+                QStringLiteral("INSERT INTO ") + sums +
+                    QStringLiteral(" (ROKMC, REJ, KONTO, KWOTA_WN, KWOTA_MA) "
+                                   "SELECT F.ROKMC, F.REJ, F.KONTO, ROUND(SUM(COALESCE(F.KWOTA_WN, 0)), 2), "
+                                   "ROUND(SUM(COALESCE(F.KWOTA_MA, 0)), 2) FROM ") +
+                    lines +
+                    QStringLiteral(" F WHERE F.ROKMC=:P AND F.REJ=:R AND F.TYP_FK='1' AND F.KSIEGOWANE='T' "
+                                   "AND F.KONTO IS NOT NULL AND NOT EXISTS (SELECT 1 FROM ") +
+                    months +
+                    QStringLiteral(" M WHERE M.ROKMC=F.ROKMC AND M.KONTO=F.KONTO AND M.TYP='P') "
+                                   "GROUP BY F.ROKMC, F.REJ, F.KONTO "
+                                   "HAVING ROUND(SUM(COALESCE(F.KWOTA_WN, 0)), 2)<>0 "
+                                   "OR ROUND(SUM(COALESCE(F.KWOTA_MA, 0)), 2)<>0"),
+                of);
+    fb::execute(
+        db, tr,
+        QStringLiteral("UPDATE FKSUREJ SET KWOTA_WN=(SELECT COALESCE(SUM(G.KWOTA_WN), 0) FROM ") + sums +
+            QStringLiteral(" G WHERE G.ROKMC=:P AND G.REJ=:R), KWOTA_MA=(SELECT COALESCE(SUM(G.KWOTA_MA), "
+                           "0) FROM ") +
+            sums + QStringLiteral(" G WHERE G.ROKMC=:P2 AND G.REJ=:R2) WHERE ROKMC=:P3 AND REJ=:R3"),
+        {{QStringLiteral("P"), period},
+         {QStringLiteral("R"), registerNo},
+         {QStringLiteral("P2"), period},
+         {QStringLiteral("R2"), registerNo},
+         {QStringLiteral("P3"), period},
+         {QStringLiteral("R3"), registerNo}});
+    fb::execute(db, tr,
+                QStringLiteral("DELETE FROM FKSUREJ WHERE ROKMC=:P AND REJ=:R AND COALESCE(LP, 0)=0 "
+                               "AND COALESCE(KWOTA_WN, 0)=0 AND COALESCE(KWOTA_MA, 0)=0"),
+                of);
+}
+
 bool StatementImport::Post(core::TdmZapis& zapis, const QString& currentStatement, const QString& fileKey,
                            LineFilter view) {
     if (batch <= 0) return false;
+    // The bank side of every posted line is the register's account.
+    if (const QString missing = core::MissingRegisterAccountText(registerNo); !missing.isEmpty()) {
+        core::interaction().message(missing);
+        return false;
+    }
     const QString suggested =
         currentStatement.trimmed().isEmpty() ? reportNumber : currentStatement.trimmed();
     const std::optional<QString> statement =

@@ -38,6 +38,8 @@ struct StatementImport::Lookups {
     // A line with its posting account (MT940 and text readers); whether an
     // account is a definition's whole text.
     fb::Query insertAccountLine, definitionText;
+    // The accounts typed on the contractors' cards (KONTO of BENEF and BENEF_KD).
+    fb::Query storedAccount;
     bool paymentAccountMissing = false;
 
     // Answers already given in this transaction, by the text asked.

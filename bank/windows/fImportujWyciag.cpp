@@ -317,6 +317,7 @@ void TfmImportujWyciag::DBGrid2KeyDown(int key) {
 
 void TfmImportujWyciag::BitBtn1Click() {
     import_->Reread();
+    lbPlikInfo_->setText(QStringLiteral("PLIK:") + import_->path);
     ListBatches();
     ShowBatch();
 }

@@ -8,6 +8,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/lookups/AccountMasks.h"
+#include "core/lookups/Lookups.h"
 #include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
 #include "core/writer/ClosedMonths.h"
@@ -55,6 +56,11 @@ QDate ReportImports::TransferDatesFrom(const QDate& reportDate) {
 bool ReportImports::LoadTransfers() {
     fb::Database& db = dm_.IBDatabaseZORV();
     if (!dm_.PickRecordHook) return false;
+    // Every booked transfer's money side is the register's account.
+    if (const QString missing = core::MissingRegisterAccountText(reports_.Register()); !missing.isEmpty()) {
+        core::interaction().message(missing);
+        return false;
+    }
     PickList banks(db);
     banks.ds.setSql(QStringLiteral("Select NR,NAZWA,KONTO AS KONTO_BANK  FROM NASZBANK "
                                    "where nieaktywny is null or nieaktywny<>1 ORDER BY NR"));
@@ -119,7 +125,9 @@ bool ReportImports::LoadTransfers() {
 int ReportImports::statementOfReport() {
     const auto row = fb::readRow(
         dm_.IBDatabaseZORV(),
-        QStringLiteral("select first 1 nr_paczki from temp_wyciag where data=:D and nr_wyciagu=:N"),
+        // Of several statements read into the report, the first one read.
+        QStringLiteral(
+            "select first 1 nr_paczki from temp_wyciag where data=:D and nr_wyciagu=:N order by klucz"),
         {{QStringLiteral("D"), reports_.ReportDate}, {QStringLiteral("N"), reports_.ReportNumber}});
     return row && !row->at(0).isNull() ? static_cast<int>(row->at(0).toInt()) : 0;
 }
@@ -188,6 +196,11 @@ void ReportImports::importStatement(int kind) {
     const QString number = reports_.ReportNumber.trimmed();
     if (number.isEmpty() || number.contains(QStringLiteral("STAN"))) {
         core::interaction().message(textReportImports("Nie ma wprowadzonego numeru raportu"));
+        return;
+    }
+    if (const QString missing = MissingStatementObjectsText(dm_.IBDatabaseZORV(), core::GetActiveYear());
+        !missing.isEmpty()) {
+        core::interaction().message(missing, {}, core::MsgIcon::Error);
         return;
     }
     reports_.RestoreRegister();

@@ -2,6 +2,7 @@
 
 #include "base/types/Win1250.h"
 #include "core/params/InstallationProfile.h"
+#include "platform/db/Statements.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -89,6 +90,24 @@ QString StatementFileKey(int kind, const QString& path) {
     default:
         return {};
     }
+}
+
+QString MissingStatementObjectsText(fb::Database& db, const QString& year) {
+    QStringList missing;
+    for (const QString& table : {QStringLiteral("TEMP_WYCIAG"), QStringLiteral("TEMP_FADOWYCIAGU")})
+        if (!fb::exists(db, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=:N"),
+                        {{QStringLiteral("N"), table}}))
+            missing << QStringLiteral("tabeli ") + table;
+    for (const QString& procedure :
+         {QStringLiteral("P_WPAKUJFAKTURYWYCIAGU"), QStringLiteral("P_KSIEGUJWYCIAG") + year})
+        if (!fb::exists(db, QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME=:N"),
+                        {{QStringLiteral("N"), procedure}}))
+            missing << QStringLiteral("procedury ") + procedure;
+    if (missing.isEmpty()) return {};
+    return QStringLiteral("Import wyciągów bankowych nie jest możliwy: w bazie brak ") +
+           missing.join(QStringLiteral(", ")) +
+           QStringLiteral(".\nAdministrator powinien uruchomić sprawdzenie struktury bazy; profil instalacji "
+                          "nie może wyłączać paczek wyciągów (StatementBatchMode=0).");
 }
 
 } // namespace cash

@@ -7,6 +7,10 @@
 #include <QByteArray>
 #include <QString>
 
+namespace fb {
+class Database;
+}
+
 namespace cash {
 
 // The kinds of statement files.
@@ -32,5 +36,11 @@ QString StatementFileFilter(int kind);
 // The key of a statement file of a kind read from path (the full path); empty
 // for a kind without a key.
 QString StatementFileKey(int kind, const QString& path);
+
+// Empty when the database holds the work tables and procedures of the
+// statement import for the year; else the Polish message that names what is
+// missing and what brings it (the structure check), instead of the engine's
+// own error when the import reaches it.
+QString MissingStatementObjectsText(fb::Database& db, const QString& year);
 
 } // namespace cash

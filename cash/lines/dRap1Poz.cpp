@@ -2,6 +2,8 @@
 
 #include "cash/lines/dRap1Poz.h"
 
+#include "core/lookups/Lookups.h"
+
 #include "base/interaction/Interaction.h"
 #include "base/types/DateText.h"
 #include "cash/reports/dRaportKasa.h"
@@ -244,6 +246,11 @@ TdmRap1Poz::Outcome TdmRap1Poz::ValidateAndSave() {
         if (!CheckSymbolAgainstAmounts()) return Outcome::Refused;
         if (Register <= 0) {
             refuse(textDRap1Poz("Zły numer rejestru ") + QString::number(Register), Focus::None);
+            return Outcome::Refused;
+        }
+        // The register's account is the money side of the line's decree.
+        if (const QString missing = core::MissingRegisterAccountText(Register); !missing.isEmpty()) {
+            refuse(missing, Focus::None);
             return Outcome::Refused;
         }
         const QString chosen = ChosenInvoice.NUMFAK.trimmed();

@@ -194,6 +194,21 @@ bool IsCashBookRegister(int registerNo) {
         .contains(QStringLiteral("KK"));
 }
 
+bool NeedsRegisterAccount(const QString& kindLetters) {
+    const QString kind = kindLetters.trimmed().toUpper();
+    return kind.contains(u'K') && !kind.contains(QStringLiteral("KK"));
+}
+
+QString MissingRegisterAccountText(int registerNo) {
+    const auto row = LookupRow(QStringLiteral("Select REJ,NAZWA,TYP,KONTO FROM REJESTRY WHERE REJ=:REJ"),
+                               QStringLiteral("REJ"), registerNo);
+    if (!NeedsRegisterAccount(flatOf(row, "TYP")) || !trimmedOf(row, "KONTO").isEmpty()) return {};
+    return QStringLiteral("Rejestr %1 %2 nie ma konta rejestru.\nPozycja zaksięgowałaby tylko konto "
+                          "przeciwstawne. Wpisz konto rejestru w \"Wykaz rejestrów\".")
+        .arg(registerNo)
+        .arg(trimmedOf(row, "NAZWA"));
+}
+
 QString DirectionName(const QString& warehouseCode) {
     return trimmedOf(LookupRow(QStringLiteral("SELECT NAZWA FROM KIERUNKI WHERE KIERUNEK=:KIERUNEK"),
                                QStringLiteral("KIERUNEK"), warehouseCode),

@@ -54,6 +54,13 @@ void ContractorAddressLines(QString& line1, QString& line2);
 QString ContractorFieldAsText(int code, const QString& fieldName);
 QString RegisterName(int registerNo);
 bool IsCashBookRegister(int registerNo);
+// A cash or bank register ("K" among its kind letters, not a cash book
+// "KK") books the money side of its lines on its own account: without one
+// every line would post only its counter side.
+bool NeedsRegisterAccount(const QString& kindLetters);
+// Empty when the register has the account its lines need; else the Polish
+// message naming the register that refuses writing a line into it.
+QString MissingRegisterAccountText(int registerNo);
 QString DirectionName(const QString& warehouseCode);
 QString PackageFieldValue(int packageNumber, const QString& fieldName);
 // Stands on the first record whose integer field is at least value, else on the last.

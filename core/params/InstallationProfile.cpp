@@ -246,8 +246,11 @@ int MobileSalesMode() {
 }
 int StatementBatchMode() {
     ZORV_KEY(StatementBatchMode);
-    const bool letter = loadedProfile().OptionLetters.contains(u'W');
-    return value(key, letter ? 1 : 0) > 0 ? 1 : 0;
+    // The statement import of the cash and bank reports works only through
+    // the batch tables and procedures, so an installation has them unless its
+    // profile switches them off ("StatementBatchMode=0" under [Opcje]); the
+    // option letter "W", which selected them before, changes nothing then.
+    return value(key, 1) > 0 ? 1 : 0;
 }
 int StatementDocumentSymbols() {
     ZORV_KEY(StatementDocumentSymbols);

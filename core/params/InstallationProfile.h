@@ -95,7 +95,7 @@ bool PairsInvoicesWithAdvances();
 
 // ---- profile values ----
 int MobileSalesMode();     // 0, 1 or 2; mode 1 is never on under IsMultiDatabaseGroup
-int StatementBatchMode();  // 0 or 1; the option letter "W" selects 1
+int StatementBatchMode();  // 0 or 1; 1 unless the profile gives 0 (the letter "W" selects 1)
 int DataCollectorMode();   // 1 for the installations that select it, else 2
 int WarehouseCodeWidth();  // 3; 4 or 8 where selected
 int GoodsGroupCodeWidth(); // 3; 4 where selected

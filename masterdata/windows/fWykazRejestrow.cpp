@@ -1,4 +1,5 @@
 #include "masterdata/windows/fWykazRejestrow.h"
+#include "core/lookups/Lookups.h"
 
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
@@ -301,6 +302,15 @@ bool TfmWykazRejestrow::Confirm() {
         }
     }
     writeChecks();
+    // A cash or bank register without its account would let its lines post
+    // only their counter side.
+    if (core::NeedsRegisterAccount(ds.value(QStringLiteral("TYP")).toString()) &&
+        ds.value(QStringLiteral("KONTO")).toString().trimmed().isEmpty()) {
+        core::interaction().message(
+            QStringLiteral("Rejestr kasowy/bankowy musi mieć konto rejestru. Wpisz konto w polu KONTO."));
+        edit(QStringLiteral("KONTO"))->setFocus();
+        return false;
+    }
     bool posted = false;
     try {
         posted = md_.PostRow(ds);

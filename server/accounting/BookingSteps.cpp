@@ -79,7 +79,10 @@ QString ReversalDeclarations() {
     return QStringLiteral("DECLARE VARIABLE RKLUCZ INTEGER;\n"
                           "DECLARE VARIABLE RKONTO {KONTO};\n"
                           "DECLARE VARIABLE RWN NUMERIC(15,4);\n"
-                          "DECLARE VARIABLE RMA NUMERIC(15,4);\n");
+                          "DECLARE VARIABLE RMA NUMERIC(15,4);\n"
+                          "DECLARE VARIABLE RROKMC VARCHAR(7);\n"
+                          "DECLARE VARIABLE RREJ INTEGER;\n"
+                          "DECLARE VARIABLE RSUMA INTEGER;\n");
 }
 
 QString RegisterLockSql(const QString& reg) {
@@ -91,14 +94,33 @@ QString RegisterLockSql(const QString& reg) {
 }
 
 QString ReversalSql(const QString& condition) {
+    // A line already posted to the general ledger is in that ledger's sums
+    // of its register and month (balance accounts only, as the posting
+    // rebuilds them): it leaves them too, and a sum row left with nothing in
+    // it goes, so that the ledger shows what it showed before the booking.
     return QStringLiteral(
-               R"(    FOR SELECT KLUCZ, KONTO, COALESCE(KWOTA_WN, 0), COALESCE(KWOTA_MA, 0) FROM FK_{Y}
+               R"(    FOR SELECT KLUCZ, KONTO, COALESCE(KWOTA_WN, 0), COALESCE(KWOTA_MA, 0), ROKMC, REJ,
+               IIF(TYP_FK = '1' AND KSIEGOWANE = 'T', 1, 0)
+        FROM FK_{Y}
         WHERE %COND%
-        INTO :RKLUCZ, :RKONTO, :RWN, :RMA
+        INTO :RKLUCZ, :RKONTO, :RWN, :RMA, :RROKMC, :RREJ, :RSUMA
     DO
     BEGIN
       UPDATE FKMIES{Y} SET KWOTA_WN = COALESCE(KWOTA_WN, 0) - :RWN, KWOTA_MA = COALESCE(KWOTA_MA, 0) - :RMA
-        WHERE KONTO = :RKONTO AND ROKMC = :PROKMC;
+        WHERE KONTO = :RKONTO AND ROKMC = COALESCE(:RROKMC, :PROKMC);
+      IF (RSUMA = 1 AND NOT EXISTS (SELECT 1 FROM FKMIES{Y} M WHERE M.ROKMC = :RROKMC AND M.KONTO = :RKONTO
+          AND M.TYP = 'P')) THEN
+      BEGIN
+        UPDATE KS_GL{Y} SET KWOTA_WN = COALESCE(KWOTA_WN, 0) - :RWN, KWOTA_MA = COALESCE(KWOTA_MA, 0) - :RMA
+          WHERE ROKMC = :RROKMC AND REJ = :RREJ AND KONTO = :RKONTO;
+        DELETE FROM KS_GL{Y} WHERE ROKMC = :RROKMC AND REJ = :RREJ AND KONTO = :RKONTO
+          AND COALESCE(KWOTA_WN, 0) = 0 AND COALESCE(KWOTA_MA, 0) = 0;
+        UPDATE FKSUREJ SET KWOTA_WN = COALESCE(KWOTA_WN, 0) - :RWN, KWOTA_MA = COALESCE(KWOTA_MA, 0) - :RMA
+          WHERE ROKMC = :RROKMC AND REJ = :RREJ;
+        DELETE FROM FKSUREJ WHERE ROKMC = :RROKMC AND REJ = :RREJ AND COALESCE(LP, 0) = 0
+          AND COALESCE(KWOTA_WN, 0) = 0 AND COALESCE(KWOTA_MA, 0) = 0
+          AND NOT EXISTS (SELECT 1 FROM KS_GL{Y} G WHERE G.ROKMC = :RROKMC AND G.REJ = :RREJ);
+      END
       DELETE FROM FK_{Y} WHERE KLUCZ = :RKLUCZ;
     END
 )")

@@ -33,7 +33,9 @@ QString RegisterLockSql(const QString& reg);
 // Variables the reversal piece uses.
 QString ReversalDeclarations();
 // Takes back the ledger lines of FK_<year> that meet condition: subtracts
-// each line from its account's turnover of :PROKMC, then deletes it.
+// each line from its account's turnover of its month, and a line posted to
+// the general ledger also from the ledger's sums (KS_GL<year>, FKSUREJ),
+// then deletes it.
 QString ReversalSql(const QString& condition);
 
 } // namespace server::booking

@@ -146,16 +146,10 @@ QString statementBody() {
           INSERT INTO COROBIL (OPERATOR, KIEDY, PROGRAM, OPERACJA, OPIS)
           VALUES (SUBSTRING(CURRENT_USER FROM 1 FOR 12), CURRENT_TIMESTAMP, 'wy_ks', '',
                   SUBSTRING(COALESCE(:FNUMFAK, '') || ': ' || COALESCE(:FKOD, 0) FROM 1 FOR 150));
-        KWOLNY = (SELECT FIRST 1 KLUCZ FROM ZAPLATY
-                  WHERE NUMFAK = :FNUMFAK AND KOD = :FKOD AND DATA_FAKTURY = :FDF AND ROBR = :FROBR
-                    AND COALESCE(ZAPLATA, 0) = 0
-                  ORDER BY KLUCZ + 0);
-        IF (KWOLNY IS NOT NULL) THEN
-          UPDATE ZAPLATY SET ZAPLATA = :A, DATA_ZAPL = :DWPL, DOW_ZAPL = :REF, NR_KASY = :PREJ,
-                 NRKPKW = SUBSTRING(:NUMER FROM 1 FOR 18), KOMP_ZAPL = 441, NR_PACZKI2 = :PNR_PACZKI,
-                 PACZKA_WB = :PNR_PACZKI
-            WHERE KLUCZ = :KWOLNY;
-        ELSE IF (FKOD > 0) THEN
+        -- The payment is a row of its own, also where the invoice's row is
+        -- still unpaid: taking the batch back deletes it and leaves every
+        -- row of the invoice as it was before the booking.
+        IF (FKOD > 0) THEN
         BEGIN
           IF (FFANO = 5 OR COALESCE(CHAR_LENGTH(ZROKMC), 0) < 7) THEN
           BEGIN
@@ -323,7 +317,6 @@ DECLARE VARIABLE ZFANO INTEGER;
 DECLARE VARIABLE ZTRASA INTEGER;
 DECLARE VARIABLE ZTRASA_LOG INTEGER;
 DECLARE VARIABLE ZSYM_WAL VARCHAR(3);
-DECLARE VARIABLE KWOLNY INTEGER;
 DECLARE VARIABLE LNUMFAK {NRFA};
 DECLARE VARIABLE LNUMPOFAK {NRFA};
 DECLARE VARIABLE LDF DATE;

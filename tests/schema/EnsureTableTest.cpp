@@ -84,7 +84,8 @@ TEST_F(EnsureTable, ASettlementRowIsNeverArchivedWhenWritten) {
 TEST_F(EnsureTable, AYearlyLedgerContinuesAfterTheVersionRowsValue) {
     TDefinicjaTabeli& d = start().Define(QStringLiteral("FK_"));
     d.AddField(QStringLiteral("KLUCZ"), ftInteger, 0, 1);
-    for (const char* f : {"NR_PACZKI", "NR_PACZKI2", "REJ", "LP_REJ", "KOD", "WCZYTANO"})
+    // PACZKA_WB: a default installation keeps the statement batches, and their index with them.
+    for (const char* f : {"NR_PACZKI", "NR_PACZKI2", "REJ", "LP_REJ", "KOD", "WCZYTANO", "PACZKA_WB"})
         d.AddField(QString::fromLatin1(f), ftInteger, 0, 0);
     for (const char* f : {"ROKMC", "KONTO", "NR_DOWODU", "NUMFAK"})
         d.AddField(QString::fromLatin1(f), ftString, 20, 0);
@@ -104,9 +105,9 @@ TEST_F(EnsureTable, AYearlyLedgerContinuesAfterTheVersionRowsValue) {
     EXPECT_EQ(triggers(db(), QStringLiteral("FK_2024")).size(), 1);
 
     // The two years side by side, each with its own index names.
-    const char* suffixes[] = {"FkData",     "FkKod",      "FkKonto",   "FkKontoDF", "FkKontoData",
-                              "FkKontoMce", "FkPaczka",   "FkPaczka2", "FkRR",      "FkRej",
-                              "FkRejData",  "FkRejDowod", "FkRejLp"};
+    const char* suffixes[] = {"FkData",     "FkKod",     "FkKonto",    "FkKontoDF",  "FkKontoData",
+                              "FkKontoMce", "FkPaczka",  "FkPaczka2",  "FkPaczkaWB", "FkRR",
+                              "FkRej",      "FkRejData", "FkRejDowod", "FkRejLp"};
     for (const char* year : {"2023", "2024"}) {
         QStringList names;
         for (const QString& ix : indexes(db(), QStringLiteral("FK_") + QString::fromLatin1(year)))

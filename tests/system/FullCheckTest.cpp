@@ -126,6 +126,12 @@ TEST_F(FullCheck, LeavesTheTranscribedSchemaAndASecondCheckChangesNothing) {
         // A report definition keeps who last changed its text, and when.
         QStringLiteral("RAPDOWOLNY.ZMIENIL: not expected"),
         QStringLiteral("RAPDOWOLNY.ZMIENIONO: not expected"),
+        // A default installation keeps the statement batches that a bank report's import needs.
+        QStringLiteral("ZAPLATY.PACZKA_WB: not expected"),
+        QStringLiteral("ZAPLATY: index idx_ZaplPaczkaWycBanku not expected"),
+        QStringLiteral("FK_") + QString::number(year()) + QStringLiteral(".PACZKA_WB: not expected"),
+        QStringLiteral("FK_") + QString::number(year()) + QStringLiteral(": index idx_") +
+            QString::number(year()) + QStringLiteral("FkPaczkaWB not expected"),
     };
     for (const QString& c : corrections)
         EXPECT_TRUE(diffs.removeOne(c)) << "no longer differs: " << c.toStdString();

@@ -88,6 +88,7 @@ protected:
                      {"NUMFAK", "ROBR", "KWOTA_PRZEL", "KONTO", "STRONA", "TRESC", "FANO"},
                      {{QStringLiteral("K"), key}});
     }
+    void SinglePaymentEqualToTheLineIsConfirmed();
     QStringList learned() {
         return table(QStringLiteral("SELECT * FROM BENEF_KD"), {"KOD", "KONTO", "RACHUNEK"});
     }
@@ -270,6 +271,17 @@ TEST_F(LineConfirm, SpreadingTheDifference) {
 }
 
 TEST_F(LineConfirm, SinglePaymentEqualToTheLine) {
+    SinglePaymentEqualToTheLineIsConfirmed();
+}
+
+// The counterparty's account already typed on the contractor's card (its
+// BENEF_KD row without RACHUNEK) is completed by the payment, not doubled.
+TEST_F(LineConfirm, SinglePaymentCompletesTheAccountOfTheCard) {
+    insert(QStringLiteral("BENEF_KD"), {{QStringLiteral("KOD"), 7}, {QStringLiteral("KONTO"), kAccount}});
+    SinglePaymentEqualToTheLineIsConfirmed();
+}
+
+void LineConfirm::SinglePaymentEqualToTheLineIsConfirmed() {
     invoice(2, "FV/1", "100.00");
     const int key = line(1, "111", "100.00", 7);
     open(key);

@@ -76,6 +76,7 @@ TEST_F(StatementMatch, OpenInvoiceListEqualsTheProcedureList) {
 }
 
 TEST_F(StatementMatch, ContractorRules) {
+    static const char* const kAccount2 = "44440000111122223333444455";
     contractor(7, QStringLiteral("ALFA"));
     contractor(8, QStringLiteral("BETA"), QStringLiteral("123-456-78-90"));
     contractor(9, QStringLiteral("GAMMA"), QStringLiteral("9876543210"), true);
@@ -88,6 +89,12 @@ TEST_F(StatementMatch, ContractorRules) {
                                         {QStringLiteral("RACHUNEK"), kAccount}});
     insert(QStringLiteral("BENEF"),
            {{QStringLiteral("KOD"), 9}, {QStringLiteral("RACHUNEK"), "99990000111122223333444455"}});
+    // Accounts as typed on the contractors' cards, kept only in KONTO.
+    insert(QStringLiteral("BENEF"),
+           {{QStringLiteral("KOD"), 12}, {QStringLiteral("KONTO"), "61 1090 1014 0000 0712 1981 2874"}});
+    insert(QStringLiteral("BENEF_KD"),
+           {{QStringLiteral("KOD"), 7}, {QStringLiteral("KONTO"), "PL33-1020-1026-0000-0422-7020-1111"}});
+    insert(QStringLiteral("BENEF_KD"), {{QStringLiteral("KOD"), 9}, {QStringLiteral("KONTO"), kAccount2}});
     nipAnswer(QStringLiteral("55550000111122223333444455"),
               QStringLiteral("STATUS: CZYNNY\nNIP:1234567890\n"));
     nipAnswer(QStringLiteral("66660000111122223333444455"), QStringLiteral("NIP:9876543210"));
@@ -112,6 +119,9 @@ TEST_F(StatementMatch, ContractorRules) {
         {"111", "55550000111122223333444455", "PRZELEW", 8}, // the tax service's taxpayer
         {"111", "66660000111122223333444455", "PRZELEW", 0}, // an inactive taxpayer
         {"111", "77770000111122223333444455", "PRZELEW", 0},
+        {"111", "61109010140000071219812874", "PRZELEW", 12}, // the card's main account
+        {"111", "33102010260000042270201111", "PRZELEW", 7},  // the card's further account
+        {"111", "44440000111122223333444455", "PRZELEW", 0},  // of an inactive contractor
     };
     QStringList file;
     for (const Case& c : cases)

@@ -138,7 +138,8 @@ TEST_F(StatementPosting, OnlyReadyLinesArePostedAndPostingAgainCountsOnce) {
     // definition's debit row; the line without an account is posted without one.
     EXPECT_EQ(ledger(), (QStringList{"201-00007|0.00|100.00", "201-00007|0.00|50.00", "402|30.00|0.00",
                                      "404-01|30.00|0.00", "|0.00|150.00", "|7.00|0.00"}));
-    EXPECT_EQ(settlements(), (QStringList{"F1|100.00|100.00", "F2|50.00|50.00", "P1|300.00|100.00"}));
+    EXPECT_EQ(settlements(), (QStringList{"F1|0.00|100.00", "F1|100.00|0.00", "F2|0.00|50.00",
+                                          "F2|50.00|0.00", "P1|300.00|100.00"}));
     EXPECT_EQ(statuses(),
               (QStringList{"LA|3|W/1", "LB|2|", "LC|0|", "PODATEK|3|W/1", "PROWIZJA BANKOWA|3|W/1"}));
 
@@ -148,8 +149,8 @@ TEST_F(StatementPosting, OnlyReadyLinesArePostedAndPostingAgainCountsOnce) {
     const QStringList twice = ledger();
     EXPECT_EQ(twice, (QStringList{"201-00007|0.00|100.00", "201-00007|0.00|50.00", "202-7|200.00|0.00",
                                   "402|30.00|0.00", "404-01|30.00|0.00", "|0.00|150.00", "|7.00|0.00"}));
-    EXPECT_EQ(settlements(),
-              (QStringList{"F1|100.00|100.00", "F2|50.00|50.00", "P1|0.00|200.00", "P1|300.00|100.00"}));
+    EXPECT_EQ(settlements(), (QStringList{"F1|0.00|100.00", "F1|100.00|0.00", "F2|0.00|50.00",
+                                          "F2|50.00|0.00", "P1|0.00|200.00", "P1|300.00|100.00"}));
     const QStringList turnedOver = turnover();
     EXPECT_EQ(turnedOver.mid(0, 4), (QStringList{"201-00007|0.00|150.00", "202-7|200.00|0.00",
                                                  "402|30.00|0.00", "404-01|30.00|0.00"}));
@@ -182,6 +183,31 @@ TEST_F(StatementPosting, PostingScansNoHistory) {
             << visited.join(u'\n').toStdString();
         EXPECT_EQ(found, QStringList()) << statements.join(u'\n').toStdString();
     });
+}
+
+// A batch taken back from a register month already posted to the general
+// ledger leaves that ledger's sums as the lines still posted make them; the
+// sums of another register stay.
+TEST_F(StatementPosting, TakingBackFromAPostedMonthBringsTheLedgersSumsInStep) {
+    ASSERT_TRUE(post()) << ui().messages().join('\n').toStdString();
+    const QString y = QString::number(year());
+    exec(QStringLiteral("UPDATE FK_%1 SET KSIEGOWANE = 'T' WHERE REJ = 3").arg(y));
+    exec(QStringLiteral(
+             "INSERT INTO KS_GL%1 (ROKMC, REJ, KONTO, KWOTA_WN, KWOTA_MA) SELECT ROKMC, REJ, KONTO, "
+             "SUM(KWOTA_WN), SUM(KWOTA_MA) FROM FK_%1 WHERE REJ = 3 AND TYP_FK = '1' AND KONTO <> '' "
+             "GROUP BY ROKMC, REJ, KONTO")
+             .arg(y));
+    exec(QStringLiteral(
+             "INSERT INTO KS_GL%1 (ROKMC, REJ, KONTO, KWOTA_WN, KWOTA_MA) VALUES ('%2', 1, '402', 5, 0)")
+             .arg(y, period(3)));
+    exec(QStringLiteral("INSERT INTO FKSUREJ (ROKMC, REJ, LP, KWOTA_WN, KWOTA_MA) SELECT ROKMC, 3, 0, "
+                        "SUM(KWOTA_WN), SUM(KWOTA_MA) FROM KS_GL%1 WHERE REJ = 3 GROUP BY ROKMC")
+             .arg(y));
+    ui().answer(core::Answer::Yes);
+    ASSERT_TRUE(import().Unpost(*zapis_)) << ui().messages().join('\n').toStdString();
+    EXPECT_EQ(table(QStringLiteral("SELECT * FROM KS_GL%1").arg(y), {"REJ", "KONTO", "KWOTA_WN", "KWOTA_MA"}),
+              QStringList{"1|402|5.00|0.00"});
+    EXPECT_TRUE(table(QStringLiteral("SELECT * FROM FKSUREJ"), {"REJ"}).isEmpty());
 }
 
 TEST_F(StatementPosting, InternalDocumentsAllocateTheWholeAmountToTheLinesAccount) {

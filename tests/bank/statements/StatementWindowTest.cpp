@@ -173,6 +173,39 @@ TEST_F(StatementWindow, EnterOnAPostedLineSaysSoAndOtherwiseOpensTheLine) {
     EXPECT_EQ(w.lines().value(QStringLiteral("STATUS")).toInt(), 1);
 }
 
+// A batch the report found again is shown without its file: "Przeczytaj
+// plik TXT" asks for the file, and a statement never read goes into the same
+// report as a batch of its own, the batch shown before staying as it was.
+TEST_F(StatementWindow, ReadingAnotherFileAddsItsBatchToTheReport) {
+    core::g().ImportFileFilter.clear();
+    const QString second =
+        writeFile(QStringLiteral("Elix0321.txt"),
+                  {elixir("111", d(3, 21), "4000", QStringLiteral("99990000111122223333444455"),
+                          QStringLiteral("GAMMA"), QStringLiteral("ZAPLATA"))});
+    QStringList offered;
+    core::SetMenuWindow(QStringLiteral("TfmKtoryPlikWybrac"), [&](const QVariantList&) {
+        offered << core::g().ImportFileFilter;
+        core::g().ImportFileFilter = second;
+    });
+    TfmImportujWyciag w;
+    w.FormShow();
+    w.show();
+    auto* read = w.findChild<QPushButton*>(QStringLiteral("BitBtn1"));
+    ASSERT_NE(read, nullptr);
+    QTest::mouseClick(read, Qt::LeftButton);
+    EXPECT_EQ(offered, QStringList{"(*.txt)|Elix*.txt"});
+    EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
+    EXPECT_EQ(w.lbPlikInfo()->text(), QStringLiteral("PLIK:") + second);
+    const QString date = d(3, 20).toString(Qt::ISODate);
+    EXPECT_EQ(table(QStringLiteral("SELECT NR_PACZKI, NR_WYCIAGU, DATA, KWOTA FROM TEMP_WYCIAG "
+                                   "WHERE NR_PACZKI <> 5"),
+                    {"NR_WYCIAGU", "DATA", "KWOTA"}),
+              QStringList{"WB 7|" + date + "|40.00"});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TEMP_WYCIAG WHERE NR_PACZKI = 5")).toInt(), 4);
+    EXPECT_EQ(w.lines().recordCount(), 1);
+    EXPECT_NE(w.lines().value(QStringLiteral("NR_PACZKI")).toInt(), 5);
+}
+
 TEST_F(StatementWindow, DeletingTheReadDataClosesTheWindow) {
     exec(QStringLiteral("UPDATE TEMP_WYCIAG SET STATUS = 1 WHERE STATUS = 3"));
     TfmImportujWyciag w;

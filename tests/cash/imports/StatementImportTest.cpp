@@ -5,6 +5,7 @@
 #include "cash/imports/ReportImports.h"
 #include "cash/imports/StatementFiles.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
 #include "platform/data/DataSet.h"
 #include "tests/cash/imports/ImportsFixture.h"
@@ -190,15 +191,25 @@ TEST_F(StatementImport, NeedsAReportNumber) {
               (QStringList{"Nie ma wprowadzonego numeru raportu", "Nie ma wprowadzonego numeru raportu"}));
 }
 
-TEST_F(StatementImport, WithoutTheStatementsTableTheErrorIsShown) {
+// A database without the import's objects (made under a profile that
+// switched the statement batches off) says so in Polish, naming what is
+// missing, before anything is read or opened.
+TEST_F(StatementImport, WithoutTheStatementsObjectsTheImportSaysWhatIsMissing) {
     line(3, 1, QStringLiteral("WB 1"), 10, "740", "0", "10");
+    run("DROP PROCEDURE P_KSIEGUJWYCIAG{Y}");
+    run("DROP PROCEDURE P_WPAKUJFAKTURYWYCIAGU");
     run("DROP TABLE TEMP_WYCIAG");
     open(3);
     chooserGives(QStringLiteral("/a.txt"));
     imports().ImportBankStatement(1);
     EXPECT_TRUE(opened.isEmpty());
     ASSERT_EQ(ui().messages().size(), 1);
-    EXPECT_TRUE(ui().messages().first().contains(QStringLiteral("TEMP_WYCIAG"), Qt::CaseInsensitive))
+    EXPECT_TRUE(ui().messages().first().startsWith(
+        QStringLiteral(
+            "Import wyciągów bankowych nie jest możliwy: w bazie brak tabeli TEMP_WYCIAG, procedury "
+            "P_WPAKUJFAKTURYWYCIAGU, procedury P_KSIEGUJWYCIAG") +
+        core::GetActiveYear() +
+        QStringLiteral(".\nAdministrator powinien uruchomić sprawdzenie struktury bazy")))
         << ui().messages().first().toStdString();
     EXPECT_TRUE(core::g().RegisterFilter.isEmpty());
 }

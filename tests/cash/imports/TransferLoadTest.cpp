@@ -81,6 +81,21 @@ TEST_F(TransferLoad, NoChoiceEndsWithoutBooking) {
     EXPECT_TRUE(ui().messages().isEmpty());
 }
 
+// A bank register kept without its account books no transfer: each would
+// post its counter side alone.
+TEST_F(TransferLoad, ARegisterWithoutItsAccountBooksNothing) {
+    report(QStringLiteral("RB 1"), 10);
+    transfer("P1", day(9));
+    run("UPDATE REJESTRY SET KONTO = '' WHERE REJ = 3");
+    EXPECT_FALSE(imports().LoadTransfers());
+    EXPECT_EQ(ui().messages(),
+              QStringList{QStringLiteral("Rejestr 3 Kasa nie ma konta rejestru.\nPozycja "
+                                         "zaksięgowałaby tylko konto przeciwstawne. Wpisz konto "
+                                         "rejestru w \"Wykaz rejestrów\".")});
+    EXPECT_TRUE(ledger().isEmpty());
+    EXPECT_EQ(transfers(), QStringList{"P1|0"});
+}
+
 TEST_F(TransferLoad, ADatabaseErrorRollsBackAndShowsItsText) {
     report(QStringLiteral("RB 1"), 10);
     transfer("P1", day(9));

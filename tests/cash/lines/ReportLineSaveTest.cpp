@@ -60,6 +60,11 @@ TEST_F(ReportLineTest, RefusedLinesWriteNothing) {
     const Case cases[] = {
         {"no register", [](TdmRap1Poz& e) { e.Register = 0; }, QString::fromUtf8("Zły numer rejestru 0"),
          Focus::None},
+        // A bank register kept without its account: the line would post its counter side alone.
+        {"register without its account", [](TdmRap1Poz& e) { e.Register = 5; },
+         QString::fromUtf8("Rejestr 5 Bank bez konta nie ma konta rejestru.\nPozycja zaksięgowałaby tylko "
+                           "konto przeciwstawne. Wpisz konto rejestru w \"Wykaz rejestrów\"."),
+         Focus::None},
         {"invoice number changed after the choice",
          [](TdmRap1Poz& e) {
              e.ChosenInvoice.NUMFAK = QStringLiteral("FV/1");

@@ -236,6 +236,8 @@ TEST_F(SeveralInvoicesTest, SavingWritesOneRowPerPaidInvoiceAndTheSumRow) {
 }
 
 TEST_F(SeveralInvoicesTest, AnOutgoingTransferClosesTheIncomingItemOfAnotherRegister) {
+    // The other register is a bank with its account: a line is never written without one.
+    run("UPDATE REJESTRY SET KONTO = '131' WHERE REJ = 5");
     TdmRap1Poz& in = entry(3);
     // Transfers go under a symbol of either side.
     in.F.symbol = QStringLiteral("BO");

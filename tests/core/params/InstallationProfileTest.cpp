@@ -105,7 +105,7 @@ const std::map<std::string, QVariant>& defaultAnswers() {
                                                       {"UsesPlantIds", false},
                                                       {"IsMultiDatabaseGroup", false},
                                                       {"MobileSalesMode", 0},
-                                                      {"StatementBatchMode", 0},
+                                                      {"StatementBatchMode", 1},
                                                       {"DataCollectorMode", 2},
                                                       {"WarehouseCodeWidth", 3},
                                                       {"GoodsGroupCodeWidth", 3},
@@ -220,6 +220,21 @@ TEST(InstallationProfileOptions, PoultryAssortmentOfTheOneInstallationFollowsThe
     g().RegisterKind = QStringLiteral("Z");
     EXPECT_TRUE(UsesPoultryAssortment());
     g() = Globals{};
+}
+
+// The statement import's batch tables and procedures are there unless the
+// installation's profile switches them off.
+TEST(InstallationProfileFile, StatementBatchesUnlessTheProfileSwitchesThemOff) {
+    const struct {
+        const char* file;
+        int mode;
+    } cases[] = {{"", 1}, {"[Profil]\nLitery=W\n", 1}, {"[Opcje]\nStatementBatchMode=0\n", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ProfileFile profile;
+        profile.load(c.file);
+        EXPECT_EQ(StatementBatchMode(), c.mode);
+    }
 }
 
 TEST(InstallationProfileFile, SelectsTheInstallationsOptions) {

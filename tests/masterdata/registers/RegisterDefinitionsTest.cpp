@@ -184,6 +184,58 @@ TEST_F(RegisterList, ARegisterTypedByTheUserIsStoredAsShown) {
     core::SetMainMdiArea(nullptr);
 }
 
+// A cash or bank register is kept only with its account (its lines' money
+// side); a cash book, which books both sides itself, needs none.
+TEST_F(RegisterList, ACashRegisterIsKeptOnlyWithItsAccount) {
+    QMdiArea area;
+    area.resize(1280, 700);
+    area.show();
+    core::SetMainMdiArea(&area);
+    QApplication::setActiveWindow(&area);
+    auto* w = new masterdata::TfmWykazRejestrow(md());
+    core::OpenSingleWindow(w, {});
+    const auto typeInto = [w](const char* column, const char* text) {
+        widgets::DBEdit* e = w->edit(QLatin1String(column));
+        ASSERT_NE(e, nullptr) << column;
+        e->setFocus();
+        QTest::keyClicks(e, QString::fromUtf8(text));
+        QTest::keyClick(e, Qt::Key_Tab);
+    };
+    auto* confirm = w->findChild<QPushButton*>(QStringLiteral("btnZatwierdz"));
+    ASSERT_NE(confirm, nullptr);
+    const struct {
+        const char *number, *name, *kind;
+    } registers[] = {{"8", "Kasa", "k"}, {"9", "Ksiazka kasowa", "kk"}};
+    for (const auto& r : registers) {
+        SCOPED_TRACE(r.kind);
+        ui().clear();
+        QTest::keyClick(w->grid()->view(), Qt::Key_Insert);
+        ASSERT_FALSE(w->editPanel()->isHidden());
+        typeInto("REJ", r.number);
+        typeInto("NAZWA", r.name);
+        typeInto("TYP", r.kind);
+        confirm->click();
+        if (QLatin1String(r.kind) == QLatin1String("kk")) {
+            EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
+            continue;
+        }
+        EXPECT_EQ(ui().messages(),
+                  QStringList{QString::fromUtf8(
+                      "Rejestr kasowy/bankowy musi mieć konto rejestru. Wpisz konto w polu KONTO.")});
+        EXPECT_FALSE(w->editPanel()->isHidden());
+        EXPECT_EQ(QApplication::focusWidget(), w->edit(QStringLiteral("KONTO")));
+        typeInto("KONTO", "100");
+        confirm->click();
+        EXPECT_TRUE(w->editPanel()->isHidden());
+    }
+    w->findChild<QPushButton*>(QStringLiteral("btnWyjscie"))->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(rows(QStringLiteral("SELECT REJ || '|' || COALESCE(TYP, 'n') || '|' || COALESCE(KONTO, '') "
+                                  "FROM REJESTRY WHERE REJ IN (8, 9) ORDER BY REJ")),
+              (QStringList{"8|K|100", "9|KK|"}));
+    core::SetMainMdiArea(nullptr);
+}
+
 TEST_F(RegisterList, ADeleteIsLoggedAndLeavesTheDocumentsOfTheNumber) {
     exec(QStringLiteral("INSERT INTO REJZAK (NR_PACZKI, REJ, ROKMC, KOD) VALUES (1, 5, '2011.03', 1)"));
     exec(QStringLiteral("DELETE FROM COROBIL"));

@@ -8,14 +8,19 @@
 #include "app/Startup.h"
 #include "app/fGlMenu.h"
 #include "base/interaction/windows/ScriptedInteraction.h"
+#include "base/types/Win1250.h"
+#include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
 #include "core/windows/fLogowanie.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/report/ReportTestUtil.h"
 #include "tests/support/typing/Typing.h"
 #include "tests/system/ProgramStart.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDialog>
@@ -29,6 +34,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +161,263 @@ protected:
         EXPECT_FALSE(frameCaptions().contains(caption)) << caption.toStdString() << " left its frame behind";
     }
 
+    // ---- the month's bank statements ----
+
+    // The rows of a query as "v1|v2|...", sorted; amounts with two decimals.
+    static QStringList rowsOf(const QString& sql) {
+        fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
+        fb::Transaction tr(db, fb::ReadOnlyOptions());
+        tr.start();
+        fb::Query q(db, tr);
+        q.setSql(sql);
+        QStringList rows;
+        for (q.open(); !q.eof(); q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.fieldCount(); ++i) {
+                const fb::Value& v = q.field(i);
+                cells << (v.isNull()                             ? QString()
+                          : v.type() == fb::Value::Type::Decimal ? v.toMoney().toString()
+                                                                 : v.toString().trimmed());
+            }
+            rows << cells.join(u'|');
+        }
+        q.close();
+        tr.end();
+        rows.sort();
+        return rows;
+    }
+    // What the books hold of the month: the ledger lines and monthly totals
+    // with an amount, the general ledger's sums, the register sums, every
+    // column of the settlements.
+    static std::map<QString, QStringList> books() {
+        const QString y = QString::number(QDate::currentDate().year());
+        std::map<QString, QStringList> b;
+        b[QStringLiteral("FK_")] =
+            rowsOf(QStringLiteral("SELECT REJ, KONTO, KWOTA_WN, KWOTA_MA, NUMFAK FROM FK_") + y +
+                   QStringLiteral(" WHERE KWOTA_WN <> 0 OR KWOTA_MA <> 0"));
+        b[QStringLiteral("FKMIES")] =
+            rowsOf(QStringLiteral("SELECT ROKMC, KONTO, KWOTA_WN, KWOTA_MA FROM FKMIES") + y +
+                   QStringLiteral(" WHERE KWOTA_WN <> 0 OR KWOTA_MA <> 0"));
+        b[QStringLiteral("KS_GL")] = rowsOf(QStringLiteral("SELECT * FROM KS_GL") + y);
+        b[QStringLiteral("FKSUREJ")] = rowsOf(QStringLiteral("SELECT * FROM FKSUREJ"));
+        b[QStringLiteral("ZAPLATY")] = rowsOf(QStringLiteral("SELECT * FROM ZAPLATY"));
+        return b;
+    }
+    // An Elixir statement file of one operation, written into the working folder.
+    QString elixirFile(const char* name, const char* side, const QDate& day, const char* grosze,
+                       const QString& account, const QString& counterparty, const QString& title) {
+        const QString path = folder_.path() + QString::fromLatin1(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(core::encodeWin1250(
+            QStringLiteral("%1,%2,%3,1,0,\"%4\",\"\",\"%5\",\"\",0,0,\"%6\",\"\",\"\",\"\"\r\n")
+                .arg(QString::fromLatin1(side), day.toString(QStringLiteral("yyyyMMdd")),
+                     QString::fromLatin1(grosze), account, counterparty, title)));
+        return path;
+    }
+    // The file chooser: the path typed, "Wczytaj".
+    static ScriptedInteraction::ModalScript chooseFile(const QString& path) {
+        return inDialog([path](QDialog& d) {
+            focusOn(QStringLiteral("edFileXml"), &d);
+            type(path, &d);
+            pressButton(QStringLiteral("Wczytaj"), &d);
+        });
+    }
+    // The bank report window of register 3 in front, its report "WB 1" current.
+    QWidget* bankReport() {
+        QWidget* w = activeWindow();
+        if (isWindow(w, "TfmRaportKasa")) return w;
+        ui_.answerModal(chooseRegisterNumber(3));
+        EXPECT_TRUE(chooseMenu({QStringLiteral("KASA"), QStringLiteral("Rejestr obrotu pieniężnego")}));
+        w = activeWindow();
+        return isWindow(w, "TfmRaportKasa") ? w : nullptr;
+    }
+    // "Importuj wyciąg bankowy  - PKO" of the report window's "Import" menu.
+    static bool importElixir(QWidget* report) {
+        for (QAction* a : report->findChildren<QAction*>())
+            if (a->text() == QStringLiteral("Importuj wyciąg bankowy  - PKO")) {
+                a->trigger();
+                settle();
+                return true;
+            }
+        return false;
+    }
+    // The import window's lines: the first of its grids (the line's allocations are the second).
+    static QTableView* firstGrid(QDialog& d) {
+        for (QTableView* v : d.findChildren<QTableView*>())
+            if (v->isVisibleTo(&d)) return v;
+        return nullptr;
+    }
+    // The statement lines of the import window as "LP|KOD|STATUS".
+    static QStringList importedLines(QDialog& d) {
+        QTableView* lines = firstGrid(d);
+        QStringList shown;
+        if (!lines) {
+            ADD_FAILURE() << "the import window shows no lines";
+            return shown;
+        }
+        for (int r = 0; r < rowCount(lines); ++r)
+            shown << cellText(lines, r, QStringLiteral("LP")) + u'|' +
+                         cellText(lines, r, QStringLiteral("KOD")) + u'|' +
+                         cellText(lines, r, QStringLiteral("STATUS"));
+        return shown;
+    }
+
+    // Two statements of the bank account read into one report; the payment
+    // of the invoice found by the contractor's account and the invoice's
+    // number, posted, and taken back.
+    void theMonthsBankStatements() {
+        const QDate day = firstOfMonth();
+        const QString payment = elixirFile(
+            "Elix0001.txt", "222", day, "123000", QStringLiteral("61109010140000071219812874"),
+            QStringLiteral("HURTOWNIA PAPIERU SP Z O O"), QStringLiteral("Zapłata za fakturę FZ 1/TEST"));
+        const QString refund = elixirFile("Elix0002.txt", "111", day.addDays(1), "5000",
+                                          QStringLiteral("22102030400000111122223333"),
+                                          QStringLiteral("JAN NOWAK"), QStringLiteral("ZWROT KAUCJI"));
+        std::map<QString, QStringList> before;
+
+        step("two statement files read into one bank report", [&] {
+            QWidget* w = bankReport();
+            ASSERT_TRUE(w);
+            ASSERT_TRUE(pressButton(QStringLiteral("Nowy Raport")));
+            focusOn(QStringLiteral("Numer raportu"));
+            retype(QStringLiteral("WB 1"));
+            ASSERT_TRUE(pressButton(QStringLiteral("zAtwierdź")));
+            // The first file: its line finds the contractor by the account on
+            // the card; Enter on it opens the line, where the invoice is
+            // chosen by its number and its payment confirmed: the line is
+            // then ready to post.
+            QStringList read, matched;
+            ui_.answerModal(chooseFile(payment));
+            ui_.answerModal(inDialog([&](QDialog& d) {
+                read = importedLines(d);
+                ASSERT_TRUE(clickCell(firstGrid(d), 0, QStringLiteral("LP")));
+                enter(&d);
+                matched = importedLines(d);
+                pressButton(QStringLiteral("Wyjscie"), &d);
+            }));
+            ui_.answerModal(inDialog([](QDialog& line) {
+                focusOn(QStringLiteral("edNumfak"), &line);
+                type(QStringLiteral("FZ 1/TEST"), &line);
+                enter(&line);
+                pressButton(QStringLiteral("zaTwierdź 1 wpłatę"), &line);
+                if (line.isVisible()) pressButton(QStringLiteral("WYJSCIE"), &line);
+            }));
+            ASSERT_TRUE(importElixir(w));
+            EXPECT_EQ(ui_.pendingReplies(), 0);
+            EXPECT_EQ(read, QStringList{"1|1|2"});
+            EXPECT_EQ(matched, QStringList{"1|1|1"});
+            // The import item again: the report's statement opens without a
+            // file, "Przeczytaj plik TXT" reads the second file into the same report.
+            QStringList second;
+            ui_.answerModal(inDialog([&second](QDialog& d) {
+                pressButton(QStringLiteral("Przeczytaj plik TXT"), &d);
+                second = importedLines(d);
+                pressButton(QStringLiteral("Wyjscie"), &d);
+            }));
+            ui_.answerModal(chooseFile(refund));
+            ASSERT_TRUE(importElixir(w));
+            EXPECT_EQ(ui_.pendingReplies(), 0);
+            EXPECT_EQ(second, QStringList{"1|0|0"});
+            EXPECT_EQ(rowsOf(QStringLiteral("SELECT NR_WYCIAGU, PLIKBANK, KWOTA FROM TEMP_WYCIAG")),
+                      (QStringList{"WB 1|Elix0001.txt|1230.00", "WB 1|Elix0002.txt|50.00"}));
+            before = books();
+        });
+
+        step("the invoice's payment posted from the import window", [&] {
+            QWidget* w = bankReport();
+            ASSERT_TRUE(w);
+            // The answers in the order they are asked: the window, then its statement number.
+            ui_.answerModal(inDialog([](QDialog& d) {
+                EXPECT_EQ(importedLines(d), QStringList{"1|1|1"});
+                pressButton(QStringLiteral("Zaksięguj"), &d);
+                EXPECT_EQ(importedLines(d), QStringList{"1|1|3"});
+                pressButton(QStringLiteral("Wyjscie"), &d);
+            }));
+            ui_.answerInput(QStringLiteral("1/") + QString::number(day.year()));
+            ASSERT_TRUE(importElixir(w));
+            EXPECT_EQ(ui_.pendingReplies(), 0);
+            // The report shows the payment; the invoice is paid; the accounts hold it.
+            QTableView* report = gridOf(w);
+            ASSERT_TRUE(report);
+            ASSERT_EQ(rowCount(report), 1);
+            EXPECT_EQ(cellText(report, 0, QStringLiteral("KONTO")), QStringLiteral("202-00001"));
+            EXPECT_EQ(rowsOf(QStringLiteral("SELECT NUMFAK, SUM(WARTOSC) - SUM(ZAPLATA) FROM ZAPLATY "
+                                            "GROUP BY NUMFAK")),
+                      QStringList{"FZ 1/TEST|0.00"});
+            const QString y = QString::number(day.year());
+            EXPECT_EQ(rowsOf(QStringLiteral("SELECT KONTO, SUM(KWOTA_WN), SUM(KWOTA_MA) FROM FK_") + y +
+                             QStringLiteral(" WHERE REJ = 3 AND TYP_FK = '1' GROUP BY KONTO")),
+                      (QStringList{"130|0.00|1230.00", "202-00001|1230.00|0.00"}));
+            closeBy(QStringLiteral("WYJSCIE"), QStringLiteral("TfmRaportKasa"));
+        });
+
+        step("the bank register posted to the general ledger and the turnover statement balanced", [&] {
+            ASSERT_TRUE(chooseMenu(QStringLiteral("8 Księgowanie danych do ksiegi głównej")));
+            QWidget* w = activeWindow();
+            ASSERT_TRUE(isWindow(w, "TfmDokKs"));
+            ASSERT_TRUE(pressButton(QStringLiteral("Rejestry kasowe")));
+            ASSERT_TRUE(tickItem(QStringLiteral("3")));
+            ASSERT_TRUE(pressButton(QStringLiteral("Zaksięguj")));
+            ASSERT_EQ(ui_.messages().size(), 1);
+            EXPECT_TRUE(ui_.messages()[0].simplified().startsWith(QStringLiteral("Księgowanie zakończone.")))
+                << ui_.messages()[0].toStdString();
+            closeBy(QStringLiteral("Wyjscie"), QStringLiteral("TfmDokKs"));
+            const QString y = QString::number(day.year());
+            EXPECT_EQ(rowsOf(QStringLiteral("SELECT REJ, KONTO, KWOTA_WN, KWOTA_MA FROM KS_GL") + y +
+                             QStringLiteral(" WHERE REJ = 3")),
+                      (QStringList{"3|130|0.00|1230.00", "3|202-00001|1230.00|0.00"}));
+            // The whole month's turnover, the cash line of 500.00 included, has equal sides.
+            ASSERT_TRUE(chooseMenu(QStringLiteral("Zestawienie stanów i obrotow")));
+            QWidget* statement = activeWindow();
+            ASSERT_TRUE(isWindow(statement, "TfmWSaldaObroty"));
+            ui_.answerInput(QStringLiteral("1"));
+            const QString pdf = printedToPdf(
+                [&] { ASSERT_TRUE(pressButton(QStringLiteral("Przygotowanie danych"), statement)); });
+            ASSERT_FALSE(pdf.isEmpty());
+            const QString text = reporttest::pdfText(pdf);
+            QString total;
+            for (const QString& line : text.split(u'\n'))
+                if (line.startsWith(QStringLiteral("OGÓŁEM ZESTAWIENIE "))) total = line;
+            ASSERT_FALSE(total.isEmpty()) << text.toStdString();
+            // Columns: opening Wn Ma, month Wn Ma, year Wn Ma, closing Wn Ma; amounts with a thousands blank.
+            QStringList amounts;
+            const QStringList words = total.mid(QStringLiteral("OGÓŁEM ZESTAWIENIE ").size()).split(u' ');
+            for (int i = 0; i < words.size(); ++i) {
+                if (words[i].contains(u'.'))
+                    amounts << (amounts.size() < 8 && i > 0 && !words[i - 1].contains(u'.')
+                                    ? words[i - 1] + words[i]
+                                    : words[i]);
+            }
+            ASSERT_EQ(amounts.size(), 8) << total.toStdString();
+            EXPECT_EQ(amounts[2], amounts[3]) << total.toStdString();
+            EXPECT_EQ(amounts[2], QStringLiteral("2960.00")) << total.toStdString();
+            pressButton(QStringLiteral("&Wyjście"), statement);
+            settle();
+            EXPECT_FALSE(hasFrame(QStringLiteral("TfmWSaldaObroty")));
+        });
+
+        step("the statement taken back: the books as before the posting", [&] {
+            QWidget* w = bankReport();
+            ASSERT_TRUE(w);
+            ui_.answerModal(inDialog([](QDialog& d) {
+                pressButton(QStringLiteral("Usuń wyciąg z obrotów FK"), &d);
+                EXPECT_EQ(importedLines(d), QStringList{"1|1|1"});
+                pressButton(QStringLiteral("Wyjscie"), &d);
+            }));
+            ui_.answer(core::Answer::Yes); // "Wykasować wyciąg z obrotów FK ?"
+            ASSERT_TRUE(importElixir(w));
+            EXPECT_EQ(ui_.pendingReplies(), 0);
+            const std::map<QString, QStringList> after = books();
+            for (const auto& [table, rows] : before)
+                EXPECT_EQ(after.at(table), rows) << table.toStdString();
+            QTableView* report = gridOf(w);
+            ASSERT_TRUE(report);
+            EXPECT_EQ(rowCount(report), 0);
+            closeBy(QStringLiteral("WYJSCIE"), QStringLiteral("TfmRaportKasa"));
+        });
+    }
+
     bool stopped_ = false;
 };
 
@@ -174,15 +437,17 @@ TEST_F(FirstMonth, FromAnEmptyFolderToPaidInvoiceInTheRealWindows) {
                 EXPECT_TRUE(frameCaptions().isEmpty());
             });
 
-            step("a purchase and a cash register typed in \"Wykaz rejestrów\"", [&] {
+            step("a purchase, a cash and a bank register typed in \"Wykaz rejestrów\"", [&] {
                 ASSERT_TRUE(chooseMenu(QStringLiteral("Wykaz rejestrów")));
                 QWidget* w = activeWindow();
                 ASSERT_TRUE(isWindow(w, "TfmWykazRejestrow"));
                 QTableView* list = gridOf(w);
                 ASSERT_TRUE(list);
                 struct Register {
-                    const char *number, *name, *kind, *prefix;
-                } registers[] = {{"1", "Zakupy krajowe", "z", "fz"}, {"2", "Kasa główna", "k", "kp"}};
+                    const char *number, *name, *kind, *prefix, *account;
+                } registers[] = {{"1", "Zakupy krajowe", "z", "fz", ""},
+                                 {"2", "Kasa główna", "k", "kp", "100"},
+                                 {"3", "Rachunek bieżący", "k", "wb", "130"}};
                 for (const Register& r : registers) {
                     list->setFocus();
                     insert();
@@ -194,11 +459,24 @@ TEST_F(FirstMonth, FromAnEmptyFolderToPaidInvoiceInTheRealWindows) {
                     focusOn(QStringLiteral("Prefix nr wewn"));
                     type(QString::fromUtf8(r.prefix));
                     ASSERT_TRUE(pressButton(QStringLiteral("Zatwierdź")));
+                    if (*r.account == 0) continue;
+                    // A cash or bank register is not kept without the account of its money side.
+                    EXPECT_EQ(
+                        ui_.messages(),
+                        QStringList{QStringLiteral(
+                            "Rejestr kasowy/bankowy musi mieć konto rejestru. Wpisz konto w polu KONTO.")});
+                    ui_.clear();
+                    focusOn(QStringLiteral("KONTO"));
+                    type(QString::fromUtf8(r.account));
+                    ASSERT_TRUE(pressButton(QStringLiteral("Zatwierdź")));
                 }
-                ASSERT_EQ(rowCount(list), 2);
+                EXPECT_EQ(ui_.messages(), QStringList());
+                ASSERT_EQ(rowCount(list), 3);
                 EXPECT_EQ(cellText(list, 0, QStringLiteral("TYP")), QStringLiteral("Z"));
                 EXPECT_EQ(cellText(list, 1, QStringLiteral("TYP")), QStringLiteral("K"));
                 EXPECT_EQ(cellText(list, 1, QStringLiteral("NAZWA")), QStringLiteral("Kasa główna"));
+                EXPECT_EQ(cellText(list, 1, QStringLiteral("KONTO")), QStringLiteral("100"));
+                EXPECT_EQ(cellText(list, 2, QStringLiteral("KONTO")), QStringLiteral("130"));
                 closeBy(QStringLiteral("Wyjscie"), QStringLiteral("TfmWykazRejestrow"));
             });
 
@@ -662,6 +940,8 @@ TEST_F(FirstMonth, FromAnEmptyFolderToPaidInvoiceInTheRealWindows) {
                 EXPECT_EQ(written.readAll(), expected);
                 closeBy(QStringLiteral("Wyjscie"), QStringLiteral("TfmExportDoBanku"));
             });
+
+            theMonthsBankStatements();
         }),
         0);
 }

@@ -6,6 +6,8 @@
 #include "core/params/InstallationProfile.h"
 #include "server/accounting/DebtorProcedures.h"
 
+#include <map>
+
 namespace testsupport {
 namespace {
 
@@ -79,6 +81,16 @@ protected:
     QStringList lines() {
         return table(QStringLiteral("SELECT * FROM TEMP_WYCIAG"), {"LP", "STATUS", "WYCIAG"});
     }
+    // Every column of every row of a table, in a stable order.
+    QStringList wholeTable(const QString& name) {
+        QStringList columns =
+            table(QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) AS F FROM RDB$RELATION_FIELDS "
+                                 "WHERE RDB$RELATION_NAME = :T"),
+                  {"F"}, {{QStringLiteral("T"), name}});
+        QStringList all = table(QStringLiteral("SELECT * FROM ") + name, columns);
+        all.sort();
+        return all;
+    }
 };
 
 TEST_F(StatementBookingTest, BookingAgainEqualsOneBooking) {
@@ -91,9 +103,10 @@ TEST_F(StatementBookingTest, BookingAgainEqualsOneBooking) {
                   "2|KW0001/3|202-7|200.00|0.00|0|P1|1|KW", "2|KW0001/3|402|200.00|0.00|1|PP/KW000|1|KW"}));
     const QString paidOn = d(3, 20).toString(Qt::ISODate);
     const QStringList firstSettlements = settlements();
+    // Each payment is a row of its own beside the invoice's rows.
     EXPECT_EQ(firstSettlements,
-              (QStringList{"F1|100.00|100.00|" + paidOn + "|3-WB 1|441|5",
-                           "F2|50.00|50.00|" + paidOn + "|3-WB 1|441|5",
+              (QStringList{"F1|0.00|100.00|" + paidOn + "|3-WB 1|441|5", "F1|100.00|0.00|||0|0",
+                           "F2|0.00|50.00|" + paidOn + "|3-WB 1|441|5", "F2|50.00|0.00|||0|0",
                            "P1|0.00|200.00|" + paidOn + "|3-WB 1|441|5", "P1|300.00|100.00|||0|0"}));
     const QStringList firstTurnover = turnover();
     EXPECT_EQ(firstTurnover,
@@ -112,13 +125,57 @@ TEST_F(StatementBookingTest, BookingAgainEqualsOneBooking) {
     EXPECT_EQ(lines(), (QStringList{"1|3|W/1", "2|3|W/1", "3|1|"}));
 }
 
-TEST_F(StatementBookingTest, TakingBackRestoresTheFreeRows) {
+// Taking a batch back leaves the ledger, its monthly totals, the general
+// ledger's sums of a register already posted, and the settlements exactly as
+// they were before the booking, and the lines ready to be booked again.
+TEST_F(StatementBookingTest, TakingBackLeavesEveryTableAsBefore) {
+    const QString y = QString::number(year());
+    // The chart's monthly rows, and sums of the general ledger of this and of
+    // another register that the batch has nothing to do with.
+    for (const char* account : {"201-00007", "202-7", "402"})
+        insert(QStringLiteral("FKMIES") + y, {{QStringLiteral("KONTO"), account},
+                                              {QStringLiteral("ROKMC"), period(3)},
+                                              {QStringLiteral("KWOTA_WN"), dec("10.00")},
+                                              {QStringLiteral("KWOTA_MA"), dec("0")},
+                                              {QStringLiteral("TYP"), "B"}});
+    insert(QStringLiteral("KS_GL") + y, {{QStringLiteral("ROKMC"), period(3)},
+                                         {QStringLiteral("REJ"), 3},
+                                         {QStringLiteral("KONTO"), "402"},
+                                         {QStringLiteral("KWOTA_WN"), dec("10.00")},
+                                         {QStringLiteral("KWOTA_MA"), dec("0")}});
+    insert(QStringLiteral("KS_GL") + y, {{QStringLiteral("ROKMC"), period(3)},
+                                         {QStringLiteral("REJ"), 1},
+                                         {QStringLiteral("KONTO"), "402"},
+                                         {QStringLiteral("KWOTA_WN"), dec("25.00")},
+                                         {QStringLiteral("KWOTA_MA"), dec("0")}});
+    insert(QStringLiteral("FKSUREJ"), {{QStringLiteral("ROKMC"), period(3)},
+                                       {QStringLiteral("REJ"), 3},
+                                       {QStringLiteral("LP"), 0},
+                                       {QStringLiteral("KWOTA_WN"), dec("10.00")},
+                                       {QStringLiteral("KWOTA_MA"), dec("0")}});
+    const QStringList touched = {QStringLiteral("FK_") + y, QStringLiteral("FKMIES") + y,
+                                 QStringLiteral("KS_GL") + y, QStringLiteral("FKSUREJ"),
+                                 QStringLiteral("ZAPLATY")};
+    std::map<QString, QStringList> before;
+    for (const QString& t : touched)
+        before[t] = wholeTable(t);
+
     book(1);
+    // The register's month posted to the general ledger, as its posting
+    // marks the lines and adds them to the sums.
+    call(QStringLiteral("UPDATE FK_%1 SET KSIEGOWANE = 'T' WHERE REJ = 3").arg(y));
+    call(QStringLiteral("EXECUTE BLOCK AS DECLARE K VARCHAR(20); DECLARE WN NUMERIC(15,4); "
+                        "DECLARE MA NUMERIC(15,4); BEGIN FOR SELECT KONTO, SUM(KWOTA_WN), SUM(KWOTA_MA) "
+                        "FROM FK_%1 WHERE REJ = 3 AND TYP_FK = '1' GROUP BY KONTO INTO :K, :WN, :MA DO BEGIN "
+                        "EXECUTE PROCEDURE P_AKTKS_GL%1 ('%2', 3, :K, :WN, :MA, 1); "
+                        "UPDATE FKSUREJ SET KWOTA_WN = KWOTA_WN + :WN, KWOTA_MA = KWOTA_MA + :MA "
+                        "WHERE ROKMC = '%2' AND REJ = 3; END END")
+             .arg(y, period(3)));
+    ASSERT_NE(wholeTable(QStringLiteral("KS_GL") + y), before[QStringLiteral("KS_GL") + y]);
+
     book(2);
-    EXPECT_TRUE(ledger().isEmpty());
-    EXPECT_EQ(settlements(), (QStringList{"F1|100.00|0.00|1899-12-30||441|0",
-                                          "F2|50.00|0.00|1899-12-30||441|0", "P1|300.00|100.00|||0|0"}));
-    EXPECT_EQ(turnover(), (QStringList{"201-00007|0.00|0.00", "202-7|0.00|0.00", "402|0.00|0.00"}));
+    for (const QString& t : touched)
+        EXPECT_EQ(wholeTable(t), before[t]) << t.toStdString();
     EXPECT_EQ(lines(), (QStringList{"1|1|W/1", "2|1|W/1", "3|1|"}));
 }
 
