@@ -18,8 +18,9 @@ const QString kScrollName = QStringLiteral("windowFitScroll");
 bool ScrollWhenTooLarge(QWidget* w, const QSize& room, const QSize& decorations) {
     if (!w || room.isEmpty()) return false;
     if (w->findChild<QScrollArea*>(kScrollName, Qt::FindDirectChildrenOnly)) return true;
+    // Measured without activating the layout: that would already impose its
+    // minimum on a window of its own that is not shown yet.
     QLayout* layout = w->layout();
-    if (layout) layout->activate();
     // Without a layout the children's places decide what the window needs.
     const QSize needed = (layout ? w->minimumSizeHint()
                                  : w->childrenRect().united(QRect(QPoint(0, 0), w->minimumSize())).size())
@@ -33,6 +34,7 @@ bool ScrollWhenTooLarge(QWidget* w, const QSize& room, const QSize& decorations)
         return false;
     }
 
+    const QSize ownSize = w->testAttribute(Qt::WA_Resized) ? w->size() : QSize();
     auto* inner = new QWidget;
     inner->setObjectName(QStringLiteral("windowFitContents"));
     // Children outside the layout keep their places, now within the scrolled contents.
@@ -60,9 +62,11 @@ bool ScrollWhenTooLarge(QWidget* w, const QSize& room, const QSize& decorations)
     auto* outer = new QVBoxLayout(w);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
-    // As large as the contents want, scroll bars included, as far as the room goes.
+    // The size the window gave itself, else as large as the contents want
+    // with the scroll bars, as far as the room goes.
     const int bar = w->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const QSize wanted = inner->sizeHint().expandedTo(needed) + QSize(bar + 2, bar + 2);
+    const QSize wanted =
+        ownSize.isValid() ? ownSize : inner->sizeHint().expandedTo(needed) + QSize(bar + 2, bar + 2);
     w->resize(wanted.boundedTo(inRoom));
     return true;
 }
