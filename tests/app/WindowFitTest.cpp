@@ -42,15 +42,8 @@ const QStringList kNeedTheirCaller = {
     "PrintInvoice",  "TfmInicPthBaza", "TfmObrMagaKontr", "TfmPoprawPrzelew", "TfmQRWydrPK",
 };
 
-// Dialogs still taller than the screen with buttons out of reach, and windows
-// that still underline one letter twice: each is to be mended and taken off
-// its list (the test fails for a listed window that passes).
-const QStringList kDialogsStillTooTall = {
-    "TfmDaneTRAVIK",   "TfmGminy",     "TfmImpZDbfa",         "TfmImportujWyciag",
-    "TfmKSeF",         "TfmPolcard",   "TfmPotwPozImpWyciag", "TfmQrPotwSalda",
-    "TfmQrWydrNotaKS", "TfmTop30",     "TfmTransfer1",        "TfmViewLogi",
-    "TfmWykazGRupAso", "TfmZatwDoPop", "TfmZleDlugi",
-};
+// Windows that still underline one letter twice: each is to be mended and
+// taken off the list (the test fails for a listed window that passes).
 const QStringList kLettersStillTwice = {
     "ShowInterestNotes", "TdmPrzelewy.ShowArchivedTransfers",
 
@@ -189,7 +182,7 @@ TEST_F(SmallScreen, EveryWindowFitsTheWorkAreaOrScrolls) {
     // A dialog of its own has the screen less its title bar.
     const QRect screen(0, 0, 1280, 800 - road.window().style()->pixelMetric(QStyle::PM_TitleBarHeight));
 
-    QSet<QString> stillTall, stillTwice;
+    QSet<QString> stillTwice;
     for (const QString& window : core::RegisteredMenuWindows()) {
         if (kNeedTheirCaller.contains(window)) continue;
         SCOPED_TRACE(window.toStdString());
@@ -202,16 +195,13 @@ TEST_F(SmallScreen, EveryWindowFitsTheWorkAreaOrScrolls) {
                 SCOPED_TRACE(d.objectName().toStdString());
                 d.show();
                 QApplication::processEvents();
+                // A maximized dialog has the whole screen, its title bar inside.
+                const QSize room = d.isMaximized() ? QSize(1280, 800) : screen.size();
                 const QStringList out =
-                    unreachableButtons(&d, &d, QRect(QPoint(0, 0), d.size().boundedTo(screen.size())));
-                const bool fits =
-                    d.width() <= screen.width() && d.height() <= screen.height() && out.isEmpty();
-                if (kDialogsStillTooTall.contains(window)) {
-                    if (!fits) stillTall << window;
-                } else {
-                    EXPECT_TRUE(fits) << d.width() << "x" << d.height()
-                                      << ", out of reach: " << out.join(u'|').toStdString();
-                }
+                    unreachableButtons(&d, &d, QRect(QPoint(0, 0), d.size().boundedTo(room)));
+                const bool fits = d.width() <= room.width() && d.height() <= room.height() && out.isEmpty();
+                EXPECT_TRUE(fits) << d.width() << "x" << d.height()
+                                  << ", out of reach: " << out.join(u'|').toStdString();
                 d.hide();
                 if (auto* choose = d.findChild<QPushButton*>(QStringLiteral("btnWybor")))
                     choose->click();
@@ -246,8 +236,6 @@ TEST_F(SmallScreen, EveryWindowFitsTheWorkAreaOrScrolls) {
         }
         closeAll(mdi, &road.window(), before);
     }
-    for (const QString& w : kDialogsStillTooTall)
-        EXPECT_TRUE(stillTall.contains(w)) << w.toStdString() << " fits now: take it off the list";
     for (const QString& w : kLettersStillTwice)
         EXPECT_TRUE(stillTwice.contains(w))
             << w.toStdString() << " has its letters once now: take it off the list";

@@ -26,9 +26,11 @@ bool ScrollWhenTooLarge(QWidget* w, const QSize& room, const QSize& decorations)
                                  : w->childrenRect().united(QRect(QPoint(0, 0), w->minimumSize())).size())
                              .expandedTo(w->minimumSize());
     const QSize inRoom = room - decorations;
+    // A maximized window takes the room it is given; a size would undo its state.
+    const bool shownWhole = w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
     if (needed.width() <= inRoom.width() && needed.height() <= inRoom.height()) {
         // It fits: only a size the window gave itself may still be too large.
-        if (w->testAttribute(Qt::WA_Resized) &&
+        if (!shownWhole && w->testAttribute(Qt::WA_Resized) &&
             (w->width() > inRoom.width() || w->height() > inRoom.height()))
             w->resize(w->size().boundedTo(inRoom));
         return false;
@@ -67,7 +69,7 @@ bool ScrollWhenTooLarge(QWidget* w, const QSize& room, const QSize& decorations)
     const int bar = w->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const QSize wanted =
         ownSize.isValid() ? ownSize : inner->sizeHint().expandedTo(needed) + QSize(bar + 2, bar + 2);
-    w->resize(wanted.boundedTo(inRoom));
+    if (!shownWhole) w->resize(wanted.boundedTo(inRoom));
     return true;
 }
 
