@@ -3,6 +3,7 @@
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/helpers/ErrorTexts.h"
+#include "platform/widgets/WindowRules.h"
 
 namespace core {
 
@@ -19,7 +20,10 @@ QString placeOf(const QObject* receiver) {
 
 } // namespace
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // Enter on a focused button, a click into a number: the same in every window.
+    widgets::InstallWindowRules(this);
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {

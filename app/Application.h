@@ -4,6 +4,8 @@
 // shown with the server's text, written to the error log, and the program
 // goes on; nothing but the operator ends it. Handlers that roll back a unit of
 // work keep their own catches: this only catches what they let through.
+// It also carries the keyboard and mouse rules every window shares
+// (platform/widgets/WindowRules.h).
 
 #include <QApplication>
 

@@ -82,6 +82,18 @@ void financialIndicators(TfmGlMenu& w) {
     groups.setDatabase(&dm.IBDatabaseZORV(), &tr);
     SetUpIndicatorGroups(groups);
     groups.open();
+    if (groups.isEmpty()) {
+        // An empty pick would offer nothing: the groups come first, and the
+        // window that defines them is the indicators' own.
+        if (interaction().confirm(
+                QStringLiteral("Nie zdefiniowano jeszcze żadnej grupy wskaźników finansowych. "
+                               "Najpierw należy zdefiniować grupę wskaźników, a potem jej "
+                               "wskaźniki.\nCzy otworzyć słownik grup wskaźników ?"))) {
+            g().DictionaryTable = QStringLiteral("GRWFK");
+            w.Open(QStringLiteral("TfmWykazGRupAso"));
+        }
+        return;
+    }
     if (ui::PickRecord(groups, QStringLiteral("Grupa wskaźników")))
         w.Open(QStringLiteral("TfmWskazniki"),
                QVariantList{groups.value(QStringLiteral("GRUPA")).toString()});

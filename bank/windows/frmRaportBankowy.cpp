@@ -47,6 +47,7 @@ core::SingleWindow<TfrmRaportBankowy>& theTfrmRaportBankowy() {
     static core::SingleWindow<TfrmRaportBankowy> w([] {
         core::SingleWindowOptions o;
         o.maximizeWhenActivated = true;
+        o.escapeCloses = true;
         return o;
     }());
     return w;

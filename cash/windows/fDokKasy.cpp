@@ -27,7 +27,7 @@ namespace cash {
 namespace {
 
 core::SingleWindow<TfmDok_kasy>& theTfmDok_kasy() {
-    static core::SingleWindow<TfmDok_kasy> w;
+    static core::SingleWindow<TfmDok_kasy> w(core::SingleWindowOptions{.escapeCloses = true});
     return w;
 }
 

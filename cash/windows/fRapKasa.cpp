@@ -41,7 +41,7 @@ namespace cash {
 namespace {
 
 core::SingleWindow<TfmRaportKasa>& theTfmRaportKasa() {
-    static core::SingleWindow<TfmRaportKasa> w(core::SingleWindowOptions{true, true, false, {}});
+    static core::SingleWindow<TfmRaportKasa> w(core::SingleWindowOptions{true, true, false, {}, true});
     return w;
 }
 

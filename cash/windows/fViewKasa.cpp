@@ -37,7 +37,7 @@ namespace cash {
 namespace {
 
 core::SingleWindow<TfmViewKasa>& theTfmViewKasa() {
-    static core::SingleWindow<TfmViewKasa> w(core::SingleWindowOptions{true, true, false, {}});
+    static core::SingleWindow<TfmViewKasa> w(core::SingleWindowOptions{true, true, false, {}, true});
     return w;
 }
 

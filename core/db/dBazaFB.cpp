@@ -37,6 +37,16 @@ bool firstCheckPending(fb::Database& db) {
 }
 } // namespace
 
+QString AttachRefusalText(const fb::Error& e, const QString& database) {
+    // The embedded engine of another copy of the program holds the file.
+    constexpr long kInstanceConflict = 335544984L; // isc_instance_conflict
+    if (e.hasCode(kInstanceConflict))
+        return QStringLiteral("Baza danych %1 jest używana przez inną kopię programu uruchomioną na tym "
+                              "komputerze. Zamknij tamten program i uruchom go ponownie.")
+            .arg(database);
+    return e.textFromSecondLine();
+}
+
 TdmBazaFB& dmBazaFB() {
     return g_instance.get();
 }
@@ -190,7 +200,7 @@ bool TdmBazaFB::OpenDatabase(const QString& server, const QString& path, const Q
         db_.attach(name, cp);
     } catch (const fb::Error& e) {
         const bool unattended = ProgramFileName.contains(QStringLiteral("LACZ_ZAM.EXE"), Qt::CaseInsensitive);
-        if (!unattended) interaction().message(e.textFromSecondLine());
+        if (!unattended) interaction().message(AttachRefusalText(e, name));
         if (!unattended) gl.StopStartup = true;
         note.close();
         if (!unattended) interaction().message(QStringLiteral("Brak dostępu do bazy ") + name);

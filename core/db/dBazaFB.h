@@ -33,6 +33,11 @@ namespace core {
 
 struct CatalogueSnapshot;
 
+// What the user reads when the database refuses a connection: the server's
+// text from its second line on, or, for a database that another copy of the
+// program holds open through its embedded engine, a Polish sentence saying so.
+QString AttachRefusalText(const fb::Error& e, const QString& database);
+
 class TdmBazaFB {
 public:
     TdmBazaFB();  // creates the shared lists

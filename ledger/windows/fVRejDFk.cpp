@@ -44,7 +44,7 @@ namespace ledger {
 namespace {
 
 core::SingleWindow<TfmVRejDFk>& theTfmVRejDFk() {
-    static core::SingleWindow<TfmVRejDFk> w(core::SingleWindowOptions{true, true, true, {}});
+    static core::SingleWindow<TfmVRejDFk> w(core::SingleWindowOptions{true, true, true, {}, true});
     return w;
 }
 

@@ -58,7 +58,7 @@ namespace {
 
 core::SingleWindow<TfmKontrahent>& theTfmKontrahent() {
     static core::SingleWindow<TfmKontrahent> w(
-        {.maximized = true, .maximizeWhenActivated = true, .activated = {}});
+        {.maximized = true, .maximizeWhenActivated = true, .activated = {}, .escapeCloses = true});
     return w;
 }
 

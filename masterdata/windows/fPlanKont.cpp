@@ -43,8 +43,11 @@ namespace masterdata {
 namespace {
 
 core::SingleWindow<TfmPlanKont>& theTfmPlanKont() {
-    static core::SingleWindow<TfmPlanKont> w(
-        {.mdiChild = true, .maximized = true, .maximizeWhenActivated = false, .activated = {}});
+    static core::SingleWindow<TfmPlanKont> w({.mdiChild = true,
+                                              .maximized = true,
+                                              .maximizeWhenActivated = false,
+                                              .activated = {},
+                                              .escapeCloses = true});
     return w;
 }
 

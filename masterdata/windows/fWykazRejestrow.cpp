@@ -35,7 +35,7 @@ namespace masterdata {
 namespace {
 
 core::SingleWindow<TfmWykazRejestrow>& theTfmWykazRejestrow() {
-    static core::SingleWindow<TfmWykazRejestrow> w;
+    static core::SingleWindow<TfmWykazRejestrow> w(core::SingleWindowOptions{.escapeCloses = true});
     return w;
 }
 
@@ -126,14 +126,15 @@ TfmWykazRejestrow::TfmWykazRejestrow(TdmFBKartoteki& md, QWidget* parent) : QWid
 
     buttonPanel_ = new QWidget(this);
     auto* buttons = new QHBoxLayout(buttonPanel_);
-    btnNowy_ = widgets::button(buttonPanel_, QStringLiteral("INS &Nowy"), "btnNowy");
+    // Alt letters of their own: D, K, N, O and W open the main window's menus.
+    btnNowy_ = widgets::button(buttonPanel_, QStringLiteral("INS Now&y"), "btnNowy");
     btnEdycja_ = widgets::button(buttonPanel_, QStringLiteral("ENTER &Edycja"), "btnEdycja");
-    btnKasuj_ = widgets::button(buttonPanel_, QStringLiteral("DEL &Kasuj"), "btnKasuj");
-    btnDrukuj_ = widgets::button(buttonPanel_, QStringLiteral("&Drukuj"), "btnDrukuj");
-    btnOperatorzy_ = widgets::button(buttonPanel_, QStringLiteral("&Operatorzy"), "btnOperatorzy");
+    btnKasuj_ = widgets::button(buttonPanel_, QStringLiteral("DEL K&asuj"), "btnKasuj");
+    btnDrukuj_ = widgets::button(buttonPanel_, QStringLiteral("Dr&ukuj"), "btnDrukuj");
+    btnOperatorzy_ = widgets::button(buttonPanel_, QStringLiteral("Opera&torzy"), "btnOperatorzy");
     btnBlokada_ = widgets::button(buttonPanel_, QStringLiteral("Kto może blokować"), "btnBlokada");
     btnRaport_ = widgets::button(buttonPanel_, QStringLiteral("Raport uprawnien"), "btnRaport");
-    btnWyjscie_ = widgets::button(buttonPanel_, QStringLiteral("&Wyjscie"), "btnWyjscie");
+    btnWyjscie_ = widgets::button(buttonPanel_, QStringLiteral("Wyj&scie"), "btnWyjscie");
     for (QPushButton* b :
          {btnNowy_, btnEdycja_, btnKasuj_, btnDrukuj_, btnOperatorzy_, btnBlokada_, btnRaport_, btnWyjscie_})
         buttons->addWidget(b);

@@ -33,8 +33,11 @@ namespace payments {
 namespace {
 
 core::SingleWindow<TfmZatwDoPlacenia>& theTfmZatwDoPlacenia() {
-    static core::SingleWindow<TfmZatwDoPlacenia> w(core::SingleWindowOptions{
-        .mdiChild = true, .maximized = false, .maximizeWhenActivated = true, .activated = {}});
+    static core::SingleWindow<TfmZatwDoPlacenia> w(core::SingleWindowOptions{.mdiChild = true,
+                                                                             .maximized = false,
+                                                                             .maximizeWhenActivated = true,
+                                                                             .activated = {},
+                                                                             .escapeCloses = true});
     return w;
 }
 

@@ -226,12 +226,18 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
     }
     const int f = fieldOfColumn(index.column());
     if (role != Qt::EditRole || f < 0) return false;
+    QVariant typed =
+        c.upperCase && value.typeId() == QMetaType::QString ? QVariant(value.toString().toUpper()) : value;
+    // A number cell left empty holds no number: null, as it was, never text to convert.
+    if (data::isNumericKind(ds_->field(f).kind) && typed.typeId() == QMetaType::QString &&
+        typed.toString().trimmed().isEmpty())
+        typed = QVariant();
+    // A cell the editor passed over unchanged changes nothing.
+    if (!typed.isValid() && ds_->valueAt(index.row(), f).isNull()) return true;
     try {
         if (ds_->recNo() != index.row() && !ds_->moveTo(index.row())) return false;
         ds_->edit();
-        ds_->setValue(f, fromVariant(c.upperCase && value.typeId() == QMetaType::QString
-                                         ? QVariant(value.toString().toUpper())
-                                         : value));
+        ds_->setValue(f, fromVariant(typed));
         if (rowPoster_) return rowPoster_(*ds_);
         ds_->post();
         return true;

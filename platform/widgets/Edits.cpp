@@ -4,7 +4,10 @@
 #include "platform/data/DateMask.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QRegularExpressionValidator>
+#include <QValidator>
 
 namespace widgets {
 
@@ -54,7 +57,54 @@ void CurrencyEdit::setValue(const core::Money& m) {
 
 void CurrencyEdit::focusInEvent(QFocusEvent* e) {
     QLineEdit::focusInEvent(e);
-    if (e->reason() != Qt::MouseFocusReason && e->reason() != Qt::PopupFocusReason) selectAll();
+    if (e->reason() == Qt::PopupFocusReason) return; // back from a menu of the edit: as it was
+    fresh_ = true;
+    selectAll();
+    // The click's own press comes after this and would put the cursor among the digits.
+    selectOnClick_ = e->reason() == Qt::MouseFocusReason;
+}
+
+void CurrencyEdit::mousePressEvent(QMouseEvent* e) {
+    if (selectOnClick_ && e->button() == Qt::LeftButton) {
+        selectOnClick_ = false;
+        selectAll();
+        return;
+    }
+    selectOnClick_ = false;
+    QLineEdit::mousePressEvent(e);
+}
+
+void CurrencyEdit::keyPressEvent(QKeyEvent* e) {
+    const QString typed = e->text();
+    const bool character = !typed.isEmpty() && typed.at(0).isPrint() &&
+                           !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (!character) {
+        // Moving about or deleting within the amount is editing it, not starting a new one.
+        if (e->key() != Qt::Key_Shift && e->key() != Qt::Key_Control && e->key() != Qt::Key_Alt)
+            fresh_ = false;
+        QLineEdit::keyPressEvent(e);
+        return;
+    }
+    if (isReadOnly()) {
+        QLineEdit::keyPressEvent(e);
+        return;
+    }
+    if (fresh_ && selectedText() != text()) selectAll();
+    fresh_ = false;
+    // What the key would make of the amount: refused aloud, never silently.
+    QString would = text();
+    int at = cursorPosition();
+    if (hasSelectedText()) {
+        at = selectionStart();
+        would.remove(at, static_cast<int>(selectedText().size()));
+    }
+    would.insert(at, typed);
+    if (const QValidator* v = validator(); v && v->validate(would, at) == QValidator::Invalid) {
+        core::interaction().beep();
+        e->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
 }
 
 void CurrencyEdit::focusOutEvent(QFocusEvent* e) {

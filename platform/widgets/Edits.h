@@ -30,10 +30,21 @@ public:
     static QString format(const core::Money& m);
 
 protected:
-    // An amount the cursor is put into (by a key or by the window) is selected,
-    // so that what is typed replaces it; a click puts the cursor where it falls.
+    // An amount the cursor is put into, by a key, by the window or by a click,
+    // is selected, so that what is typed replaces it. The first character
+    // typed after coming in replaces the amount shown even when the cursor
+    // stands among its digits (a second click put it there, say): typed
+    // digits never merge with the shown amount into another one. A key the
+    // amount cannot take (a second decimal point, a third decimal) is refused
+    // with the warning sound.
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    bool selectOnClick_ = false; // the focus came by a click that is still to come in
+    bool fresh_ = false;         // nothing typed since the focus came in
 };
 
 // An edit that shows a field of a dataset's current row and writes what it

@@ -1,13 +1,19 @@
 #include "platform/widgets/MainFrame.h"
 
+#include "base/interaction/windows/WindowFit.h"
+
 #include <algorithm>
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 
 namespace core {
@@ -22,14 +28,23 @@ QMdiArea* theArea = nullptr;
 // frame and ends there as before.
 class FrameCloser : public QObject {
 public:
-    FrameCloser(QWidget* window, QMdiSubWindow* frame) : QObject(frame), window_(window), frame_(frame) {
+    FrameCloser(QWidget* window, QMdiSubWindow* frame, bool escapeCloses)
+        : QObject(frame), window_(window), frame_(frame), escapeCloses_(escapeCloses) {
         window->installEventFilter(this);
+        if (escapeCloses) frame->installEventFilter(this);
         // Deleted without a close, or closed while hidden in a minimized frame.
         connect(window, &QObject::destroyed, frame, &QWidget::close, Qt::QueuedConnection);
     }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
+        if (escapeCloses_ && e->type() == QEvent::KeyPress && (o == window_ || o == frame_) &&
+            static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape &&
+            static_cast<QKeyEvent*>(e)->modifiers() == Qt::NoModifier) {
+            // No field on the way up took the key: it is the window's.
+            if (window_) window_->close();
+            return true;
+        }
         if (o != window_) return false;
         if (e->type() == QEvent::Close) {
             // Accepted, the close hides the window before control returns to
@@ -48,8 +63,68 @@ protected:
 private:
     QPointer<QWidget> window_;
     QPointer<QMdiSubWindow> frame_;
+    bool escapeCloses_ = false;
     bool closing_ = false;
 };
+
+// Escape for a window of its own: the same rule without an MDI frame.
+class EscapeCloser : public QObject {
+public:
+    explicit EscapeCloser(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress || o != parent()) return false;
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier) return false;
+        static_cast<QWidget*>(o)->close();
+        return true;
+    }
+};
+
+// The keyboard starts inside the window: on the field the window chose, else
+// on its first field in tab order.
+void focusInside(QWidget* w) {
+    QWidget* focus = w->focusWidget();
+    if (focus && focus != w && w->isAncestorOf(focus) && focus->isVisible()) {
+        focus->setFocus(Qt::ActiveWindowFocusReason);
+        return;
+    }
+    for (QWidget* next = w->nextInFocusChain(); next && next != w; next = next->nextInFocusChain()) {
+        if (!w->isAncestorOf(next)) break;
+        if (next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus) &&
+            !next->focusProxy()) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+// The size a window whose contents scroll as a whole opens at: what its
+// contents want, not the small size a scroll area asks for; invalid for
+// other windows and those that gave themselves a size.
+QSize workingSize(QWidget* w) {
+    if (w->testAttribute(Qt::WA_Resized) || !w->layout() || w->layout()->count() != 1) return {};
+    auto* scroll = qobject_cast<QScrollArea*>(w->layout()->itemAt(0)->widget());
+    if (!scroll || !scroll->widget()) return {};
+    if (QLayout* inner = scroll->widget()->layout()) inner->activate();
+    const int bar = w->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QMargins m = w->layout()->contentsMargins();
+    const QSize wanted = scroll->widget()->sizeHint().expandedTo(scroll->widget()->minimumSize()) +
+                         QSize(m.left() + m.right() + scroll->frameWidth() * 2 + bar,
+                               m.top() + m.bottom() + scroll->frameWidth() * 2 + bar);
+    return wanted;
+}
+
+// Keeps a frame within the room: smaller where it sticks out, moved back in.
+void keepInside(QWidget* frame, const QRect& room) {
+    if (room.isEmpty() || frame->isMaximized() || frame->isMinimized()) return;
+    QRect placed(frame->pos(), frame->size().boundedTo(room.size()));
+    if (placed.right() > room.right()) placed.moveRight(room.right());
+    if (placed.bottom() > room.bottom()) placed.moveBottom(room.bottom());
+    placed.moveTopLeft(QPoint(std::max(placed.left(), room.left()), std::max(placed.top(), room.top())));
+    if (placed != frame->geometry()) frame->setGeometry(placed);
+}
 
 // The frame the window moves with: its MDI sub-window, or the window itself.
 QWidget* frameOf(QWidget* w) {
@@ -71,19 +146,31 @@ QMdiArea* MainMdiArea() {
 
 void SetMainMdiArea(QMdiArea* area) {
     theArea = area;
+    // A window that opens at its own size over a maximized one (an invoice
+    // over its register list) leaves that one maximized behind it.
+    if (area) area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
 }
 
 void OpenSingleWindow(QWidget* w, const SingleWindowOptions& options) {
     w->setAttribute(Qt::WA_DeleteOnClose);
     QMdiArea* mdi = options.mdiChild ? MainMdiArea() : nullptr;
+    const int titleBar = w->style()->pixelMetric(QStyle::PM_TitleBarHeight);
     if (!mdi) {
         if (!w->isWindow()) w->setWindowFlag(Qt::Window);
+        const QRect room = ScreenRoom(w);
+        ScrollWhenTooLarge(w, room.size(), QSize(0, titleBar));
+        if (options.escapeCloses) new EscapeCloser(w);
         showFrame(w, options.maximized);
+        focusInside(w);
         return;
     }
+    const int border = w->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    const QSize decorations(2 * border, titleBar + 2 * border);
+    ScrollWhenTooLarge(w, mdi->viewport()->size(), decorations);
+    const QSize working = workingSize(w);
     QMdiSubWindow* sub = mdi->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    new FrameCloser(w, sub);
+    new FrameCloser(w, sub, options.escapeCloses);
     if (options.maximizeWhenActivated || options.activated) {
         const bool maximize = options.maximizeWhenActivated;
         const std::function<void()> activated = options.activated;
@@ -95,6 +182,10 @@ void OpenSingleWindow(QWidget* w, const SingleWindowOptions& options) {
                          });
     }
     showFrame(sub, options.maximized || options.maximizeWhenActivated);
+    if (working.isValid() && !sub->isMaximized())
+        sub->resize((working + sub->size() - w->size()).boundedTo(mdi->viewport()->size()));
+    keepInside(sub, mdi->viewport()->rect());
+    focusInside(w);
 }
 
 void RaiseSingleWindow(QWidget* w) {

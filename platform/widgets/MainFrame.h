@@ -28,11 +28,17 @@ struct SingleWindowOptions {
     bool maximizeWhenActivated = false;
     // Runs each time the window's MDI frame becomes the active one.
     std::function<void()> activated;
+    // Escape closes the window wherever the focus is in it, unless the field
+    // with the focus takes the key for itself (an edit panel it cancels).
+    bool escapeCloses = false;
 };
 
 // Shows w for the first time as the options say; it is deleted when closed.
 // Its MDI frame goes with it, whether the close starts at the frame or at the
-// window itself (its own exit button), or the window is deleted.
+// window itself (its own exit button), or the window is deleted. It opens
+// within the MDI area (the screen, for a window of its own): one that needs
+// more room shows its contents in a scroll area. The keyboard starts in the
+// window, on its first field, when the window put the focus nowhere.
 void OpenSingleWindow(QWidget* w, const SingleWindowOptions& options);
 // Brings an open window (its MDI frame, when it has one) to the front,
 // restored to its normal state.

@@ -31,7 +31,7 @@ namespace receivables {
 namespace {
 
 core::SingleWindow<TfmKPPLATY>& theTfmKPPLATY() {
-    static core::SingleWindow<TfmKPPLATY> w(core::SingleWindowOptions{true, true, false, {}});
+    static core::SingleWindow<TfmKPPLATY> w(core::SingleWindowOptions{true, true, false, {}, true});
     return w;
 }
 

@@ -52,9 +52,11 @@ namespace {
 
 core::SingleWindow<TfmViewRejZak>& theTfmViewRejZak() {
     static core::SingleWindow<TfmViewRejZak> w(
-        core::SingleWindowOptions{true, true, false, [] {
+        core::SingleWindowOptions{true, true, false,
+                                  [] {
                                       if (TfmViewRejZak* v = TfmViewRejZak::instance()) v->SetButtons();
-                                  }});
+                                  },
+                                  true});
     return w;
 }
 

@@ -288,7 +288,7 @@ TEST(CurrencyEdit, ReadsAmountsAsTyped) {
 
 // The window puts the cursor into an amount that shows 0.00 (as the invoice's
 // amount panel does): the amount typed replaces it, the validator refusing
-// nothing; a click into it keeps what is shown.
+// nothing; a click into it selects what is shown, as Tab does.
 TEST(CurrencyEdit, AnAmountTypedReplacesTheOneShownWhenTheWindowGivesTheFocus) {
     QWidget window;
     auto* other = new QLineEdit(&window);
@@ -306,7 +306,7 @@ TEST(CurrencyEdit, AnAmountTypedReplacesTheOneShownWhenTheWindowGivesTheFocus) {
     other->setFocus();
     EXPECT_EQ(amount->text(), QStringLiteral("1 000.00"));
     QTest::mouseClick(amount, Qt::LeftButton, Qt::NoModifier, QPoint(2, amount->height() / 2));
-    EXPECT_FALSE(amount->hasSelectedText());
+    EXPECT_EQ(amount->selectedText(), QStringLiteral("1 000.00"));
 }
 
 // A column that holds a one-letter code stores what is typed in upper case;

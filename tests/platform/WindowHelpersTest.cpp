@@ -1,17 +1,23 @@
-// Windows of which one is open at a time, and the keys every pick list
-// answers alike.
+// Windows of which one is open at a time, how they fit the MDI area and
+// close with Escape, and the keys every pick list answers alike.
 #include "platform/widgets/MainFrame.h"
 #include "platform/widgets/PickListKeys.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -110,6 +116,170 @@ TEST_F(SingleWindows, TheActivationHookAndMaximizingFollowTheOptions) {
     EXPECT_TRUE(frameOf(p)->isMaximized());
     plain.raised();
     EXPECT_FALSE(frameOf(p)->isMaximized());
+}
+
+// A form of `rows` edits and a button row under them, as tall as its rows make it.
+QWidget* formOf(int rows, QPushButton** save = nullptr) {
+    auto* w = new QWidget;
+    auto* lay = new QVBoxLayout(w);
+    for (int i = 0; i < rows; ++i) {
+        auto* e = new QLineEdit(w);
+        e->setMinimumHeight(40);
+        lay->addWidget(e);
+    }
+    auto* b = new QPushButton(QStringLiteral("&Zapisz"), w);
+    lay->addWidget(b);
+    if (save) *save = b;
+    return w;
+}
+
+// The MDI area of a small screen: a window taller than the area scrolls, its
+// frame stays inside, the keyboard starts on its first field and its button
+// is reached by scrolling; one that fits stays as it was made.
+TEST_F(SingleWindows, AWindowTallerThanTheAreaScrollsWithinIt) {
+    area_->resize(900, 500);
+    settle();
+    const QRect room = area_->viewport()->rect();
+    struct Case {
+        int rows;
+        bool maximized;
+        bool scrolls;
+    } cases[] = {{20, false, true}, {20, true, true}, {3, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rows) + (c.maximized ? " maximized" : ""));
+        core::SingleWindow<QWidget> kind({.maximized = c.maximized});
+        QPushButton* save = nullptr;
+        QWidget* w = kind.show([&] { return formOf(c.rows, &save); });
+        settle();
+        QMdiSubWindow* frame = frameOf(w);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(room.contains(frame->geometry()));
+        auto* scroll = w->findChild<QScrollArea*>();
+        EXPECT_EQ(scroll != nullptr, c.scrolls);
+        EXPECT_TRUE(scroll == nullptr || scroll->isAncestorOf(save));
+        EXPECT_TRUE(qobject_cast<QLineEdit*>(w->focusWidget())) << "the keyboard starts on the first field";
+        if (scroll) {
+            scroll->ensureWidgetVisible(save);
+            const QRect at(save->mapTo(area_->viewport(), QPoint(0, 0)), save->size());
+            EXPECT_TRUE(room.contains(at));
+        }
+        frame->close();
+        settle();
+    }
+}
+
+// Escape closes a window that closes with it wherever the keyboard is in it,
+// unless the field takes the key for itself; other windows stay.
+TEST_F(SingleWindows, EscapeClosesTheWindowsThatCloseWithIt) {
+    struct Case {
+        bool escapeCloses;
+        const char* focusOn; // the kind of control with the keyboard
+        bool closes;
+    } cases[] = {{true, "radio", true},
+                 {true, "button", true},
+                 {true, "edit", true},
+                 {true, "takes it", false},
+                 {false, "radio", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.focusOn) + (c.escapeCloses ? "" : ", a window Escape does not close"));
+        core::SingleWindow<QWidget> kind({.escapeCloses = c.escapeCloses});
+        auto* made = new QWidget;
+        auto* lay = new QVBoxLayout(made);
+        auto* edit = new QLineEdit(made);
+        auto* own = new QLineEdit(made); // cancels its own typing on Escape
+        auto* radio = new QRadioButton(QStringLiteral("Wszystkie"), made);
+        auto* button = new QPushButton(QStringLiteral("&Drukuj"), made);
+        for (QWidget* x : {static_cast<QWidget*>(edit), static_cast<QWidget*>(own),
+                           static_cast<QWidget*>(radio), static_cast<QWidget*>(button)})
+            lay->addWidget(x);
+        struct TakesEscape : QObject {
+            bool eventFilter(QObject*, QEvent* e) override {
+                return e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape;
+            }
+        } takes;
+        own->installEventFilter(&takes);
+        QPointer<QWidget> w = kind.show([&] { return made; });
+        settle();
+        const QString on = QString::fromLatin1(c.focusOn);
+        QWidget* target = on == u"radio"    ? static_cast<QWidget*>(radio)
+                          : on == u"button" ? static_cast<QWidget*>(button)
+                          : on == u"edit"   ? static_cast<QWidget*>(edit)
+                                            : static_cast<QWidget*>(own);
+        target->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(target, Qt::Key_Escape);
+        settle();
+        EXPECT_EQ(w.isNull(), c.closes);
+        if (w) frameOf(w)->close();
+        settle();
+    }
+}
+
+// A window whose contents scroll as a whole opens at the size they want, and
+// opening it over a maximized window leaves that one maximized.
+TEST_F(SingleWindows, AScrolledWindowOpensAtItsWorkingSizeOverAMaximizedOne) {
+    core::SingleWindow<QWidget> list({.maximized = true});
+    QWidget* l = list.show([this] { return make(); });
+    ASSERT_TRUE(frameOf(l)->isMaximized());
+
+    core::SingleWindow<QWidget> invoice;
+    QWidget* inv = invoice.show([] {
+        auto* w = new QWidget;
+        auto* outer = new QVBoxLayout(w);
+        outer->setContentsMargins(0, 0, 0, 0);
+        auto* scroll = new QScrollArea(w);
+        scroll->setWidgetResizable(true);
+        auto* body = new QWidget;
+        body->setMinimumSize(700, 450);
+        scroll->setWidget(body);
+        outer->addWidget(scroll);
+        return w;
+    });
+    settle();
+    EXPECT_GE(inv->width(), 700);
+    EXPECT_GE(inv->height(), 450);
+    EXPECT_FALSE(frameOf(inv)->isMaximized());
+    EXPECT_TRUE(frameOf(l)->isMaximized());
+}
+
+// The main window's menu bar underlines letters that MDI windows underline
+// too: Alt and the letter presses the button of the window in front.
+TEST_F(SingleWindows, AltLettersOfTheWindowInFrontComeBeforeTheMenuBars) {
+    QMainWindow main;
+    QMenu* prints = main.menuBar()->addMenu(QStringLiteral("&WYDRUKI"));
+    prints->addAction(QStringLiteral("Zestawienie"));
+    auto* area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    core::SetMainMdiArea(area);
+    main.resize(900, 600);
+    main.show();
+    QApplication::setActiveWindow(&main);
+
+    core::SingleWindow<QWidget> kind;
+    int printed = 0;
+    QPointer<QWidget> w = kind.show([&] {
+        auto* made = new QWidget;
+        auto* lay = new QVBoxLayout(made);
+        auto* edit = new QLineEdit(made);
+        auto* print = new QPushButton(QStringLiteral("&Drukuj"), made);
+        auto* exit = new QPushButton(QStringLiteral("&Wyjście"), made);
+        lay->addWidget(edit);
+        lay->addWidget(print);
+        lay->addWidget(exit);
+        QObject::connect(print, &QPushButton::clicked, [&] { ++printed; });
+        QObject::connect(exit, &QPushButton::clicked, made, &QWidget::close);
+        return made;
+    });
+    settle();
+    QWidget* edit = w->findChild<QLineEdit*>();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(printed, 1);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_W, Qt::AltModifier);
+    settle();
+    EXPECT_TRUE(w.isNull()) << "Alt+W went to the menu bar";
+    EXPECT_FALSE(prints->isVisible());
+    core::SetMainMdiArea(area_);
 }
 
 TEST_F(SingleWindows, WindowsOfTheirOwnOpenOutsideTheMainWindow) {

@@ -42,7 +42,7 @@ namespace transfers {
 namespace {
 
 core::SingleWindow<TfmPrzelDruk>& theTfmPrzelDruk() {
-    static core::SingleWindow<TfmPrzelDruk> w;
+    static core::SingleWindow<TfmPrzelDruk> w(core::SingleWindowOptions{.escapeCloses = true});
     return w;
 }
 

@@ -46,7 +46,8 @@ namespace transfers {
 namespace {
 
 core::SingleWindow<TfmPrzelPrzeg>& theTfmPrzelPrzeg() {
-    static core::SingleWindow<TfmPrzelPrzeg> w(core::SingleWindowOptions{true, true, false, {}});
+    static core::SingleWindow<TfmPrzelPrzeg> w(
+        core::SingleWindowOptions{.mdiChild = true, .maximized = true, .escapeCloses = true});
     return w;
 }
 

@@ -1,5 +1,7 @@
 #include "base/interaction/windows/QtInteraction.h"
 
+#include "base/interaction/windows/WindowFit.h"
+
 #include <QApplication>
 
 #include <QDialog>
@@ -10,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -74,8 +77,40 @@ QString appCaption(const QString& caption) {
 }
 } // namespace
 
+// The waiting note lies above every window: while the program asks or
+// reports something it steps aside, so that nothing covers the dialog's
+// buttons, and comes back when the dialog is answered.
+class QtInteraction::WaitAside {
+public:
+    explicit WaitAside(QtInteraction& ui) : ui_(ui) {
+        if (ui_.wait_ && ui_.wait_->isVisible()) {
+            hidden_ = ui_.wait_;
+            hidden_->hide();
+        }
+    }
+    ~WaitAside() {
+        if (hidden_ && ui_.waitDepth_ > 0) hidden_->show();
+    }
+    WaitAside(const WaitAside&) = delete;
+    WaitAside& operator=(const WaitAside&) = delete;
+
+private:
+    QtInteraction& ui_;
+    QPointer<QWidget> hidden_;
+};
+
+QWidget* QtInteraction::dialogParent() const {
+    QWidget* active = QApplication::activeWindow();
+    return active && active == wait_ ? nullptr : active;
+}
+
+bool QtInteraction::waitShown() const {
+    return wait_ && wait_->isVisible();
+}
+
 void QtInteraction::message(const QString& text, const QString& caption, MsgIcon icon) {
-    QMessageBox box(QApplication::activeWindow());
+    WaitAside aside(*this);
+    QMessageBox box(dialogParent());
     box.setWindowTitle(appCaption(caption));
     box.setText(text);
     switch (icon) {
@@ -99,7 +134,8 @@ void QtInteraction::message(const QString& text, const QString& caption, MsgIcon
 
 Answer QtInteraction::question(const QString& text, const QString& caption, const QList<Answer>& buttons,
                                Answer defaultAnswer, Answer escapeAnswer) {
-    QMessageBox box(QApplication::activeWindow());
+    WaitAside aside(*this);
+    QMessageBox box(dialogParent());
     box.setWindowTitle(appCaption(caption));
     box.setText(text);
     box.setIcon(QMessageBox::Question);
@@ -116,24 +152,25 @@ Answer QtInteraction::question(const QString& text, const QString& caption, cons
 
 std::optional<QString> QtInteraction::inputBox(const QString& caption, const QString& prompt,
                                                const QString& defaultValue) {
+    WaitAside aside(*this);
     bool ok = false;
-    QString v = QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal,
-                                      defaultValue, &ok);
+    QString v = QInputDialog::getText(dialogParent(), caption, prompt, QLineEdit::Normal, defaultValue, &ok);
     if (!ok) return std::nullopt;
     return v;
 }
 
 std::optional<QString> QtInteraction::passwordBox(const QString& caption, const QString& prompt) {
+    WaitAside aside(*this);
     bool ok = false;
-    QString v = QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Password,
-                                      QString(), &ok);
+    QString v = QInputDialog::getText(dialogParent(), caption, prompt, QLineEdit::Password, QString(), &ok);
     if (!ok) return std::nullopt;
     return v;
 }
 
 int QtInteraction::choice(const QString& caption, const QString& text, const QStringList& buttons,
                           int escapeAnswer) {
-    QMessageBox box(QApplication::activeWindow());
+    WaitAside aside(*this);
+    QMessageBox box(dialogParent());
     box.setWindowTitle(appCaption(caption));
     box.setText(text);
     QList<QPushButton*> pushed;
@@ -194,7 +231,8 @@ void QtInteraction::waitClose() {
 }
 
 void QtInteraction::viewText(const QString& title, const QString& text) {
-    QDialog dlg(QApplication::activeWindow());
+    WaitAside aside(*this);
+    QDialog dlg(dialogParent());
     dlg.setWindowTitle(title);
     auto* lay = new QVBoxLayout(&dlg);
     auto* edit = new QPlainTextEdit(&dlg);
@@ -209,6 +247,10 @@ void QtInteraction::viewText(const QString& title, const QString& text) {
 }
 
 int QtInteraction::execModal(QDialog& dialog) {
+    WaitAside aside(*this);
+    const QRect room = ScreenRoom(&dialog);
+    ScrollWhenTooLarge(&dialog, room.size(),
+                       QSize(0, dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight)));
     return dialog.exec();
 }
 

@@ -28,8 +28,13 @@ public:
     int execModal(QDialog& dialog) override;
     void processEvents() override;
     void beep() override;
+    // Whether the waiting note is on the screen now.
+    bool waitShown() const;
 
 private:
+    class WaitAside;
+    // The window a dialog belongs to: the active one, never the waiting note.
+    QWidget* dialogParent() const;
     QPointer<QWidget> wait_;
     QPointer<QLabel> waitLabel_;
     QPointer<QProgressBar> waitBar_;

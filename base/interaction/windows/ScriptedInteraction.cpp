@@ -1,6 +1,9 @@
 #include "base/interaction/windows/ScriptedInteraction.h"
 
+#include "base/interaction/windows/WindowFit.h"
+
 #include <QDialog>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -100,6 +103,9 @@ void ScriptedInteraction::viewText(const QString& title, const QString& text) {
 
 int ScriptedInteraction::execModal(QDialog& dialog) {
     log_.push_back({Kind::Modal, dialog.windowTitle(), dialog.objectName()});
+    // Shaped as the real dialog would be on the screen.
+    ScrollWhenTooLarge(&dialog, ScreenRoom(&dialog).size(),
+                       QSize(0, dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight)));
     auto r = take();
     if (r && std::holds_alternative<ModalScript>(*r)) return std::get<ModalScript>(*r)(dialog);
     return QDialog::Rejected;

@@ -86,7 +86,8 @@ TEST_F(LineEntryWindow, ANewLineIsEnteredSavedAndHandedBack) {
 
 // Driven as a user does: "D" in the lines grid opens the new-report panel,
 // the number and date are typed and accepted, Insert starts the line entry,
-// the fields are typed and "&Zapisz" pressed. A line with nothing to book
+// the fields are typed and "&Zapisz" pressed, by the mouse and then by Enter
+// on it. A line with nothing to book
 // says why and the window stays open; the saved line is in the report's grid
 // as soon as the entry closes, without the reports window being activated.
 TEST_F(LineEntryWindow, ATypedLineSavedWithZapiszIsShownInItsReportAtOnce) {
@@ -123,7 +124,9 @@ TEST_F(LineEntryWindow, ATypedLineSavedWithZapiszIsShownInItsReportAtOnce) {
 
     ui().clear();
     QTest::keyClicks(w->edPrzychod(), QStringLiteral("250,50"));
-    QTest::mouseClick(w->btnZapisz(), Qt::LeftButton);
+    // "&Zapisz" reached by the keyboard and pressed with Enter.
+    w->btnZapisz()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w->btnZapisz(), Qt::Key_Return);
     settle();
     EXPECT_EQ(ui().messages(), QStringList());
     EXPECT_EQ(cash::TfmRap1Poz::instance(), nullptr);

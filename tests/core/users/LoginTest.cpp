@@ -8,10 +8,12 @@
 #include "core/windows/fLogowanie.h"
 #include "tests/support/login/LoginFixture.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace logintest;
 
@@ -103,6 +105,48 @@ TEST_F(Login, ATypedAdminLogsInAsAdmi) {
     ASSERT_TRUE(dlg.TryLogin()) << ui().messages().join('\n').toStdString();
     EXPECT_EQ(dlg.edIdent->text(), QStringLiteral("ADMI"));
     EXPECT_EQ(core::g().DbUserName, QStringLiteral("ADMI"));
+}
+
+// The way a person logs in without the mouse: the login, Enter, the
+// password, Enter, and Enter once more on "Potwierdź" that now has the focus.
+TEST_F(Login, EnterPressesTheConfirmButtonThatTheFieldsLeadTo) {
+    bool confirmFocused = false;
+    ui().answerModal([&](QDialog& d) {
+        auto& dlg = static_cast<core::TfmLogowanie&>(d);
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        QTest::keyClicks(dlg.focusWidget(), QStringLiteral("sysdba"));
+        QTest::keyClick(dlg.focusWidget(), Qt::Key_Return);
+        QTest::keyClicks(dlg.focusWidget(), QStringLiteral("x"));
+        QTest::keyClick(dlg.focusWidget(), Qt::Key_Return);
+        confirmFocused = dlg.focusWidget() == dlg.btnPOtw;
+        QTest::keyClick(dlg.focusWidget(), Qt::Key_Return);
+        return dlg.result();
+    });
+    EXPECT_TRUE(core::ShowLoginDialog(QStringLiteral("Qarto FK(SQL)")))
+        << ui().messages().join('\n').toStdString();
+    EXPECT_TRUE(confirmFocused);
+    EXPECT_EQ(core::g().UserLogin, QStringLiteral("SYSDBA"));
+}
+
+// A database that another copy of the program holds open through its
+// embedded engine is named so in Polish; other refusals keep the server's
+// text from its second line on.
+TEST(AttachRefusal, ADatabaseHeldByAnotherCopySaysSoInPolish) {
+    const QString held = QStringLiteral("Cannot attach\n-Database already opened with engine instance, "
+                                        "incompatible with current");
+    fb::Error other(fb::ErrorCategory::Other, held, 335544344L);
+    other.codes = {335544344L, 335544984L};
+    const QString shown = core::AttachRefusalText(other, QStringLiteral("/dane/ZORV.GDB"));
+    EXPECT_EQ(shown, QStringLiteral(
+                         "Baza danych /dane/ZORV.GDB jest używana przez inną kopię programu uruchomioną na "
+                         "tym komputerze. Zamknij tamten program i uruchom go ponownie."));
+    const fb::Error refused(fb::ErrorCategory::Other,
+                            QStringLiteral("Error\n-Your user name and password are not "
+                                           "defined"),
+                            335544472L);
+    EXPECT_EQ(core::AttachRefusalText(refused, QStringLiteral("/dane/ZORV.GDB")),
+              QStringLiteral("-Your user name and password are not defined"));
 }
 
 // Attempts in the dialog: "N" a login without an operator row, "F" a refused

@@ -1,7 +1,9 @@
 #include "tests/support/typing/Typing.h"
 
 #include "app/fGlMenu.h"
+#include "platform/widgets/Edits.h"
 #include "platform/widgets/MainFrame.h"
+#include "platform/widgets/WindowRules.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -179,7 +181,10 @@ bool retype(const QString& text, QWidget* within) {
         ADD_FAILURE() << "nothing has the focus to type \"" << text.toStdString() << "\" into";
         return false;
     }
-    if (auto* edit = qobject_cast<QLineEdit*>(w))
+    if (qobject_cast<widgets::CurrencyEdit*>(w)) {
+        // An amount is typed over as a person does it: the click or key that
+        // brought the cursor in selected it (focusOn clicks into it), nothing else.
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w))
         edit->selectAll();
     else
         QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
@@ -352,6 +357,14 @@ QWidget* focusOn(const QString& nameOrLabel, QWidget* within) {
         ADD_FAILURE() << "no field \"" << nameOrLabel.toStdString() << "\" in "
                       << window->metaObject()->className();
         return nullptr;
+    }
+    // Into an amount or another number the mouse clicks, as a person does
+    // before typing one; the click itself must select what it shows.
+    auto* edit = qobject_cast<QLineEdit*>(target);
+    if (edit && edit->isEnabled() &&
+        (qobject_cast<widgets::CurrencyEdit*>(edit) || widgets::ShowsNumber(*edit))) {
+        click(edit);
+        if (edit->hasFocus() || QApplication::focusWidget() == edit) return target;
     }
     target->setFocus(Qt::MouseFocusReason);
     settle();
