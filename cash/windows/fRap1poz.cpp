@@ -713,6 +713,12 @@ bool TfmRap1Poz::eventFilter(QObject* watched, QEvent* event) {
         next->setFocus();
         return true;
     }
+    if (enter && watched == account_) {
+        // Checked as on leaving it; a good account leads on to the payment date.
+        account_->setModified(false);
+        accountLeft();
+        return true;
+    }
     if (enter && watched == rate_) {
         invoiceNumber_->setFocus();
         return true;

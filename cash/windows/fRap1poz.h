@@ -50,6 +50,7 @@ public:
     widgets::CurrencyEdit* edPrzychod() const { return receipt_; }
     widgets::CurrencyEdit* edRozchod() const { return payment_; }
     QLineEdit* edKonto() const { return account_; }
+    widgets::DateEdit* edDataZaplaty() const { return paymentDate_; }
     QLabel* lblTransfer() const { return transferLabel_; }
     QLabel* lblKrok() const { return stepLabel_; }
     QPushButton* btnZapisz() const { return btnSave_; }

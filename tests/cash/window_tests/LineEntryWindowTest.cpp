@@ -87,10 +87,16 @@ TEST_F(LineEntryWindow, ANewLineIsEnteredSavedAndHandedBack) {
 // Driven as a user does: "D" in the lines grid opens the new-report panel,
 // the number and date are typed and accepted, Insert starts the line entry,
 // the fields are typed and "&Zapisz" pressed, by the mouse and then by Enter
-// on it. A line with nothing to book
+// at the end of the fields' Enter road. A line with nothing to book
 // says why and the window stays open; the saved line is in the report's grid
 // as soon as the entry closes, without the reports window being activated.
 TEST_F(LineEntryWindow, ATypedLineSavedWithZapiszIsShownInItsReportAtOnce) {
+    run("INSERT INTO KONTA{Y} (KONTO, NAZWA) VALUES ('740', 'Przychody')");
+    masterdata::TdmFBKartoteki md(dm());
+    masterdata::setDmFBKartoteki(&md);
+    const struct Unset {
+        ~Unset() { masterdata::setDmFBKartoteki(nullptr); }
+    } unset;
     cash::TfmRaportKasa* reports = cash::TfmRaportKasa::Pokaz();
     ASSERT_NE(reports, nullptr);
     reports->show();
@@ -113,20 +119,36 @@ TEST_F(LineEntryWindow, ATypedLineSavedWithZapiszIsShownInItsReportAtOnce) {
     cash::TfmRap1Poz* w = cash::TfmRap1Poz::instance();
     ASSERT_NE(w, nullptr);
     w->show();
+    QApplication::setActiveWindow(w->window());
     EXPECT_EQ(w->cbSymbol()->currentText(), QStringLiteral("BO"));
-    QTest::keyClicks(w->edNumerDok(), QStringLiteral("BO/1"));
-    QTest::keyClicks(w->edTresc(), QStringLiteral("Wplata wlasna"));
-    QTest::keyClicks(w->edKonto(), QStringLiteral("740"));
+    // Each field clicked into and typed, as a person does with the mouse.
+    const auto clickAndType = [](QWidget* field, const QString& text) {
+        QTest::mouseClick(field, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        QTest::keyClicks(field, text);
+    };
+    clickAndType(w->edNumerDok(), QStringLiteral("BO/1"));
+    clickAndType(w->edTresc(), QStringLiteral("Wplata wlasna"));
+    clickAndType(w->edKonto(), QStringLiteral("740"));
     QTest::mouseClick(w->btnZapisz(), Qt::LeftButton);
     EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Nie wprowadzono kwoty !!")});
     ASSERT_EQ(cash::TfmRap1Poz::instance(), w);
     EXPECT_EQ(ledgerRows(), QStringList());
 
     ui().clear();
-    QTest::keyClicks(w->edPrzychod(), QStringLiteral("250,50"));
-    // "&Zapisz" reached by the keyboard and pressed with Enter.
-    w->btnZapisz()->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(w->btnZapisz(), Qt::Key_Return);
+    // A click into the receipt showing 0.00, then the amount typed over it.
+    clickAndType(w->edPrzychod(), QStringLiteral("250,50"));
+    EXPECT_EQ(w->edPrzychod()->value(), money("250.50")) << w->edPrzychod()->text().toStdString();
+    // Enter leads on through the account and the payment date to "&Zapisz",
+    // and Enter there presses it.
+    const auto enterInFocus = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); };
+    enterInFocus();
+    ASSERT_EQ(QApplication::focusWidget(), w->edKonto());
+    enterInFocus();
+    ASSERT_EQ(QApplication::focusWidget(), w->edDataZaplaty()) << ui().messages().join(u'|').toStdString();
+    enterInFocus();
+    ASSERT_EQ(QApplication::focusWidget(), w->btnZapisz());
+    enterInFocus();
     settle();
     EXPECT_EQ(ui().messages(), QStringList());
     EXPECT_EQ(cash::TfmRap1Poz::instance(), nullptr);
