@@ -53,7 +53,7 @@ namespace ui {
 namespace {
 
 core::SingleWindow<TfmViewQuery>& theViewer() {
-    static core::SingleWindow<TfmViewQuery> w;
+    static core::SingleWindow<TfmViewQuery> w({.escapeCloses = true});
     return w;
 }
 

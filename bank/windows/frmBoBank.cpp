@@ -36,7 +36,7 @@ namespace bank {
 namespace {
 
 core::SingleWindow<TfrmBoBank>& theTfrmBoBank() {
-    static core::SingleWindow<TfrmBoBank> w;
+    static core::SingleWindow<TfrmBoBank> w({.escapeCloses = true});
     return w;
 }
 

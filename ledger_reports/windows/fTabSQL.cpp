@@ -30,7 +30,7 @@ namespace ledger_reports {
 namespace {
 
 core::SingleWindow<TfmTabSQL>& theTfmTabSQL() {
-    static core::SingleWindow<TfmTabSQL> w;
+    static core::SingleWindow<TfmTabSQL> w({.escapeCloses = true});
     return w;
 }
 

@@ -25,7 +25,7 @@ using older::dmWydruki;
 namespace {
 
 core::SingleWindow<TfmInneRap>& theTfmInneRap() {
-    static core::SingleWindow<TfmInneRap> w;
+    static core::SingleWindow<TfmInneRap> w({.escapeCloses = true});
     return w;
 }
 

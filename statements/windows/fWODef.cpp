@@ -26,7 +26,7 @@ using older::TdmWydruki;
 namespace {
 
 core::SingleWindow<TfmWODef>& theTfmWODef() {
-    static core::SingleWindow<TfmWODef> w;
+    static core::SingleWindow<TfmWODef> w({.escapeCloses = true});
     return w;
 }
 

@@ -30,6 +30,7 @@ core::SingleWindow<TfmPrzelWK>& theTfmPrzelWK() {
     static core::SingleWindow<TfmPrzelWK> w([] {
         core::SingleWindowOptions o;
         o.maximizeWhenActivated = true;
+        o.escapeCloses = true;
         // The entry window reopens the payee set for its own payee: the list
         // reads its rows again each time it becomes active.
         o.activated = [] {
