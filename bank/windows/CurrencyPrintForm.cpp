@@ -27,7 +27,7 @@ void addPeriodEdits(QWidget* window, QVBoxLayout* outer, widgets::DateEdit*& fro
 void addPrintButtons(QWidget* window, QVBoxLayout* outer, widgets::DateEdit* from, widgets::DateEdit* to,
                      QPushButton*& print, QPushButton*& exit) {
     auto* buttons = new QHBoxLayout;
-    print = widgets::button(window, QStringLiteral("&Wydruk"), "btnWydruk");
+    print = widgets::button(window, QStringLiteral("Wy&druk"), "btnWydruk");
     exit = widgets::button(window, QStringLiteral("&Wyjscie"), "btnWyjscie");
     buttons->addWidget(print);
     buttons->addWidget(exit);

@@ -97,7 +97,7 @@ TfmDokKs::TfmDokKs() {
     left->addWidget(unpost_);
     left->addWidget(notes_);
 
-    post_ = widgets::button(this, QStringLiteral("&Zaksięguj"), "btnZaksieguj");
+    post_ = widgets::button(this, QStringLiteral("Za&księguj"), "btnZaksieguj");
     list_ =
         widgets::button(this, QStringLiteral("Pokaz dokumenty niezaksięgowane"), "btnPokazNiezaksiegowane");
     close_ = widgets::button(this, QStringLiteral("Zamknij miesiąc"), "btnZamknijMc");

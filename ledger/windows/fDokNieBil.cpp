@@ -50,7 +50,7 @@ TfmDokNieBil::TfmDokNieBil(const QString& source)
     grid_->setReadOnly(true);
     grid_->setDataSet(documents_.get());
     root->addWidget(grid_, 1);
-    btnWydruk = widgets::button(this, QStringLiteral("&Wydruk"), "btnWydruk");
+    btnWydruk = widgets::button(this, QStringLiteral("Wy&druk"), "btnWydruk");
     btnWyjscie = widgets::button(this, QStringLiteral("&Wyjscie"), "btnWyjscie");
     connect(btnWydruk, &QPushButton::clicked, this, &TfmDokNieBil::WydrukClick);
     connect(btnWyjscie, &QPushButton::clicked, this, &QWidget::close);

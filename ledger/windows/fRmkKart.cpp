@@ -275,8 +275,8 @@ TfmRmkKart::TfmRmkKart() {
     add(itemButtons, QStringLiteral("Popraw"), "btnPopraw", &TfmRmkKart::btnPoprawClick);
     add(itemButtons, QStringLiteral("&Kasuj "), "btnKasuj", &TfmRmkKart::btnKasujClick);
     add(itemButtons, QStringLiteral("&Obliczanie potrąceń"), "btnOblicz", &TfmRmkKart::btnObliczClick);
-    add(itemButtons, QStringLiteral("&Nota do FK"), "btnNota", &TfmRmkKart::btnNotaClick);
-    add(itemButtons, QStringLiteral("&Wydruk potrąceń"), "btnWydruk", &TfmRmkKart::btnWydrukClick);
+    add(itemButtons, QStringLiteral("Nota do &FK"), "btnNota", &TfmRmkKart::btnNotaClick);
+    add(itemButtons, QStringLiteral("Wydruk pot&rąceń"), "btnWydruk", &TfmRmkKart::btnWydrukClick);
     add(itemButtons, QStringLiteral("Sumy kont"), "btnSumyKont", &TfmRmkKart::btnSumyKontClick);
     add(itemButtons, QStringLiteral("Przenieś stany do nowego miesiąca"), "btnPrzenies",
         &TfmRmkKart::btnPrzeniesClick);

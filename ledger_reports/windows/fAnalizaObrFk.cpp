@@ -83,7 +83,7 @@ TfmAnalizaObrFk::TfmAnalizaObrFk(QWidget* parent)
     top->addWidget(new QLabel(QStringLiteral("-"), this));
     top->addWidget(edData2);
     btnKonfiguracja = widgets::button(this, QStringLiteral("&Konfiguracja"), "btnKonfiguracja");
-    btnWydruk = widgets::button(this, QStringLiteral("&Wydruk"), "btnWydruk");
+    btnWydruk = widgets::button(this, QStringLiteral("Wy&druk"), "btnWydruk");
     btnXLS = widgets::button(this, QStringLiteral("XLS"), "btnXLS");
     QPushButton* exit = widgets::button(this, QStringLiteral("&Wyjscie"), "btnWyjscie");
     btnWydruk->setEnabled(false);

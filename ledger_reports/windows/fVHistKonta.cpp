@@ -271,7 +271,7 @@ QWidget* TfmVHistKonta::buildPeriodTab() {
     auto* v = new QVBoxLayout(page);
     auto* top = new QHBoxLayout;
     AddHistoryDateRange(page, top, edOd, edDo);
-    btnPokaz = widgets::button(page, QStringLiteral("&Pokaż"), "btnPokaz");
+    btnPokaz = widgets::button(page, QStringLiteral("Poka&ż"), "btnPokaz");
     connect(edOd, &QLineEdit::returnPressed, edDo, qOverload<>(&QWidget::setFocus));
     connect(edDo, &QLineEdit::returnPressed, btnPokaz, qOverload<>(&QWidget::setFocus));
     connect(btnPokaz, &QPushButton::clicked, this, &TfmVHistKonta::ShowPeriod);
@@ -354,7 +354,7 @@ QWidget* TfmVHistKonta::buildConfirmationTab() {
     edStanNaDzien = new widgets::DateEdit(page);
     edStanNaDzien->setObjectName(QStringLiteral("edStanNaDzien"));
     top->addWidget(edStanNaDzien);
-    btnObliczenia = widgets::button(page, QStringLiteral("&Obliczenia"), "btnObliczenia");
+    btnObliczenia = widgets::button(page, QStringLiteral("Ob&liczenia"), "btnObliczenia");
     connect(btnObliczenia, &QPushButton::clicked, this, &TfmVHistKonta::ComputeBreakdown);
     top->addWidget(btnObliczenia);
     btnDrukPotw = widgets::button(page, QStringLiteral("Wy&druk"), "btnDrukPotw");

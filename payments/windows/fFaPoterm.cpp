@@ -152,7 +152,7 @@ TfmFaPoterm::TfmFaPoterm() {
         widgets::button(this, QStringLiteral("Przygotowanie danych"), QStringLiteral("btnPrzygotowanie"));
     connect(btnPrepare_, &QPushButton::clicked, this, [this] { btnPrzygotowanieClick(); });
     buttons->addWidget(btnPrepare_);
-    btnPrint_ = widgets::button(this, QStringLiteral("&Wydruk"), QStringLiteral("btnWydruk"));
+    btnPrint_ = widgets::button(this, QStringLiteral("Wy&druk"), QStringLiteral("btnWydruk"));
     connect(btnPrint_, &QPushButton::clicked, this, [this] { btnWydrukClick(); });
     buttons->addWidget(btnPrint_);
     btnTable_ = widgets::button(this, QStringLiteral("TABELA"), QStringLiteral("btnTabela"));

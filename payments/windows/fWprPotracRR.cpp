@@ -143,7 +143,7 @@ TfmWprPotracRR::TfmWprPotracRR()
     connect(grid_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { widgets::ToggleSortByColumn(invoices_->list(), column, true, *grid_); });
 
-    btnWydruk_ = widgets::button(this, QStringLiteral("&Wydruk potrąceń"), "btnWydruk");
+    btnWydruk_ = widgets::button(this, QStringLiteral("Wy&druk potrąceń"), "btnWydruk");
     auto* btnWyjscie = widgets::button(this, QStringLiteral("&Wyjscie"), "btnWyjscie");
     root->addLayout(widgets::buttonRow({btnWydruk_, btnWyjscie}));
     btnWydruk_->setVisible(!deductions::RequiresBookedInvoice());

@@ -106,7 +106,7 @@ TfmWydrRoznice::TfmWydrRoznice() {
 
     auto* buttons = new QHBoxLayout;
     main->addLayout(buttons);
-    QPushButton* print = widgets::button(this, QStringLiteral("&Wydruk"), QStringLiteral("btnWydruk"));
+    QPushButton* print = widgets::button(this, QStringLiteral("Wy&druk"), QStringLiteral("btnWydruk"));
     connect(print, &QPushButton::clicked, this, [this] { btnWydrukClick(); });
     buttons->addWidget(print);
     QPushButton* exit = widgets::button(this, QStringLiteral("&Wyjscie"), QStringLiteral("btnWyjscie"));

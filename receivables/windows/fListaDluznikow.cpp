@@ -185,7 +185,7 @@ TfmListaDluznikow::TfmListaDluznikow() : list_(core::dmBazaFB().IBDatabaseZORV()
         return b;
     };
     add(QStringLiteral("Wykaz faktur"), "btnWykaz", [this] { OpenInvoices(InvoicesBy::Button); });
-    add(QStringLiteral("&Wydruk"), "btnWydruk", [this] { Print(); });
+    add(QStringLiteral("Wy&druk"), "btnWydruk", [this] { Print(); });
     add(QStringLiteral("Eksport do XLS"), "btnXls", [this] { ExportXls(); });
     QPushButton* confirm = add(QStringLiteral("Potw. salda"), "btnPotw", [this] { ConfirmBalance(); });
     QPushButton* bulk =

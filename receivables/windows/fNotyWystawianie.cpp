@@ -157,7 +157,7 @@ TfmNotyWystawianie::TfmNotyWystawianie(TdmNotyOdsetkowe& module, QWidget* parent
     QPushButton* date = widgets::button(this, QStringLiteral("Zmiana daty"), "btnZmianaDaty");
     btnIssue_ = widgets::button(this, QStringLiteral("&Zaksięgowanie noty"), "btnZaksieguj");
     btnCancel_ = widgets::button(this, QStringLiteral("&Anulowanie noty"), "btnAnuluj");
-    QPushButton* print = widgets::button(this, QStringLiteral("&Wydruk noty"), "btnWydrukNoty");
+    QPushButton* print = widgets::button(this, QStringLiteral("Wydruk no&ty"), "btnWydrukNoty");
     QPushButton* summary = widgets::button(this, QStringLiteral("Wy&Druk zestawienia"), "btnZestawienie");
     QPushButton* calc = widgets::button(this, QStringLiteral("Obliczanie odsetek"), "btnObliczanie");
     QPushButton* xls = widgets::button(this, QStringLiteral("Eksport do XLS"), "btnEksport");

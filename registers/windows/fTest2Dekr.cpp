@@ -58,7 +58,7 @@ TfmTest2Dekr::TfmTest2Dekr(QWidget* parent) : QWidget(parent) {
     grid_->setReadOnly(true);
     layout->addWidget(grid_, 1);
     auto* buttons = new QHBoxLayout;
-    auto* print = widgets::button(this, QStringLiteral("&Wydruk"), "btnWydruk");
+    auto* print = widgets::button(this, QStringLiteral("Wy&druk"), "btnWydruk");
     auto* close = widgets::button(this, QStringLiteral("&Wyjscie"), "btnWyjscie");
     buttons->addWidget(print);
     buttons->addWidget(close);

@@ -44,19 +44,7 @@ const QStringList kNeedTheirCaller = {
 
 // Windows that still underline one letter twice: each is to be mended and
 // taken off the list (the test fails for a listed window that passes).
-const QStringList kLettersStillTwice = {
-    "ShowInterestNotes", "TdmPrzelewy.ShowArchivedTransfers",
-
-    "TfmAnalizaObrFk",   "TfmDokKs",
-    "TfmDokNieBil",      "TfmExportDoBanku",
-    "TfmFaPoterm",       "TfmListaDluznikow",
-    "TfmRmkKart",        "TfmTest2Dekr",
-    "TfmVHistKonta",     "TfmVat27",
-    "TfmVatUE",          "TfmWprPotracRR",
-    "TfmWycWaluta",      "TfmWydrRoznice",
-    "TfmZestPBank",      "TfrmWydrRapBank",
-
-};
+const QStringList kLettersStillTwice = {};
 
 QVariantList argumentsFor(const QString& window) {
     static const QMap<QString, QVariantList> args = {
@@ -264,6 +252,13 @@ TEST_F(SmallScreen, EscapeClosesTheWindowsItClosesWhereverTheKeyboardIs) {
         {"TfmDok_kasy", {}},
         {"TfrmRaportBankowy", {2}},
         {"TfmKPPLATY", {}},
+        {"TfmViewQuery",
+         {QStringList{QStringLiteral("SELECT REJ, NAZWA FROM REJESTRY")}, QVariantMap(),
+          QStringLiteral("Rejestry"), QStringList()}},
+        {"TfmTabSQL", {}},
+        {"TfrmBoBank", {}},
+        {"TfmWODef", {}},
+        {"TfmPrzelWK", {}},
     };
     testsupport::MenuRoad road(dm(), month_);
     QMdiArea* mdi = road.window().mdiArea();

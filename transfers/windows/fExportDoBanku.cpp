@@ -186,7 +186,7 @@ TfmExportDoBanku::TfmExportDoBanku(QWidget* parent)
     auto* clear = widgets::button(this, QStringLiteral("&Odznacz"), "btnOdznacz");
     auto* change = widgets::button(this, QStringLiteral("Zmień &Bank"), "btnZmienBank");
     auto* create = widgets::button(this, QStringLiteral("&Tworzenie pliku do banku"), "BitBtn1");
-    auto* summary = widgets::button(this, QStringLiteral("&Wydruk zestawienia"), "btnZestawienie");
+    auto* summary = widgets::button(this, QStringLiteral("Wy&druk zestawienia"), "btnZestawienie");
     auto* exit = widgets::button(this, QStringLiteral("&Wyjscie"), "btnWyjscie");
     root->addLayout(widgets::buttonRow({select, clear, change, create, summary, exit}));
     result_ = new QLabel(this);

@@ -121,7 +121,7 @@ TfmPrzelPrzeg::TfmPrzelPrzeg(TdmPrzelewy& dm, int mode, QWidget* parent)
 
     btnDrukuj_ = widgets::button(this, QStringLiteral("Wy&druk przelewu"), "btnDrukuj");
     auto* remove = widgets::button(this, QStringLiteral("&Skasuj przelew"), "btnSkasuj");
-    btnSkasujOkres_ = widgets::button(this, QStringLiteral("&Skasuj przelewy z okresu"), "btnSkasujOkres");
+    btnSkasujOkres_ = widgets::button(this, QStringLiteral("Skasuj przelewy z &okresu"), "btnSkasujOkres");
     auto* summary = widgets::button(this, QStringLiteral("Wydruk zestawienia"), "btnZestawienie");
     root->addLayout(widgets::buttonRow({btnDrukuj_, remove, btnSkasujOkres_, summary}));
 

@@ -69,7 +69,7 @@ TfmZestPBank::TfmZestPBank(const QVariantList& args, QWidget* parent) : QWidget(
     g.FormCommand.clear();
     g.PickListQuery.clear();
 
-    auto* print = widgets::button(this, QStringLiteral("&Wydruk zestawienia"), "btnWydruk");
+    auto* print = widgets::button(this, QStringLiteral("Wy&druk zestawienia"), "btnWydruk");
     auto* exit = widgets::button(this, QStringLiteral("&Wyjście"), "btnWyjscie");
     root->addLayout(widgets::buttonRow({print, exit}));
     connect(print, &QPushButton::clicked, this, [this] { PrintClick(); });

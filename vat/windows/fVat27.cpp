@@ -77,7 +77,7 @@ TfmVat27::TfmVat27() {
     root->addWidget(widgets::boxOf(rgMc_));
     root->addWidget(widgets::boxOf(rg1_));
     root->addWidget(widgets::boxOf(rgWgDaty_));
-    QPushButton* print = widgets::button(this, QStringLiteral("&Wydruk deklaracji"), "btnWydruk");
+    QPushButton* print = widgets::button(this, QStringLiteral("Wy&druk deklaracji"), "btnWydruk");
     QPushButton* xml = widgets::button(this, QStringLiteral("Przygotuj do XML"), "btnXml");
     QPushButton* close = widgets::button(this, QStringLiteral("&Wyjscie"), "BitBtn2");
     root->addLayout(widgets::buttonRow({print, xml, close}));

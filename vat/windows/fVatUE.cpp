@@ -67,7 +67,7 @@ TfmVatUE::TfmVatUE() {
     form->addRow(QStringLiteral("Rejestr usług"), edit1_);
     root->addLayout(form);
     QPushButton* compute = widgets::button(this, QStringLiteral("Obliczenia"), "btnObliczenia");
-    print_ = widgets::button(this, QStringLiteral("&Wydruk deklaracji"), "btnWydruk");
+    print_ = widgets::button(this, QStringLiteral("Wy&druk deklaracji"), "btnWydruk");
     view_ = widgets::button(this, QStringLiteral("Przeglądanie danych"), "btnPrzeglad");
     QPushButton* payer = widgets::button(this, QStringLiteral("Dane platnika"), "btnPlatnik");
     QPushButton* close = widgets::button(this, QStringLiteral("&Wyjscie"), "BitBtn2");

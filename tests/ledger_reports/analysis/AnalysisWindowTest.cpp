@@ -101,7 +101,7 @@ TEST_F(AnalysisWindow, FieldsAndLevelsGiveTheGroupedResultItsTotalsAndItsPrintou
     EXPECT_EQ(w->edSumaMA->text(), QStringLiteral("79.99"));
 
     // Grouped: the analysis printout, its list made from the result.
-    typing::pressButton(QStringLiteral("&Wydruk"), w);
+    typing::pressButton(QStringLiteral("Wy&druk"), w);
     ASSERT_NE(ledger_reports::TfmWydr3::instance(), nullptr);
     EXPECT_EQ(ledger_reports::TfmWydr3::instance()->grid->rowCount(), 3);
     ledger_reports::TfmWydr3::instance()->close();
@@ -115,7 +115,7 @@ TEST_F(AnalysisWindow, FieldsAndLevelsGiveTheGroupedResultItsTotalsAndItsPrintou
     }
     EXPECT_TRUE(items(w->lbPoziomy).isEmpty());
     typing::pressButton(QStringLiteral("Pokaz wyniki"), w);
-    typing::pressButton(QStringLiteral("&Wydruk"), w);
+    typing::pressButton(QStringLiteral("Wy&druk"), w);
     EXPECT_NE(printing::TfmQryWydruk::instance(), nullptr);
     EXPECT_EQ(ledger_reports::TfmWydr3::instance(), nullptr);
 

@@ -128,7 +128,7 @@ TEST_F(DifferencesTest, MonthArrangementsCarryTheTitleAndTheirSums) {
         reportNames.clear();
         w.RGRodzajWydruku()->button(c.kind)->click();
         w.RGSort()->button(c.sort)->click();
-        press(w, QStringLiteral("&Wydruk"));
+        press(w, QStringLiteral("Wy&druk"));
         ASSERT_EQ(printed.size(), 1) << ui().messages().join(u'|').toStdString();
         EXPECT_EQ(reportNames.first(), QString::fromLatin1(c.layout));
         EXPECT_TRUE(printed.first().contains(title));
@@ -145,7 +145,7 @@ TEST_F(DifferencesTest, InvoiceFooterOnlyUnderAnInvoiceOfTwoPayments) {
     TfmWydrRoznice& w = window("RK_WAL");
     w.RGRodzajWydruku()->button(2)->click();
     w.RGSort()->button(0)->click();
-    press(w, QStringLiteral("&Wydruk"));
+    press(w, QStringLiteral("Wy&druk"));
     ASSERT_EQ(printed.size(), 1);
     EXPECT_TRUE(printed.first().contains(QStringLiteral("--------------- Suma faktury----------FE 1==")));
     EXPECT_FALSE(printed.first().contains(QStringLiteral("Suma faktury----------FE 2")));
@@ -157,7 +157,7 @@ TEST_F(DifferencesTest, NoCurrencyPaymentOnTheSideSaysSoPaymentsOfOtherMonthsPri
     TfmWydrRoznice& w = window("RK_WAL");
     // Payables hold no currency payment at all.
     w.RGStrona()->button(1)->click();
-    press(w, QStringLiteral("&Wydruk"));
+    press(w, QStringLiteral("Wy&druk"));
     EXPECT_EQ(ui().messages(), QStringList{"Brak danych "});
     EXPECT_TRUE(printed.isEmpty());
     // Receivables in June: payments exist, none in the month.
@@ -167,7 +167,7 @@ TEST_F(DifferencesTest, NoCurrencyPaymentOnTheSideSaysSoPaymentsOfOtherMonthsPri
     for (int kind : {0, 3}) {
         printed.clear();
         w.RGRodzajWydruku()->button(kind)->click();
-        press(w, QStringLiteral("&Wydruk"));
+        press(w, QStringLiteral("Wy&druk"));
         ASSERT_EQ(printed.size(), 1);
         EXPECT_FALSE(printed.first().contains(QStringLiteral("EUR")));
         EXPECT_TRUE(printed.first().contains(QStringLiteral("ZA MIESIĄC Czerwiec")));
@@ -182,13 +182,13 @@ TEST_F(DifferencesTest, ChosenContractorsAndOneCurrencyFilterThePrintout) {
     w.RGKontrahent()->button(1)->click();
     // Cancelled: nothing printed, nothing said.
     ui().answerModal([](QDialog&) { return int(QDialog::Rejected); });
-    press(w, QStringLiteral("&Wydruk"));
+    press(w, QStringLiteral("Wy&druk"));
     EXPECT_TRUE(printed.isEmpty());
     ui().answerModal([this](QDialog&) {
         dm().ChosenValues = QStringList{"20"};
         return int(QDialog::Accepted);
     });
-    press(w, QStringLiteral("&Wydruk"));
+    press(w, QStringLiteral("Wy&druk"));
     ASSERT_EQ(printed.size(), 1);
     EXPECT_TRUE(printed.first().contains(QStringLiteral("Beta")));
     EXPECT_FALSE(printed.first().contains(QStringLiteral("Alfa")));
@@ -197,7 +197,7 @@ TEST_F(DifferencesTest, ChosenContractorsAndOneCurrencyFilterThePrintout) {
     w.RGKontrahent()->button(0)->click();
     w.RGWaluta()->button(1)->click();
     w.cbWaluta()->setCurrentText(QStringLiteral("EUR"));
-    press(w, QStringLiteral("&Wydruk"));
+    press(w, QStringLiteral("Wy&druk"));
     ASSERT_EQ(printed.size(), 1);
     EXPECT_TRUE(printed.first().contains(QStringLiteral("Alfa")));
     EXPECT_FALSE(printed.first().contains(QStringLiteral("Beta")));
@@ -229,7 +229,7 @@ TEST_F(RevaluationTest, OpenInvoicesAtTheRateOfTheDayAndTheCurrenciesWithoutOne)
     TfmWydrRoznice& w = window("RK_WALROK");
     EXPECT_TRUE(w.revaluation());
     EXPECT_EQ(w.DataPrzeszacowania()->date(), d(3, 31));
-    press(w, QStringLiteral("&Wydruk"));
+    press(w, QStringLiteral("Wy&druk"));
     // USD has a rate of another day only: named before the printout.
     ASSERT_EQ(ui().messages().size(), 1);
     EXPECT_TRUE(ui().messages().first().contains(QStringLiteral("USD")));
@@ -253,7 +253,7 @@ TEST_F(RevaluationTest, OpenInvoicesAtTheRateOfTheDayAndTheCurrenciesWithoutOne)
     w.RGWaluta()->button(1)->click();
     w.cbWaluta()->setCurrentText(QStringLiteral("EUR"));
     w.RGRodzajWydruku()->button(1)->click();
-    press(w, QStringLiteral("&Wydruk"));
+    press(w, QStringLiteral("Wy&druk"));
     EXPECT_TRUE(ui().messages().isEmpty());
     ASSERT_EQ(printed.size(), 1);
     EXPECT_TRUE(printed.first().contains(QStringLiteral("10 Alfa 1 000.00 4 300.00 4 500.00 0.00 200.00")))

@@ -333,7 +333,7 @@ TEST_F(OverdueTest, ListingTotalsEachCurrencyApart) {
     for (int sort : {0, 1}) {
         printed.clear();
         w.RGSort()->button(sort)->click();
-        press(w, QStringLiteral("&Wydruk"));
+        press(w, QStringLiteral("Wy&druk"));
         ASSERT_EQ(printed.size(), 1);
         const QString& text = printed.first();
         EXPECT_TRUE(text.contains(QStringLiteral("NALEŻNOŚCI")));
@@ -409,7 +409,7 @@ TEST_F(OverdueTest, SpreadsheetInsteadOfThePrintoutOrReportedFailure) {
     };
     const QString target = folder() + QStringLiteral("/xls");
     exportTo(target, true);
-    press(w, QStringLiteral("&Wydruk"));
+    press(w, QStringLiteral("Wy&druk"));
     EXPECT_TRUE(printed.isEmpty());
     const QStringList files = QDir(target).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1) << ui().messages().join(u'|').toStdString();
@@ -422,7 +422,7 @@ TEST_F(OverdueTest, SpreadsheetInsteadOfThePrintoutOrReportedFailure) {
     blocker.close();
     ui().clear();
     exportTo(folder() + QStringLiteral("/plik/xls"), false);
-    press(w, QStringLiteral("&Wydruk"));
+    press(w, QStringLiteral("Wy&druk"));
     EXPECT_EQ(ui().messages().size(), 1);
     EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("/plik/xls")));
 }
@@ -465,7 +465,7 @@ TEST_F(DemandTest, OneLetterPerContractorWithATotalPerCurrency) {
     press(w, QStringLiteral("Przygotowanie danych"));
     w.edOperator()->setText(QStringLiteral("Jan Nowak"));
     ui().answer(core::Answer::No);
-    press(w, QStringLiteral("&Wydruk"));
+    press(w, QStringLiteral("Wy&druk"));
     EXPECT_EQ(ui().texts(core::ScriptedInteraction::Kind::Question),
               QStringList{"Czy wykorzystać na formularzu podpisy definiowane?"});
     ASSERT_EQ(printed.size(), 1);

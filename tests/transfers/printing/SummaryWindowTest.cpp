@@ -89,7 +89,7 @@ TEST_F(SummaryWindows, BankSummaryOfTheExportWindowsFileAndOperator) {
     transfer(1, QStringLiteral("P24/00001"), 110, "10.00", exported("P1410.PLI", "JANEK", "Mój plik"));
     transfer(2, QStringLiteral("P24/00002"), 110, "20.00", exported("P1410.PLI", "OLA", "Plik Oli"));
     transfer(3, QStringLiteral("P24/00003"), 110, "30.00", exported("P1409.PLI", "JANEK", "Inny plik"));
-    // As "&Wydruk zestawienia" of the export window opens it, "Operatora" chosen there.
+    // As "Wy&druk zestawienia" of the export window opens it, "Operatora" chosen there.
     core::g().PickListQuery = QStringLiteral("ZP");
     core::g().RangeDateFrom = QDate(2024, 5, 14);
     ASSERT_TRUE(core::OpenMenuWindow(QStringLiteral("TfmZestPBank"),
