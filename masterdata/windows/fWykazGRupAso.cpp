@@ -174,6 +174,12 @@ void TfmWykazGRupAso::afterOpen() {
                       ? palette().color(QPalette::ToolTipBase)
                       : QColor(Qt::white);
         if (editor_.table() == u"SLOW_IH" && ds.field(i).name == u"OPIS") ds.field(i).displayWidth = 25;
+        // The promotion flag of a product group reads as a word, not a number.
+        if (editor_.table() == u"GRUPYAS" &&
+            ds.field(i).name.compare(QStringLiteral("CZY_PROM"), Qt::CaseInsensitive) == 0)
+            ds.field(i).onGetText = [](const fb::Value& v) {
+                return v.toInt() != 0 ? QStringLiteral("Tak") : QStringLiteral(" ");
+            };
         cols << c;
     }
     grid_->setColumns(cols);

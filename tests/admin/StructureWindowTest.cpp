@@ -53,6 +53,21 @@ TEST_F(StructureWindow, TheTableCheckWithoutTickedBoxesStillGrantsMarksTheYearAn
 // told until the administrator's table check has added its columns.
 TEST_F(StructureWindow, ABatchModeSwitchedOnLaterIsToldUntilTheTableCheckRuns) {
     core::g().ActiveMonth = QStringLiteral("05") + QString::number(QDate::currentDate().year());
+    // A database made with the batch mode off: no batch column in ZAPLATY,
+    // nor the procedures that read it.
+    core::setProfileValue(QStringLiteral("StatementBatchMode"), 0);
+    for (const QString& p :
+         rows(db(), QStringLiteral("SELECT DISTINCT TRIM(RDB$DEPENDENT_NAME) FROM "
+                                   "RDB$DEPENDENCIES WHERE RDB$DEPENDED_ON_NAME = 'ZAPLATY' "
+                                   "AND RDB$FIELD_NAME = 'PACZKA_WB' AND RDB$DEPENDENT_TYPE = 5")))
+        exec(QStringLiteral("DROP PROCEDURE ") + p);
+    for (const QString& ix : rows(db(), QStringLiteral("SELECT DISTINCT TRIM(S.RDB$INDEX_NAME) FROM "
+                                                       "RDB$INDEX_SEGMENTS S JOIN RDB$INDICES I ON "
+                                                       "I.RDB$INDEX_NAME = S.RDB$INDEX_NAME WHERE "
+                                                       "I.RDB$RELATION_NAME = 'ZAPLATY' AND "
+                                                       "S.RDB$FIELD_NAME = 'PACZKA_WB'")))
+        exec(QStringLiteral("DROP INDEX \"") + ix + u'"');
+    exec(QStringLiteral("ALTER TABLE ZAPLATY DROP PACZKA_WB"));
     ASSERT_TRUE(rows(db(), QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = "
                                           "'ZAPLATY' AND RDB$FIELD_NAME = 'PACZKA_WB'"))
                     .isEmpty());

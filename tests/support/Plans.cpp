@@ -214,6 +214,11 @@ QStringList historyScans(fb::Database& db, fb::Transaction& tr, const QStringLis
             findings << label + QStringLiteral(": not prepared: ") + firstLine(QString::fromUtf8(e.what()));
             continue;
         }
+        // The approval guard of the bank settings withdraws every approved
+        // transfer not yet sent, which is a scan by nature; its trigger fires
+        // on every settings write, but the scan runs only when a setting that
+        // goes into the bank files changes.
+        if (item.kind == Item::Trigger && item.name == u"TRG_PARAMETRY_ZATW") continue;
         for (const QString& t : fullScans(plan))
             if (growsWithHistory(t)) findings << label + QStringLiteral(": ") + t;
         for (const QString& ix : fullIndexScans(plan)) {

@@ -86,6 +86,14 @@ core::Decimal amountOfText(const QString& text, int scale) {
     return d->rescaled(scale);
 }
 
+// The net part of a gross amount (both in units of the same scale) at a rate
+// in percent, rounded half away from zero.
+qint64 NetOfGross(qint64 gross, int rate) {
+    const qint64 den = 100 + rate;
+    const qint64 num = gross * 100;
+    return (2 * num + (num < 0 ? -den : den)) / (2 * den);
+}
+
 // The quantity as the reading takes it: 0 when it is no number.
 core::Decimal quantityOfText(const QString& text) {
     const auto d = core::Decimal::parse(text.trimmed());
@@ -240,6 +248,9 @@ KsefLine invoiceLineOf(const XmlNode& w) {
         if (n.contains(QStringLiteral("P_9A"))) l.price = textOf(x);
         // P_11A (gross) and P_11Vat stand beside the net; they never replace it.
         if (n == u"P_11") l.net = textOf(x);
+        if (n == u"P_9B") l.grossPrice = textOf(x);
+        if (n == u"P_11A") l.gross = textOf(x);
+        if (n == u"P_11Vat") l.vatAmount = textOf(x);
         if (n == u"P_12") l.rateText = textOf(x);
         if (n == u"GTU") l.gtu = textOf(x);
     }
@@ -536,7 +547,27 @@ bool KsefSession::saveLine(const KsefInvoice& invoice, const KsefLine& l) {
     }
     const auto [vatCode, rate] = *rateOf;
     // VAT = net × rate / 100, rounded to the cent halves away from zero.
-    const core::Decimal vat = core::Decimal(net.unscaled() * rate, 6).rescaled(2);
+    core::Decimal vat = core::Decimal(net.unscaled() * rate, 6).rescaled(2);
+    if (l.net.isEmpty() && !l.gross.isEmpty()) {
+        // A line priced from gross carries no net of its own: the net is the
+        // gross less its VAT, given by the file or taken out at the rate.
+        try {
+            const core::Decimal gross = amountOfText(l.gross, 2);
+            const core::Decimal given =
+                l.vatAmount.isEmpty() ? core::Decimal() : amountOfText(l.vatAmount, 2);
+            vat = l.vatAmount.isEmpty()
+                      ? core::Decimal(gross.unscaled() - NetOfGross(gross.unscaled(), rate), 2)
+                      : given;
+            net = core::Decimal(gross.unscaled() - vat.unscaled(), 2).rescaled(4);
+            if (l.price.isEmpty() && !l.grossPrice.isEmpty())
+                price = core::Decimal(NetOfGross(amountOfText(l.grossPrice, 4).unscaled(), rate), 4);
+        } catch (const core::ConversionError& e) {
+            const QString text = QString::fromUtf8(e.what());
+            core::interaction().message(text);
+            addLogLine(now() + u' ' + what + QStringLiteral(": ") + text);
+            return false;
+        }
+    }
     const QString itemId = l.itemId.trimmed();
     const QString nameKey = l.name.left(40).toUpper();
 

@@ -68,7 +68,10 @@ struct KsefLine {
     QString name;                 // P_7
     QString unit;                 // P_8A
     QString quantity, price, net; // P_8B, P_9A, P_11
-    QString rateText;             // P_12
+    // A line priced from gross: P_9B, P_11A and (FA(3)) P_11Vat; the net is
+    // then worked out from them.
+    QString grossPrice, gross, vatAmount;
+    QString rateText; // P_12
     QString gtu;
     // The invoice's texts as read before the line.
     QString nip, invoiceNumber, issueDate, account, paymentForm;

@@ -255,7 +255,8 @@ TEST_F(ProductGroups, ThePromotionFlagIsStoredOnlyWhereGroupsAreNumbered) {
     for (const Case& c : cases) {
         exec(QStringLiteral("DELETE FROM GRUPYAS"));
         group(QStringLiteral("001"), QStringLiteral("Pierwsza"));
-        exec(QStringLiteral("UPDATE GRUPYAS SET CZY_PROM=0"));
+        group(QStringLiteral("002"), QStringLiteral("Druga"));
+        exec(QStringLiteral("UPDATE GRUPYAS SET CZY_PROM=IIF(GRUPA='002', 1, 0)"));
         core::setProfileOption(QStringLiteral("UsesProductCollections"), c.numbered);
         int result = -1;
         ui().answerModal([&](QDialog& d) {
@@ -270,6 +271,9 @@ TEST_F(ProductGroups, ThePromotionFlagIsStoredOnlyWhereGroupsAreNumbered) {
             }
             EXPECT_GE(name, 0);
             EXPECT_GE(promotion, 0);
+            // The flag reads as a word: "Tak" where set, a blank where not.
+            EXPECT_EQ(model->data(model->index(0, promotion)).toString(), QStringLiteral(" "));
+            EXPECT_EQ(model->data(model->index(1, promotion)).toString(), QStringLiteral("Tak"));
             EXPECT_TRUE(model->setData(model->index(0, name), QStringLiteral("Promocyjna")));
             EXPECT_TRUE(model->setData(model->index(0, promotion), 1));
             w.findChild<QPushButton*>(QStringLiteral("btnWyjscie"))->click();

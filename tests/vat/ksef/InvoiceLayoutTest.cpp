@@ -197,6 +197,25 @@ TEST_F(KsefPublished, AFileThatGivesNotEveryLineStaysAndTheReasonIsTold) {
         << ui().messages().at(0).toStdString();
 }
 
+// A line priced from gross (unit price P_9B, value P_11A, no net) is written
+// with the net taken out of the gross at its rate.
+TEST_F(KsefPublished, ALinePricedFromGrossIsWrittenWithItsNet) {
+    const QString fa2 = QString::fromUtf8(invoiceFixture(QStringLiteral("fa2_zakup.xml")));
+    const QString grossOnly =
+        QString(fa2).replace(QRegularExpression(QStringLiteral("<P_9A>1.55</P_9A>\\s*<P_11>15.50</P_11>")),
+                             QStringLiteral("<P_9B>1.907</P_9B>"));
+    ASSERT_NE(grossOnly, fa2);
+    EXPECT_EQ(schemaErrorsOf(grossOnly.toUtf8(), QStringLiteral("FA2/schemat_FA(2)_v1-0E.xsd")), QString());
+    placeInvoice(grossOnly);
+    KsefSession s;
+    s.open();
+    s.fetchOrRead();
+    EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
+    EXPECT_EQ(ksefRows({QStringLiteral("WARTOSC"), QStringLiteral("PODATEK"), QStringLiteral("CENA")},
+                       QStringLiteral("WHERE LP = 1")),
+              QStringList{QStringLiteral("15.50 3.57 1.55")});
+}
+
 TEST_F(KsefPublished, AnInvoiceUnderAnotherNameIsNamedNotRead) {
     QDir().mkpath(vat::ksef::KsefFolder() + QStringLiteral("in"));
     QFile other(vat::ksef::KsefFolder() + QStringLiteral("in/faktura_maj.xml"));

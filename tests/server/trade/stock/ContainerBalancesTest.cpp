@@ -158,7 +158,7 @@ TEST_F(ContainerBalances, CardAndDeliveryPlaces) {
          {},
          {placed.c_str(), unplaced.c_str(), place, placeKey},
          {},
-         "SELECT NR_WZ, NR FROM P_ZWROTPOJ2024(1)",
+         "SELECT NR_WZ, NR FROM P_ZWROTPOJ2024(1) ORDER BY NR_WZ",
          {"WZ2|3", "WZ3|0"}},
         {"the card of a delivery place",
          {},
