@@ -187,6 +187,7 @@ std::vector<std::pair<QString, fb::ColumnKind>> TDictionaryEditor::tableColumns(
     q.setSql(QStringLiteral("SELECT * FROM ") + quoted(table_));
     q.prepare();
     std::vector<std::pair<QString, fb::ColumnKind>> cols;
+    cols.reserve(static_cast<size_t>(q.fieldCount()));
     for (int i = 0; i < q.fieldCount(); ++i)
         cols.emplace_back(q.fieldInfo(i).name, fb::columnKind(q.fieldInfo(i)));
     return cols;

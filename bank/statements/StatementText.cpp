@@ -48,7 +48,7 @@ std::optional<QDate> compactDate(const QString& text) {
 // An amount field as its digits: quotes may enclose it, never stand inside
 // it ("1"2"3" is no 123), so only an enclosing pair is taken off.
 QString amountField(const QString& raw) {
-    const QString t = raw.trimmed();
+    QString t = raw.trimmed();
     if (t.size() >= 2 && t.startsWith(u'"') && t.endsWith(u'"')) return t.mid(1, t.size() - 2);
     return t;
 }

@@ -34,7 +34,7 @@ QDate ZeroDate() {
 ConversionError::ConversionError(const QString& text) : std::runtime_error(text.toStdString()) {}
 
 QDateTime ParseDateText(const QString& text) {
-    const QDateTime none(ZeroDate(), QTime(0, 0));
+    QDateTime none(ZeroDate(), QTime(0, 0));
     if (text.trimmed().isEmpty() || text.trimmed() == QStringLiteral("0") ||
         text.startsWith(QStringLiteral("  ")))
         return none;

@@ -124,7 +124,7 @@ QString TdmRap1Poz::NextPrepaymentNumber() {
     // Outside a save the number is a unit of work of its own.
     const bool own = !tr.active();
     try {
-        const QString number = dane_.NextDocumentNumberInDataModule(
+        QString number = dane_.NextDocumentNumberInDataModule(
             QStringLiteral("NRPP") + activeYear, core::DefaultNumberPattern(QStringLiteral("PP")));
         if (own) tr.commit();
         return number;

@@ -229,7 +229,7 @@ QString SuggestAccount(const QString& prefix) {
 }
 
 QString CheckAccount(const QString& account) {
-    const QString a = dmFBKartoteki().FormatAccountByTemplate(account).trimmed();
+    QString a = dmFBKartoteki().FormatAccountByTemplate(account).trimmed();
     core::LookUpAccount(a);
     if (core::AccountInfo().Konto.trimmed() == a) return a;
     static const QStringList costOrSettlement = {"4", "5", "7", "8", "24"};

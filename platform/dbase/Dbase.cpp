@@ -139,7 +139,7 @@ bool Writer::append(const std::vector<QByteArray>& values) {
             body.replace(EndOfFile, ' ');
             body += QByteArray(2, EndOfFile);
             const int blocks = static_cast<int>((body.size() + MemoBlock - 1) / MemoBlock);
-            body.append(QByteArray(blocks * MemoBlock - body.size(), '\0'));
+            body.append(QByteArray(static_cast<qsizetype>(blocks) * MemoBlock - body.size(), '\0'));
             if (dbt_->write(body) != body.size()) return fail(QStringLiteral("Błąd zapisu"), *dbt_);
             rec += rightAligned(QByteArray::number(nextBlock_), 10);
             nextBlock_ += static_cast<quint32>(blocks);

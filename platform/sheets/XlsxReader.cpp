@@ -25,7 +25,7 @@ struct Refused {
 QString partTooLarge(const char* name) {
     return QStringLiteral("Część %1 pliku zajmuje po rozpakowaniu więcej niż %2 MB")
         .arg(QString::fromLatin1(name))
-        .arg(kMaxPartBytes / (1024 * 1024));
+        .arg(kMaxPartBytes / (qint64{1024} * 1024));
 }
 
 std::optional<QByteArray> part(unzFile zip, const char* name) {

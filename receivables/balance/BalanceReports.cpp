@@ -274,7 +274,7 @@ std::vector<BalanceReportRow> ReadBalanceReportRows(fb::Database& db, data::Data
         const auto it = cache.find(shown);
         if (it != cache.end()) return it->second;
         const auto found = fb::readRow(db, tr, sql, {{QStringLiteral("K"), key}});
-        const QString name = found ? found->at(0).toString().trimmed() : QString();
+        QString name = found ? found->at(0).toString().trimmed() : QString();
         cache.emplace(shown, name);
         return name;
     };
@@ -387,7 +387,11 @@ void DebtBalanceReport::perInvoice(const std::vector<BalanceReportRow>& input) {
     prepareBands(*p, mode);
     pageHeaderBand(QStringLiteral("Strona nr."));
     const qreal w = printableWidth();
-    const auto [plain, bold, right, boldRight] = TextStylesOf(8);
+    const TextStyles stylesOfSize = TextStylesOf(8);
+    const report::Style plain = stylesOfSize.plain;
+    const report::Style bold = stylesOfSize.bold;
+    const report::Style right = stylesOfSize.right;
+    const report::Style boldRight = stylesOfSize.boldRight;
 
     Band& t = titleBand();
     t.height = c.statusListShown && !c.markedStatuses.isEmpty() ? 46 : 32;
@@ -445,9 +449,9 @@ void DebtBalanceReport::perInvoice(const std::vector<BalanceReportRow>& input) {
     contractor.header.addFunction(
         [p, payers, started, current](const PrintContext& ctx) {
             const BalanceReportRow& r = p->at(ctx);
-            const QString line = (payers ? QStringLiteral("PŁATNIK:") : QString()) + QString::number(r.kod) +
-                                 QStringLiteral("  ") + r.nip + u' ' + r.name + u' ' + r.town + u' ' +
-                                 streetLineBalanceReports(r.street, r.houseNo, r.flatNo);
+            QString line = (payers ? QStringLiteral("PŁATNIK:") : QString()) + QString::number(r.kod) +
+                           QStringLiteral("  ") + r.nip + u' ' + r.name + u' ' + r.town + u' ' +
+                           streetLineBalanceReports(r.street, r.houseNo, r.flatNo);
             *current = line;
             *started = true;
             return line;
@@ -470,7 +474,7 @@ void DebtBalanceReport::perInvoice(const std::vector<BalanceReportRow>& input) {
 
     Band& d = detail();
     d.height = 12;
-    const auto field = [&](const char* key, std::function<QString(const BalanceReportRow&, size_t)> fn,
+    const auto field = [&](const char* key, const std::function<QString(const BalanceReportRow&, size_t)>& fn,
                            const Style& st) {
         d.addFunction(
             [p, fn](const PrintContext& ctx) {
@@ -522,7 +526,8 @@ void DebtBalanceReport::perInvoice(const std::vector<BalanceReportRow>& input) {
 
     // Footers: the caption over the first two columns, the sums under theirs.
     const qreal captionWidth = cols.rect("WARTOSC").x() - 2;
-    const auto sumsRow = [&](Band& b, std::function<const SumsBalanceReports&(const PrintContext&)> sums,
+    const auto sumsRow = [&](Band& b,
+                             const std::function<const SumsBalanceReports&(const PrintContext&)>& sums,
                              bool signedBalance) {
         b.addFunction([sums](const PrintContext& ctx) { return amountBalanceReports(sums(ctx).value); },
                       cols.rect("WARTOSC"), boldRight);
@@ -610,7 +615,10 @@ void DebtBalanceReport::perContractor(const std::vector<BalanceReportRow>& input
     pageHeaderBand(QStringLiteral("Strona nr."));
     const qreal w = printableWidth();
     const TextStyles styles = TextStylesOf(8);
-    const auto [plain, bold, right, boldRight] = styles;
+    const report::Style plain = styles.plain;
+    const report::Style bold = styles.bold;
+    const report::Style right = styles.right;
+    const report::Style boldRight = styles.boldRight;
     const Columns cols = contractorColumns(*this, c,
                                            {{"KOD", "Kod", 40, false},
                                             {"NAZWA", "Nazwa kontrahenta", 230, false},
@@ -697,7 +705,10 @@ void DebtBalanceReport::perPayer(const std::vector<BalanceReportRow>& input) {
         [](const BalanceReportRow& r) { return r.kod; });
     pageHeaderBand(QStringLiteral("Strona nr."));
     const TextStyles styles = TextStylesOf(8);
-    const auto [plain, bold, right, boldRight] = styles;
+    const report::Style plain = styles.plain;
+    const report::Style bold = styles.bold;
+    const report::Style right = styles.right;
+    const report::Style boldRight = styles.boldRight;
     const Columns cols = contractorColumns(*this, c,
                                            {{"KOD", "Kod", 40, false},
                                             {"NAZWA", "Nazwa kontrahenta", 230, false},
@@ -757,7 +768,11 @@ void DebtBalanceReport::inCurrency(const std::vector<BalanceReportRow>& input) {
         [](const BalanceReportRow& r) { return r.kod; });
     pageHeaderBand(QStringLiteral("Strona: "));
     const qreal w = printableWidth();
-    const auto [plain, bold, right, boldRight] = TextStylesOf(7);
+    const TextStyles stylesOfSize = TextStylesOf(7);
+    const report::Style plain = stylesOfSize.plain;
+    const report::Style bold = stylesOfSize.bold;
+    const report::Style right = stylesOfSize.right;
+    const report::Style boldRight = stylesOfSize.boldRight;
     Band& t = titleBand();
     t.height = 20;
     Style titleStyle = bold;
@@ -826,9 +841,11 @@ void DebtBalanceReport::inCurrency(const std::vector<BalanceReportRow>& input) {
         },
         right);
 
-    const auto sumsRow = [&](Band& b, std::function<const SumsBalanceReports&(const PrintContext&)> sums,
+    const auto sumsRow = [&](Band& b,
+                             const std::function<const SumsBalanceReports&(const PrintContext&)>& sums,
                              bool currencyColumns) {
-        const auto put = [&](const char* key, std::function<core::Money(const SumsBalanceReports&)> of) {
+        const auto put = [&](const char* key,
+                             const std::function<core::Money(const SumsBalanceReports&)>& of) {
             b.addFunction([sums, of](const PrintContext& ctx) { return amountBalanceReports(of(sums(ctx))); },
                           cols.rect(key), boldRight);
         };

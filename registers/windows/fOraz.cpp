@@ -48,7 +48,7 @@ bool TfmOraz::Edit(entry::InvoiceHeader& header, QWidget* parent) {
     return core::interaction().execModal(dialog) == QDialog::Accepted;
 }
 
-void TfmOraz::Accept() {
+void TfmOraz::Accept() { // NOLINT(bugprone-virtual-near-miss)
     for (int i = 0; i < 7; ++i)
         header_.set(QLatin1String(kColumns[i]), edits_[i]->text());
     accept();

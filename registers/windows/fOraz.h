@@ -24,7 +24,7 @@ public:
     QLineEdit* field(int i) const { return edits_[i]; }
     QPushButton* acceptButton() const { return btnOk_; }
     QPushButton* cancelButton() const { return btnCancel_; }
-    void Accept();
+    void Accept(); // NOLINT(bugprone-virtual-near-miss): the dialog's own "OK", not QDialog::accept
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

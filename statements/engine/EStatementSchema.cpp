@@ -120,7 +120,7 @@ QString nameOf(const xmlNode* node) {
 QString textOf(xmlNode* node) {
     if (!node) return {};
     xmlChar* content = xmlNodeGetContent(node);
-    const QString text = content ? QString::fromUtf8(reinterpret_cast<const char*>(content)) : QString();
+    QString text = content ? QString::fromUtf8(reinterpret_cast<const char*>(content)) : QString();
     xmlFree(content);
     return text;
 }
@@ -190,7 +190,7 @@ QString patternLabel(const QString& pattern, const QString& parent, const QStrin
 }
 
 QString labelOf(const QString& pattern, const QString& parent, const QString& name) {
-    const QString own = patternLabel(pattern, parent, name);
+    QString own = patternLabel(pattern, parent, name);
     if (!own.isEmpty()) return own;
     for (const ItemLabel& l : kLabels)
         if (name == QLatin1String(l.name) && (*l.parent == '\0' || parent == QLatin1String(l.parent)))

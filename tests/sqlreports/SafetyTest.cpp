@@ -8,6 +8,7 @@
 
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/params/InstallationProfile.h"
 #include "platform/db/Error.h"
 #include "platform/db/Plans.h"
 #include "platform/db/Query.h"

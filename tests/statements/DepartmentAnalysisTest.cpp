@@ -155,6 +155,7 @@ protected:
     }
     void source(const std::vector<Balance>& rows) {
         std::vector<std::vector<QByteArray>> values;
+        values.reserve(rows.size());
         for (const Balance& b : rows)
             values.push_back({b.konto, QByteArray::number(b.mc), QByteArray::number(b.robr), b.wn, b.ma});
         write(folder() + QStringLiteral("ROK") + year_ + QStringLiteral("/FKMIES.DB"),
@@ -394,9 +395,11 @@ TEST_F(DepartmentPrintout, TheManualVariantSpreadsBySections) {
 
 TEST_F(DepartmentPrintout, PagesOfSixtyEightLinesRepeatTheColumnTitles) {
     std::vector<QByteArray> accounts;
+    accounts.reserve(30);
     for (int d = 1; d <= 30; ++d)
         accounts.push_back("5" + QByteArray::number(d).rightJustified(2, '0') + "1");
     std::vector<Balance> rows;
+    rows.reserve(accounts.size());
     for (const QByteArray& a : accounts)
         rows.push_back({a.constData(), 3, "1", "0"});
     source(rows);

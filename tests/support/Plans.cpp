@@ -182,7 +182,8 @@ QStringList historyScans(fb::Database& db, fb::Transaction& tr, const QStringLis
     static const QRegularExpression word(QStringLiteral(R"(\b\w+\b)"));
     QStringList findings;
     for (qsizetype i = 0; i < queue.size(); ++i) {
-        const Item item = queue.at(i);
+        // A copy: enqueue() may grow the queue while the item is used.
+        const Item item = queue.at(i); // NOLINT(performance-unnecessary-copy-initialization)
         QString label, text, plan;
         bool named = false;
         try {

@@ -116,7 +116,7 @@ protected:
 QStringList readWriteTransactionsOpen() {
     fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
     fb::Transaction tr(db, fb::ReadOnlyOptions());
-    const QStringList open = fb::readNames(
+    QStringList open = fb::readNames(
         db, tr,
         QStringLiteral("SELECT MON$TRANSACTION_ID || ' (' || MON$ISOLATION_MODE || ')' FROM MON$TRANSACTIONS "
                        "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION AND MON$READ_ONLY = 0"));

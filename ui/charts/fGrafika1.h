@@ -35,7 +35,8 @@ struct ChartContent {
 // Reads the records (and empties ChartData2's count, also on error).
 ChartContent ChartContentFromGlobals();
 
-class TfmGrafika1 : public QWidget {
+class TfmGrafika1 : public QWidget { // NOLINT(cppcoreguidelines-virtual-class-destructor): one instance,
+                                     // destroyed by itself
     Q_OBJECT
 public:
     // Shows the window: an open one comes to the front as it is.

@@ -101,7 +101,7 @@ core::Decimal quantityOfText(const QString& text) {
 }
 
 QString year() {
-    const QString y = core::ActivePeriod().left(4);
+    QString y = core::ActivePeriod().left(4);
     static const QRegularExpression digits(QStringLiteral("^\\d{4}$"));
     if (!digits.match(y).hasMatch())
         throw core::ConversionError(QStringLiteral("Niepoprawny okres: ") + core::ActivePeriod());
@@ -545,7 +545,8 @@ bool KsefSession::saveLine(const KsefInvoice& invoice, const KsefLine& l) {
         addLogLine(now() + u' ' + what + QStringLiteral(": ") + text);
         return false;
     }
-    const auto [vatCode, rate] = *rateOf;
+    const QString vatCode = rateOf->first;
+    const int rate = rateOf->second;
     // VAT = net × rate / 100, rounded to the cent halves away from zero.
     core::Decimal vat = core::Decimal(net.unscaled() * rate, 6).rescaled(2);
     if (l.net.isEmpty() && !l.gross.isEmpty()) {
@@ -719,7 +720,7 @@ bool KsefSession::saveToRegister(int package, int reg, const QString& warehouse,
 
 QString KsefSession::confirm(const QString& documentId, const QString& messageId,
                              const QString& invoiceNumber) {
-    const QString answer = taxid::CallPefConfirm(0, QString(), QString(), messageId);
+    QString answer = taxid::CallPefConfirm(0, QString(), QString(), messageId);
     addLogLine(answer + QStringLiteral(": ") + invoiceNumber);
     int status = 0;
     if (answer.contains(QStringLiteral("204")))

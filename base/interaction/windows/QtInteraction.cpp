@@ -36,7 +36,6 @@ QMessageBox::StandardButton toButton(Answer a) {
     case Answer::Ignore:
         return QMessageBox::Ignore;
     case Answer::All:
-        return QMessageBox::YesToAll;
     case Answer::YesToAll:
         return QMessageBox::YesToAll;
     case Answer::NoToAll:

@@ -264,6 +264,7 @@ TEST(Mt940Text, KeywordAccountsLaterRulesOverride) {
 TEST(TextLayouts, EachLineInItsLayout) {
     const QStringList lines{
         "#SALDO#\"1000,00\"",
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one line written over two
         "#OPERACJA#\"-120,50\" \"ZAPLATA F0000012026\" \"ALFA SA\" \"x\" \"20.03.2026\" "
         "\"11112222333344445555666677\"",
         "2026-03-21;PL22223333444455556666777788;250,00;CZYNSZ;BETA;",

@@ -30,7 +30,7 @@ protected:
         record(QStringLiteral("TfmKtoryPlikWybrac"), [path] { core::g().ImportFileFilter = path; });
     }
     QString file(const char* name, const QString& content) {
-        const QString path = folder() + QString::fromLatin1(name);
+        QString path = folder() + QString::fromLatin1(name);
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(core::encodeWin1250(content));

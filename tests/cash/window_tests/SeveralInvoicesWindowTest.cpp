@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>

@@ -265,7 +265,7 @@ TEST_F(PreviewTest, PrintGoesThroughThePrinterDialogUnderTheLayoutsName) {
 
 TEST_F(PreviewTest, PokazAnswersWhetherThePagesWentToAPrinterOrAFile) {
     ListReport lr(5, "Przelewy");
-    auto previewDoes = [this](std::function<void(TfmPodglad&)> step) {
+    auto previewDoes = [this](const std::function<void(TfmPodglad&)>& step) {
         ui_.answerModal([step](QDialog& d) {
             step(dynamic_cast<TfmPodglad&>(d));
             return int(QDialog::Rejected);

@@ -206,7 +206,7 @@ protected:
     // An Elixir statement file of one operation, written into the working folder.
     QString elixirFile(const char* name, const char* side, const QDate& day, const char* grosze,
                        const QString& account, const QString& counterparty, const QString& title) {
-        const QString path = folder_.path() + QString::fromLatin1(name);
+        QString path = folder_.path() + QString::fromLatin1(name);
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(core::encodeWin1250(

@@ -61,7 +61,7 @@ protected:
     }
 
     // The multi-choice list answered with the packages marked.
-    void choosePackages(QList<int> packages) {
+    void choosePackages(const QList<int>& packages) {
         ui().answerModal([this, packages](QDialog& d) {
             auto& list = static_cast<ui::TfmNewWybZlisty&>(d);
             chooserTitle_ = d.windowTitle();
