@@ -62,4 +62,4 @@ fi
 # machine whose services do not start while packages install it never reaches
 # the server's security database. Make the file's password the one the
 # security database holds; start nothing (the tests start the server they use).
-bash "$(dirname "$0")/firebird-sysdba.sh"
+bash "$(dirname "$0")/firebird-server.sh" sysdba
