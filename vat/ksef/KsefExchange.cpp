@@ -520,8 +520,20 @@ int KsefSession::readKsefFile(const QString& path) {
 bool KsefSession::saveLine(const KsefInvoice& invoice, const KsefLine& l) {
     Q_UNUSED(invoice);
     const QString what = QStringLiteral("FA_KSEF ") + l.invoiceNumber + u' ' + l.number;
+    const auto refuse = [&](const QString& text) {
+        core::interaction().message(text);
+        addLogLine(now() + u' ' + what + QStringLiteral(": ") + text);
+        return false;
+    };
+    const auto rateOf = RateOfText(l.rateText);
+    if (!rateOf)
+        return refuse(QStringLiteral("Nieznana stawka VAT '%1' w pozycji %2 faktury %3: pozycja nie "
+                                     "została zapisana")
+                          .arg(l.rateText, l.number, l.invoiceNumber));
+    const QString vatCode = rateOf->first;
+    const int rate = rateOf->second;
     QDate issued;
-    core::Decimal price, net;
+    core::Decimal price, net, vat;
     int lineNo = 0;
     try {
         issued = dateOfText(l.issueDate);
@@ -530,44 +542,21 @@ bool KsefSession::saveLine(const KsefInvoice& invoice, const KsefLine& l) {
         bool ok = true;
         if (!l.number.isEmpty()) lineNo = l.number.toInt(&ok);
         if (!ok) throw core::ConversionError(QStringLiteral("'%1' nie jest liczbą całkowitą").arg(l.number));
-    } catch (const core::ConversionError& e) {
-        const QString text = QString::fromUtf8(e.what());
-        core::interaction().message(text);
-        addLogLine(now() + u' ' + what + QStringLiteral(": ") + text);
-        return false;
-    }
-    const auto rateOf = RateOfText(l.rateText);
-    if (!rateOf) {
-        const QString text = QStringLiteral("Nieznana stawka VAT '%1' w pozycji %2 faktury %3: pozycja nie "
-                                            "została zapisana")
-                                 .arg(l.rateText, l.number, l.invoiceNumber);
-        core::interaction().message(text);
-        addLogLine(now() + u' ' + what + QStringLiteral(": ") + text);
-        return false;
-    }
-    const QString vatCode = rateOf->first;
-    const int rate = rateOf->second;
-    // VAT = net × rate / 100, rounded to the cent halves away from zero.
-    core::Decimal vat = core::Decimal(net.unscaled() * rate, 6).rescaled(2);
-    if (l.net.isEmpty() && !l.gross.isEmpty()) {
-        // A line priced from gross carries no net of its own: the net is the
-        // gross less its VAT, given by the file or taken out at the rate.
-        try {
+        // VAT = net × rate / 100, rounded to the cent halves away from zero.
+        vat = core::Decimal(net.unscaled() * rate, 6).rescaled(2);
+        if (l.net.isEmpty() && !l.gross.isEmpty()) {
+            // A line priced from gross carries no net of its own: the net is
+            // the gross less its VAT, given by the file or taken out at the rate.
             const core::Decimal gross = amountOfText(l.gross, 2);
-            const core::Decimal given =
-                l.vatAmount.isEmpty() ? core::Decimal() : amountOfText(l.vatAmount, 2);
             vat = l.vatAmount.isEmpty()
                       ? core::Decimal(gross.unscaled() - NetOfGross(gross.unscaled(), rate), 2)
-                      : given;
+                      : amountOfText(l.vatAmount, 2);
             net = core::Decimal(gross.unscaled() - vat.unscaled(), 2).rescaled(4);
             if (l.price.isEmpty() && !l.grossPrice.isEmpty())
                 price = core::Decimal(NetOfGross(amountOfText(l.grossPrice, 4).unscaled(), rate), 4);
-        } catch (const core::ConversionError& e) {
-            const QString text = QString::fromUtf8(e.what());
-            core::interaction().message(text);
-            addLogLine(now() + u' ' + what + QStringLiteral(": ") + text);
-            return false;
         }
+    } catch (const core::ConversionError& e) {
+        return refuse(QString::fromUtf8(e.what()));
     }
     const QString itemId = l.itemId.trimmed();
     const QString nameKey = l.name.left(40).toUpper();
