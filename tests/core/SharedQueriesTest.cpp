@@ -149,8 +149,10 @@ TEST_F(SharedQueries, LeavingTheProgramClearsTheLoginsWorkRowsUnlessKept) {
             TdmBazaFB leaving;
             ASSERT_TRUE(leaving.OpenDatabase(QString(), dbPath(), QString(), false));
         } // the module's end cleans up
-        EXPECT_EQ(scalar(QStringLiteral("SELECT LIST(NUMFAK) FROM TEMP_WEZWA")).toString(),
-                  keep ? QStringLiteral("moje,cudze") : QStringLiteral("cudze"));
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT LIST(NUMFAK) FROM (SELECT NUMFAK FROM TEMP_WEZWA ORDER BY NUMFAK)"))
+                .toString(),
+            keep ? QStringLiteral("cudze,moje") : QStringLiteral("cudze"));
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM REZERWAS")).toInt(), keep ? 1 : 0);
     }
     setDmBazaFB(dm_.get());
