@@ -17,56 +17,46 @@ fb::Database& mainDatabase() {
 
 } // namespace
 
-ListQuery::ListQuery()
-    : tr_(std::make_unique<fb::Transaction>(mainDatabase(), fb::ReadOnlyOptions())),
-      ds_(std::make_unique<data::DataSet>()) {}
+ListQuery::ListQuery() : list_(mainDatabase()) {}
 
-ListQuery::~ListQuery() {
-    close();
-}
-
-void ListQuery::open(const QString& sql, const QList<std::pair<QString, fb::Value>>& params) {
-    close();
-    ds_->setDatabase(&mainDatabase(), tr_.get());
-    ds_->setSql(sql);
-    for (const auto& [name, value] : params)
-        ds_->setParam(name, value);
-    ds_->open();
-}
-
-void ListQuery::close() {
-    if (ds_) ds_->close();
-    if (tr_) tr_->end();
+void ListQuery::open(const QString& sql, const data::OwnedList::Params& params) {
+    list_.openOrThrow(sql, params);
 }
 
 void ListQuery::openGroups() {
-    close();
-    receivables::OpenGroupChoice(*ds_, mainDatabase(), *tr_);
+    list_.openOrThrow([&](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        receivables::OpenGroupChoice(ds, db, tr);
+    });
 }
 
 void ListQuery::openPaymentForms() {
-    close();
-    receivables::OpenPaymentFormChoice(*ds_, mainDatabase(), *tr_);
+    list_.openOrThrow([&](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        receivables::OpenPaymentFormChoice(ds, db, tr);
+    });
 }
 
 void ListQuery::openRoutes(bool logistic) {
-    close();
-    receivables::OpenRouteChoice(*ds_, mainDatabase(), *tr_, logistic);
+    list_.openOrThrow([&](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        receivables::OpenRouteChoice(ds, db, tr, logistic);
+    });
 }
 
 void ListQuery::openAgents() {
-    close();
-    receivables::OpenAgentChoice(*ds_, mainDatabase(), *tr_);
+    list_.openOrThrow([&](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        receivables::OpenAgentChoice(ds, db, tr);
+    });
 }
 
 void ListQuery::openCashRegisters() {
-    close();
-    OpenCashRegisterChoice(*ds_, mainDatabase(), *tr_);
+    list_.openOrThrow([&](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        OpenCashRegisterChoice(ds, db, tr);
+    });
 }
 
 void ListQuery::openInvoiceRegisters(int side) {
-    close();
-    OpenInvoiceRegisterChoice(*ds_, mainDatabase(), *tr_, side);
+    list_.openOrThrow([&](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        OpenInvoiceRegisterChoice(ds, db, tr, side);
+    });
 }
 
 void ListQuery::openContractorGroups() {

@@ -1,35 +1,26 @@
 #pragma once
 // A list the payments windows show or hand on (a choice list, the rows of a
-// report or an export): a dataset over the main database in a read-only
-// transaction of its own, ended with the list.
+// report or an export): the named statements of an owned list over the main
+// database (platform/data/OwnedList.h).
+
+#include "platform/data/OwnedList.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <memory>
 #include <utility>
-
-namespace data {
-class DataSet;
-}
-namespace fb {
-class Transaction;
-class Value;
-} // namespace fb
 
 namespace payments {
 
 class ListQuery {
 public:
     ListQuery();
-    ~ListQuery();
-    ListQuery(const ListQuery&) = delete;
-    ListQuery& operator=(const ListQuery&) = delete;
 
-    data::DataSet& data() { return *ds_; }
-    // Opens the statement with its values bound, in a fresh transaction.
-    void open(const QString& sql, const QList<std::pair<QString, fb::Value>>& params = {});
-    void close();
+    data::DataSet& dataSet() { return list_.dataSet(); }
+    // Opens the statement with its values bound, in a fresh transaction;
+    // throws the server's error.
+    void open(const QString& sql, const data::OwnedList::Params& params = {});
+    void close() { list_.close(); }
 
     // The choice lists.
     void openGroups();
@@ -49,8 +40,7 @@ public:
     void openSettlementAccounts(int side);
 
 private:
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> ds_;
+    data::OwnedList list_;
 };
 
 // What a choice list handed back, kept to the values that exist.

@@ -10,7 +10,7 @@ namespace payments {
 bool ReadList::Open(const QString& sql, const fb::Params& params) {
     try {
         query_.open(sql, params);
-        core::FormatFields(query_.data());
+        core::FormatFields(query_.dataSet());
     } catch (const std::exception& e) {
         Close();
         if (!core::IsDatabaseError(e)) throw;

@@ -163,4 +163,32 @@ find . \( -path ./tests -o -path ./bench -o -path './build*' -o -path ./.git -o 
       if (failures > 0) { print "check-layering: " failures " window(s) on the database layer" > "/dev/stderr"; exit 1 }
       print "check-layering: the windows hold no database includes but the listed ones"
     }' || status=1
+
+# Transactions belong to the database layer, the session's data module and
+# the save seam: a header elsewhere that owns one (a list to show, a write to
+# make) uses data::OwnedList or core::Save instead. The headers that still
+# do are listed in scripts/transaction-holders.txt, which only shrinks.
+holders="$root/scripts/transaction-holders.txt"
+[ -f "$holders" ] || holders=/dev/null
+find . \( -path ./tests -o -path ./bench -o -path './build*' -o -path ./.git -o -path ./cmake \
+  -o -path ./platform -o -path ./core/writer \) -prune \
+  -o -type f \( -name '*.h' -o -name '*.hpp' \) -print0 |
+  xargs -0 -r grep -H -n -E 'unique_ptr<[[:space:]]*fb::Transaction[[:space:]]*>|^[[:space:]]*(std::optional<)?fb::Transaction>?[[:space:]]+[A-Za-z_]+[[:space:]]*[;{(]' |
+  awk -v holders="$holders" '
+    BEGIN { while ((getline line < holders) > 0) if (line !~ /^#/ && line != "") listed[line] = 1 }
+    { file = $0; sub(/^\.\//, "", file); split(file, parts, ":"); file = parts[1]
+      text = $0; sub(/^[^:]*:[^:]*:/, "", text)
+      if (text ~ /^[[:space:]]*\/\//) next   # a comment
+      owning[file] = 1
+      if (file in listed) next
+      print file ":" parts[2] ": a transaction member outside the database layer: use data::OwnedList for a list, core::Save for a write" > "/dev/stderr"
+      failures++ }
+    END {
+      for (file in listed) if (!(file in owning)) {
+        print file ": listed in scripts/transaction-holders.txt, but owns no transaction: take it off the list" > "/dev/stderr"
+        failures++
+      }
+      if (failures > 0) { print "check-layering: " failures " transaction member(s) outside the database layer" > "/dev/stderr"; exit 1 }
+      print "check-layering: no new transaction members outside the database layer"
+    }' || status=1
 exit $status

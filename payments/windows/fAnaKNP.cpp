@@ -224,7 +224,7 @@ void TfmAnaKNP::btnObliczeniaClick() {
             r.contractors = LateCostRequest::Contractors::Groups;
             ListQuery list;
             list.openGroups();
-            if (!ui::ChooseManyUnder(list.data(), QStringLiteral("Dokonaj wyboru grup kontrahentów"),
+            if (!ui::ChooseManyUnder(list.dataSet(), QStringLiteral("Dokonaj wyboru grup kontrahentów"),
                                      QStringLiteral("GRUPA")))
                 return;
             list.close();
@@ -284,7 +284,7 @@ QList<int> TfmAnaKNP::ChooseResultContractors() {
     ListQuery list;
     const LateCostStatement st = views_->ResultContractors();
     list.open(st.sql, st.params);
-    if (!ui::ChooseManyUnder(list.data(), QStringLiteral("Dokonaj wyboru kontrahentów"),
+    if (!ui::ChooseManyUnder(list.dataSet(), QStringLiteral("Dokonaj wyboru kontrahentów"),
                              QStringLiteral("KOD"), QStringLiteral("QUERYLISTA")))
         return chosen;
     list.close();
@@ -328,7 +328,7 @@ void TfmAnaKNP::btnEksportClick() {
         return;
     }
     core::g().ExportFileName = QStringLiteral("Raport.xls");
-    ui::TfmNowyXLS::Pokaz(rows.data());
+    ui::TfmNowyXLS::Pokaz(rows.dataSet());
     rows.close();
 }
 

@@ -299,7 +299,7 @@ bool TfmFaPoterm::prepare() {
         ListQuery list;
         list.openContractorGroups();
         const bool chosen = ui::ChooseManyUnder(
-            list.data(), QStringLiteral("Dokonaj wyboru grup kontrahentów"), QStringLiteral("GRUPA"));
+            list.dataSet(), QStringLiteral("Dokonaj wyboru grup kontrahentów"), QStringLiteral("GRUPA"));
         list.close();
         if (chosen) {
             groups = ChosenGroups(dm.ChosenValues);
@@ -326,7 +326,7 @@ bool TfmFaPoterm::prepare() {
     if (widgets::checkedIndex(rgCurrency_) == 1) {
         ListQuery list;
         list.openRateCurrencies();
-        if (ui::ChooseManyUnder(list.data(), QStringLiteral("Dokonaj wyboru walut"),
+        if (ui::ChooseManyUnder(list.dataSet(), QStringLiteral("Dokonaj wyboru walut"),
                                 QStringLiteral("SYM_WAL")))
             for (const QString& v : dm.ChosenValues)
                 if (!v.trimmed().isEmpty()) c.currencies << v.trimmed();
@@ -335,7 +335,7 @@ bool TfmFaPoterm::prepare() {
     if (widgets::checkedIndex(rgRegisters_) == 1) {
         ListQuery list;
         list.openSideRegisters(c.side);
-        if (ui::ChooseManyUnder(list.data(), QStringLiteral("Dokonaj wyboru rejestrów"),
+        if (ui::ChooseManyUnder(list.dataSet(), QStringLiteral("Dokonaj wyboru rejestrów"),
                                 QStringLiteral("REJ")))
             c.registers = chosenNumbers(dm.ChosenValues);
         list.close();

@@ -159,7 +159,7 @@ void TfmFkWind::StartAnalysis() {
     {
         ListQuery list;
         list.openSettlementAccounts(c.side);
-        const bool chosen = ui::ChooseManyUnder(list.data(), QStringLiteral("Dokonaj wyboru"),
+        const bool chosen = ui::ChooseManyUnder(list.dataSet(), QStringLiteral("Dokonaj wyboru"),
                                                 QStringLiteral("KONTO"), QStringLiteral("QUERYLISTA"));
         list.close();
         if (!chosen) return ended();

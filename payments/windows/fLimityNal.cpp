@@ -205,7 +205,7 @@ void TfmLimityNal::Analyse() {
     case Chosen: {
         ListQuery list;
         list.openContractors(false);
-        const bool chosen = ui::ChooseManyUnder(list.data(), QStringLiteral("Dokonaj wyboru kontrahentów"),
+        const bool chosen = ui::ChooseManyUnder(list.dataSet(), QStringLiteral("Dokonaj wyboru kontrahentów"),
                                                 QStringLiteral("KOD"));
         list.close();
         if (!chosen) return;
@@ -222,7 +222,7 @@ void TfmLimityNal::Analyse() {
         ListQuery list;
         list.openContractorGroups();
         const bool chosen = ui::ChooseManyUnder(
-            list.data(), QStringLiteral("Dokonaj wyboru grup kontrahentów"), QStringLiteral("GRUPA"));
+            list.dataSet(), QStringLiteral("Dokonaj wyboru grup kontrahentów"), QStringLiteral("GRUPA"));
         list.close();
         if (!chosen) return;
         r.groups = ChosenGroups(core::dmBazaFB().ChosenValues);

@@ -132,7 +132,7 @@ int TfmWydrRoznice::side() const {
 bool TfmWydrRoznice::chooseContractors(QList<int>& codes) {
     ListQuery list;
     list.openContractors(revaluation_);
-    if (!ui::ChooseManyUnder(list.data(), QStringLiteral("Dokonaj wyboru kontrahentów"),
+    if (!ui::ChooseManyUnder(list.dataSet(), QStringLiteral("Dokonaj wyboru kontrahentów"),
                              QStringLiteral("KOD"), revaluation_ ? QStringLiteral("QUERYLISTA") : QString()))
         return false;
     list.close();

@@ -230,7 +230,7 @@ void TfmWydrZapl::readControls() {
 bool TfmWydrZapl::pickGroups() {
     ListQuery list;
     list.openGroups();
-    if (!ui::ChooseManyUnder(list.data(), QStringLiteral("Dokonaj wyboru grup kontrahentów"),
+    if (!ui::ChooseManyUnder(list.dataSet(), QStringLiteral("Dokonaj wyboru grup kontrahentów"),
                              QStringLiteral("GRUPA")))
         return false;
     list.close();
@@ -257,7 +257,7 @@ bool TfmWydrZapl::pickContractors() {
 bool TfmWydrZapl::pickCashRegisters() {
     ListQuery list;
     list.openCashRegisters();
-    if (!ui::ChooseManyUnder(list.data(), QStringLiteral("Dokonaj wyboru rejestrów kasowych/bankowych"),
+    if (!ui::ChooseManyUnder(list.dataSet(), QStringLiteral("Dokonaj wyboru rejestrów kasowych/bankowych"),
                              QStringLiteral("REJ")))
         return false;
     list.close();
@@ -271,7 +271,7 @@ bool TfmWydrZapl::pickCashRegisters() {
 bool TfmWydrZapl::pickInvoiceRegisters() {
     ListQuery list;
     list.openInvoiceRegisters(c_.side);
-    if (!ui::ChooseManyUnder(list.data(), QStringLiteral("Dokonaj wyboru rejestrów faktur"),
+    if (!ui::ChooseManyUnder(list.dataSet(), QStringLiteral("Dokonaj wyboru rejestrów faktur"),
                              QStringLiteral("REJ")))
         return false;
     list.close();
@@ -285,7 +285,7 @@ bool TfmWydrZapl::pickInvoiceRegisters() {
 bool TfmWydrZapl::pickPaymentForms() {
     ListQuery list;
     list.openPaymentForms();
-    if (!ui::ChooseManyUnder(list.data(), QStringLiteral("Jakie sposoby zapłaty wybrać"),
+    if (!ui::ChooseManyUnder(list.dataSet(), QStringLiteral("Jakie sposoby zapłaty wybrać"),
                              QStringLiteral("JAKPLACI")))
         return false;
     list.close();
@@ -302,7 +302,7 @@ void TfmWydrZapl::pickRoutes() {
     ListQuery list;
     list.openRoutes(c_.logisticRoutes);
     // Nothing marked or the list cancelled: every route.
-    if (!ui::ChooseManyUnder(list.data(), QStringLiteral("Dokonaj wyboru tras"), QStringLiteral("TRASA"),
+    if (!ui::ChooseManyUnder(list.dataSet(), QStringLiteral("Dokonaj wyboru tras"), QStringLiteral("TRASA"),
                              QStringLiteral("QUERYLISTA")))
         return;
     list.close();
@@ -317,8 +317,8 @@ void TfmWydrZapl::pickAgents() {
     ListQuery list;
     list.openAgents();
     // Nothing marked or the list cancelled: every agent.
-    if (!ui::ChooseManyUnder(list.data(), QStringLiteral("Dokonaj wyboru akwizytorów"), QStringLiteral("ID"),
-                             QStringLiteral("QUERYLISTA")))
+    if (!ui::ChooseManyUnder(list.dataSet(), QStringLiteral("Dokonaj wyboru akwizytorów"),
+                             QStringLiteral("ID"), QStringLiteral("QUERYLISTA")))
         return;
     list.close();
     for (const QString& v : core::dmBazaFB().ChosenValues)
@@ -354,7 +354,7 @@ void TfmWydrZapl::btnDrukujClick() {
             const receivables::InvoiceStatement st = PeriodPaymentsStatement(c_);
             rows_->open(st.sql, st.params);
         }
-        data::DataSet& rows = rows_->data();
+        data::DataSet& rows = rows_->dataSet();
         rows.first();
         if (rows.eof() || rows.value(QStringLiteral("KOD")).toInt() == 0) {
             rows_->close();
@@ -373,7 +373,7 @@ void TfmWydrZapl::btnDrukujClick() {
 }
 
 void TfmWydrZapl::exportRows() {
-    ui::TfmNowyXLS::Pokaz(rows_->data());
+    ui::TfmNowyXLS::Pokaz(rows_->dataSet());
     rows_->close();
 }
 
@@ -382,7 +382,7 @@ void TfmWydrZapl::print() {
     r.choices = c_;
     r.headingLines = headingLines_;
     r.companyName = core::ParamStore().CompanyName();
-    std::unique_ptr<report::Report> report = MakePeriodPaymentsReport(rows_->data(), r);
+    std::unique_ptr<report::Report> report = MakePeriodPaymentsReport(rows_->dataSet(), r);
     rows_->close();
     if (ReportPreview()) ReportPreview()(*report);
 }

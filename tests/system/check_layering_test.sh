@@ -66,6 +66,13 @@ expect fail app/Planted.cpp '  #  include "platform/db/Statements.h"'
 expect pass cash/windows/Planted.cpp '#include "core/helpers/ErrorTexts.h"'
 expect pass cash/Planted.cpp '#include "platform/db/Error.h"'
 expect pass platform/widgets/Planted.cpp '#include "platform/db/Value.h"'
+# Lists own a data::OwnedList, writes go through core::Save: no new
+# transaction member in a header outside the database layer.
+expect fail cash/reports/Planted.h 'std::unique_ptr<fb::Transaction> tr_;'
+expect fail ledger/Planted.h '    fb::Transaction read_;'
+expect pass platform/data/Planted.h 'std::unique_ptr<fb::Transaction> tr_;'
+expect pass core/writer/Planted.h 'std::unique_ptr<fb::Transaction> tr_;'
+expect pass cash/reports/Planted.h '    data::OwnedList list_;'
 # A listed window that no longer includes the database layer must leave the list.
 listed=ui/fWyborM.cpp
 cp "$tree/$listed" "$work/listed"
