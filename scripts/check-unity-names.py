@@ -217,7 +217,7 @@ def main():
     if failures:
         print('File-local names repeated within a library (a unity batch would join them):')
         print('\n'.join('  ' + f for f in failures))
-        print('Give each a name of its own (see "Unity builds" in docs/DEVELOPING.md).')
+        print('Give each a name of its own (see "Building and running tests" in docs/DEVELOPING.md).')
         return 1
     return 0
 
