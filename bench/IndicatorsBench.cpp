@@ -92,5 +92,6 @@ BENCHMARK(BM_RawSumsPerIndicator)->Unit(benchmark::kMillisecond)->Iterations(20)
 } // namespace
 
 int main(int argc, char** argv) {
-    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+    return benchsupport::RunDatabaseBenchmarks(argc, argv,
+                                               {{"BM_IndicatorGroupBlock", "BM_RawSumsPerIndicator"}});
 }

@@ -63,5 +63,5 @@ BENCHMARK(BM_RegisterPages)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The layout measures its texts, which needs a GUI application.
 int main(int argc, char** argv) {
-    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+    return benchsupport::RunDatabaseBenchmarks(argc, argv, {{"BM_RegisterAssembly", "BM_RawRegisterFetch"}});
 }
