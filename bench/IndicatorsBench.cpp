@@ -2,7 +2,9 @@
 // start of the year, over the monthly balances of 5,000 accounts x 12
 // months, computed as the program computes it (one block replacing the
 // group's month) against raw SQL summing the same accounts of each
-// indicator. Goal: within 2x.
+// indicator, and against the same sums written with their log and committed
+// (the least the group's values cost). Goal: within 1.5x the raw sums, or
+// 1.1x the sums written.
 #include "bench/BenchDatabase.h"
 #include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
