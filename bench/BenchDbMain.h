@@ -7,18 +7,23 @@
 
 #include "app/Application.h"
 #include "app/Startup.h"
+#include "bench/BenchRatios.h"
 
 #include <QByteArray>
 #include <benchmark/benchmark.h>
 
 namespace benchsupport {
 
-inline int RunDatabaseBenchmarks(int& argc, char** argv) {
+// ratios: the benchmarks whose ratio to a baseline ends the report (BenchRatios.h).
+inline int RunDatabaseBenchmarks(int& argc, char** argv, std::vector<BenchRatio> ratios = {}) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     core::TApplication app(argc, argv);
     core::RegisterAllWindows();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (ratios.empty())
+        benchmark::RunSpecifiedBenchmarks();
+    else
+        RunWithRatios(std::move(ratios));
     benchmark::Shutdown();
     return 0;
 }

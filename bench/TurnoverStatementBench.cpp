@@ -125,5 +125,7 @@ BENCHMARK(BM_OneGroupByWrittenPerAccount)->Apply(sizes);
 } // namespace
 
 int main(int argc, char** argv) {
-    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+    return benchsupport::RunDatabaseBenchmarks(
+        argc, argv,
+        {{"BM_TurnoverBlock", "BM_OneGroupByWrittenPerAccount"}, {"BM_TurnoverBlock", "BM_OneGroupBy"}});
 }

@@ -404,7 +404,11 @@ void RegisterPrintout::loadDocuments(fb::Transaction& tr) {
         const GroupKey k{byRegister ? intOf(docs, "REJ") : 0, byKind ? intOf(docs, "FV") : 0,
                          byKind ? intOf(docs, "FANO") : 0, byKind ? intOf(docs, "STATUS_UE") : 0};
         if (c_.skipZero && !allowed.count(k)) continue;
-        std::vector<fb::Value> row{fb::Value(k.rej), fb::Value(k.fv), fb::Value(k.fano), fb::Value(k.ue)};
+        // Sized once: grown value by value, a row of a hundred columns was
+        // moved seven times over, which cost more than the server's fetch.
+        std::vector<fb::Value> row;
+        row.reserve(7 + static_cast<size_t>(docs.fieldCount()));
+        row.insert(row.end(), {fb::Value(k.rej), fb::Value(k.fv), fb::Value(k.fano), fb::Value(k.ue)});
         if (detailed) {
             row.emplace_back(contractorText(tr, row, docs));
             const bool correction = intOf(docs, "FANO") != 0;
