@@ -5,9 +5,8 @@
 #include "core/helpers/Periods.h"
 #include "core/lookups/Lookups.h"
 #include "core/params/InstallationProfile.h"
-#include "core/writer/ClosedMonths.h"
-#include "takeover/window/TakeOver.h"
-#include "takeover/window/Writing.h"
+#include "takeover/common/TakeOver.h"
+#include "takeover/common/Writing.h"
 
 #include <QHash>
 #include <map>
@@ -167,7 +166,6 @@ bool TakeOverLedgerMonth(TakeOver& t, int month) {
     try {
         ledgerYear = EnsureYearTables(t, t.LedgerYear, {QStringLiteral("FK_")});
     } catch (const std::invalid_argument&) {
-        t.WriteFailed = true;
         return false;
     }
     LocalTable source;
@@ -175,16 +173,18 @@ bool TakeOverLedgerMonth(TakeOver& t, int month) {
                                        : QStringList{"NR_PK", "KONTO", "KWOTA_WN", "KWOTA_MA", "NUMFAK"};
     if (!t.OpenSourceTableWithColumns(relative, paradox ? QStringLiteral("REJ") : QStringLiteral("NR_PK"),
                                       needed, source)) {
-        t.WriteFailed = true;
         return false;
     }
     const QString table = QStringLiteral("FK_") + ledgerYear;
     const QString insertText = InsertSql(table, ledgerColumns(), {{"NR_PACZKI2", "0"}});
     core::TdmBazaFB& dm = t.dm();
-    return WriteOnce(
+    const QString startKind = core::g().RegisterKind;
+    return SaveItem(
         t,
-        [&](fb::Database& db, fb::Transaction& tr) {
-            core::EnsureMonthOpen(db, tr, period);
+        [&](core::Save& save) {
+            fb::Database& db = save.database();
+            fb::Transaction& tr = save.transaction();
+            save.refuseClosed(period);
             fb::execute(db, tr,
                         QStringLiteral("Delete from ") + table + QStringLiteral(" where ROKMC=:ROKMC"),
                         {{"ROKMC", period}});
@@ -194,8 +194,9 @@ bool TakeOverLedgerMonth(TakeOver& t, int month) {
             fb::Query kind(db, tr);
             kind.setSql(QStringLiteral("Select REJ,TYP from Rejestry where REJ=:REJ"));
             kind.prepare();
+            // A repeated attempt starts from the kind the take-over started with.
             RegisterSide side =
-                core::g().RegisterKind == QStringLiteral("Z") ? RegisterSide::Purchase : RegisterSide::Sales;
+                startKind == QStringLiteral("Z") ? RegisterSide::Purchase : RegisterSide::Sales;
             int lastRegister = -1;
             const int total = source.rowCount();
             for (int r = 0; r < total; ++r) {
@@ -244,13 +245,11 @@ bool TakeOverMonthlyBalances(TakeOver& t) {
     try {
         year = EnsureYearTables(t, fiscalYear, {QStringLiteral("FKMIES")});
     } catch (const std::invalid_argument&) {
-        t.WriteFailed = true;
         return false;
     }
     LocalTable source;
     if (!t.OpenSourceTableWithColumns(relative, QStringLiteral("KONTO,MC,ROBR"),
                                       {"KONTO", "MC", "ROBR", "KWOTA_WN", "KWOTA_MA"}, source)) {
-        t.WriteFailed = true;
         return false;
     }
 
@@ -284,8 +283,10 @@ bool TakeOverMonthlyBalances(TakeOver& t) {
     }
 
     const QString table = QStringLiteral("FKMIES") + year;
-    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
-        EnsureMonthsOpen(db, tr, QStringLiteral("Select distinct ROKMC from ") + table);
+    return SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
+        EnsureMonthsOpen(save, QStringLiteral("Select distinct ROKMC from ") + table);
         fb::execute(db, tr, QStringLiteral("Delete from ") + table);
         fb::Query insert(db, tr);
         insert.setSql(
@@ -307,7 +308,7 @@ bool TakeOverMonthlyBalances(TakeOver& t) {
                 if (t.Progress) t.Progress(a.konto.trimmed(), done, source.rowCount());
                 const QString rowYear = p.rok != 0 ? QString::number(p.rok) : calendarYear;
                 const QString period = rowYear + u'.' + twoDigits(mc);
-                core::EnsureMonthOpen(db, tr, period);
+                save.refuseClosed(period);
                 ExecuteRow(insert,
                            {{"KONTO", a.konto},
                             {"NAZWA", name},

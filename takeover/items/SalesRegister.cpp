@@ -6,9 +6,8 @@
 #include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
-#include "core/writer/ClosedMonths.h"
-#include "takeover/window/TakeOver.h"
-#include "takeover/window/Writing.h"
+#include "takeover/common/TakeOver.h"
+#include "takeover/common/Writing.h"
 
 namespace takeover {
 
@@ -283,7 +282,6 @@ bool TakeOverSalesRegisterMonth(TakeOver& t, int month, SalesRegisterMode mode, 
     if (!t.OpenSourceTableWithColumns(
             relative, paradox ? QStringLiteral("DATA_Faktury,NUMFAK") : QStringLiteral("DATA,NUMFAK"), needed,
             source)) {
-        t.WriteFailed = true;
         return false;
     }
     const bool newRates = core::IsNewVatRatesPeriod();
@@ -301,8 +299,10 @@ bool TakeOverSalesRegisterMonth(TakeOver& t, int month, SalesRegisterMode mode, 
                                           {"TRANSPORT", "0"},
                                           {"VAT_TRANSPORT", "0"},
                                           {"WSK_DEKR", "0"}});
-    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
-        core::EnsureMonthOpen(db, tr, period);
+    return SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
+        save.refuseClosed(period);
         if (mode == SalesRegisterMode::Month)
             fb::execute(db, tr, QStringLiteral("Delete from REJSPRZ where ROKMC=:ROKMC"),
                         {{"ROKMC", period}});

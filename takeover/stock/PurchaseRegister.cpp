@@ -8,12 +8,11 @@
 #include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
-#include "core/writer/ClosedMonths.h"
+#include "takeover/common/TakeOver.h"
+#include "takeover/common/Writing.h"
 #include "takeover/stock/Cells.h"
 #include "takeover/stock/RegisterAdditions.h"
 #include "takeover/stock/StockDocuments.h"
-#include "takeover/window/TakeOver.h"
-#include "takeover/window/Writing.h"
 
 #include <map>
 
@@ -349,15 +348,16 @@ bool TakeOverPurchaseRegisterMonth(TakeOver& t, int month) {
         LocalTable s;
         if (!t.OpenSourceTable(
                 file, paradox ? QStringLiteral("DATA_WPLYWU,NUMFAK") : QStringLiteral("DATA,NUMFAK"), s)) {
-            t.WriteFailed = true;
             return false;
         }
         sources.emplace_back(n, std::move(s));
     }
     const int offset = core::OffsetsLegacyRegisterNumbers() ? 100 : 0;
     const QString insertText = purchaseInsert(newRates);
-    const bool written = WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
-        core::EnsureMonthOpen(db, tr, period);
+    const bool written = SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
+        save.refuseClosed(period);
         fb::execute(db, tr, QStringLiteral("Delete from REJZAK where ROKMC=:ROKMC"), {{"ROKMC", period}});
         fb::Query insert(db, tr);
         insert.setSql(insertText);
@@ -410,7 +410,6 @@ bool TakeOverRegisterFile(TakeOver& t, int month, int registerNo, int kind) {
     LocalTable source;
     const bool exists = t.SourceExists(file);
     if (exists && !t.OpenSourceTable(file, QStringLiteral("DATA,NUMFAK"), source)) {
-        t.WriteFailed = true;
         return false;
     }
     QString insertText;
@@ -431,8 +430,10 @@ bool TakeOverRegisterFile(TakeOver& t, int month, int registerNo, int kind) {
                                 {"VAT_TRANSPORT", "0"},
                                 {"WSK_DEKR", "0"}});
     }
-    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
-        core::EnsureMonthOpen(db, tr, period);
+    return SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
+        save.refuseClosed(period);
         fb::execute(db, tr,
                     QStringLiteral("Delete from ") + table +
                         QStringLiteral(" where ROKMC=:ROKMC AND REJ=:REJ"),

@@ -9,14 +9,13 @@
 #include "core/helpers/Conversions.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
-#include "core/writer/ClosedMonths.h"
 #include "platform/db/Error.h"
+#include "takeover/common/Packages.h"
+#include "takeover/common/TakeOver.h"
+#include "takeover/common/TakeOverOptions.h"
+#include "takeover/common/Writing.h"
 #include "takeover/items/Items.h"
 #include "takeover/stock/Cells.h"
-#include "takeover/window/Packages.h"
-#include "takeover/window/TakeOver.h"
-#include "takeover/window/TakeOverOptions.h"
-#include "takeover/window/Writing.h"
 
 #include <QHash>
 #include <QTemporaryDir>
@@ -462,12 +461,13 @@ bool TakeOverStockDocumentsMonth(TakeOver& t, int month) {
             paradox ? QStringLiteral("NR_PACZKI,KOD,NUMFAK")
                     : QStringLiteral("TYPZ,TYPS,TYPM,MAGAZYN,KOD,DATA,NUMFAK,ROBR,RODZ_DOK,KIERUNEK"),
             source)) {
-        t.WriteFailed = true;
         return false;
     }
     const QString insertText = stockInsert(table);
-    const bool written = WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
-        core::EnsureMonthOpen(db, tr, period);
+    const bool written = SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
+        save.refuseClosed(period);
         fb::execute(db, tr, QStringLiteral("Delete from ") + table + QStringLiteral(" where ROKMC=:ROKMC"),
                     {{"ROKMC", period}});
         fb::Query insert(db, tr);
@@ -556,8 +556,10 @@ bool BuildWarehouseRegisterMonth(TakeOver& t, int month) {
     const QString table = QStringLiteral("MAGA") + year;
     const QString login = core::g().UserLogin;
     const int station = core::ParamStore().StationNumber;
-    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
-        core::EnsureMonthOpen(db, tr, period);
+    return SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
+        save.refuseClosed(period);
         fb::execute(db, tr, QStringLiteral("Delete from REJMAG where ROKMC=:ROKMC"), {{"ROKMC", period}});
         fb::Query groups(db, tr);
         groups.setSql(
@@ -665,7 +667,6 @@ bool TakeOverStockCardsMonth(TakeOver& t, int month, bool deleteFirst) {
     if (!t.OpenSourceTable(relative,
                            paradox ? QStringLiteral("MAGAZYN,ASORT,TYPM") : QStringLiteral("MAGAZYN,ASORT"),
                            stock)) {
-        t.WriteFailed = true;
         return false;
     }
     QTemporaryDir work;
@@ -676,7 +677,6 @@ bool TakeOverStockCardsMonth(TakeOver& t, int month, bool deleteFirst) {
                      {QStringLiteral("SP"), QStringLiteral("SP2"), QStringLiteral("WART_SP")},
                      QStringLiteral("DATA_INW"), work.filePath(QStringLiteral("p1.dbf")), pass1Totals)) {
         core::interaction().message(QStringLiteral("Brak pliku ") + relative);
-        t.WriteFailed = true;
         return false;
     }
     const LocalTable& pass1 = !paradox && t.NoKapac ? pass1Totals : stock;
@@ -686,7 +686,9 @@ bool TakeOverStockCardsMonth(TakeOver& t, int month, bool deleteFirst) {
                           "PRZYCHODY", "ROZCHODY",    "PILOSC2",  "RILOSC2", "PILOSC3", "RILOSC3", "CENA_SR",
                           "WART_SP",   "WART_PRZ",    "DATA_INW", "DATA_ZUZ"},
                   {{"REZERWACJA", "0"}});
-    const bool written = WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+    const bool written = SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         if (deleteFirst)
             fb::execute(db, tr,
                         QStringLiteral("Delete from ") + table + QStringLiteral(" where ROKMC=:ROKMC"),

@@ -125,7 +125,6 @@ TEST_F(SalesRegister, RefusedRowOrClosedMonthKeepsTheMonthsRows) {
         {zefa("NEW/1", "1", "0"), zefa("NEW/2", "1", "0", "0", "0", "WZ/1", "20100305", "14",
                                        "A receipt number much longer than its column")});
     EXPECT_FALSE(takeover::TakeOverSalesRegisterMonth(*t, 3, SalesRegisterMode::Month));
-    EXPECT_TRUE(t->WriteFailed);
     ASSERT_EQ(ui().messages().size(), 1);
     EXPECT_TRUE(ui().messages().front().startsWith(QStringLiteral("REJSPRZ:NEW/2\n")))
         << ui().messages().front().toStdString();
