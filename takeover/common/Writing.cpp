@@ -101,6 +101,21 @@ QString InsertSql(const QString& table, const QStringList& columns,
            cols.join(u',') + QStringLiteral(") VALUES (") + values.join(u',') + u')';
 }
 
+QStringList ColumnsOf(const fb::Params& row) {
+    QStringList columns;
+    columns.reserve(row.size());
+    for (const auto& [name, value] : row)
+        columns << name;
+    return columns;
+}
+
+void PrepareInsertFor(fb::Query& insert, const QString& table, const fb::Params& row,
+                      const QList<std::pair<QString, QString>>& literals) {
+    if (insert.isPrepared()) return;
+    insert.setSql(InsertSql(table, ColumnsOf(row), literals));
+    insert.prepare();
+}
+
 QDate DateOrZero(const core::LocalTable& s, int row, const QString& column) {
     const auto d = s.date(row, column);
     return d && d->isValid() ? *d : core::ZeroDate();

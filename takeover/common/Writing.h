@@ -59,6 +59,14 @@ void EnsureMonthsOpen(core::Save& save, const QString& sql, const fb::Params& pa
 QString InsertSql(const QString& table, const QStringList& columns,
                   const QList<std::pair<QString, QString>>& literals = {});
 
+// The columns of a row: the names of its values, in their order.
+QStringList ColumnsOf(const fb::Params& row);
+// Prepares insert, at the first row it is given, as InsertSql over the
+// row's own names: a table's column list is written once, where the values
+// are, and the rows that follow carry the same names.
+void PrepareInsertFor(fb::Query& insert, const QString& table, const fb::Params& row,
+                      const QList<std::pair<QString, QString>>& literals = {});
+
 // Source cells as the targets take them: a blank or unreadable date is the
 // zero date 30.12.1899; a number that is blank or not a number is 0.
 QDate DateOrZero(const core::LocalTable& s, int row, const QString& column);

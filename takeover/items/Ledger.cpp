@@ -35,17 +35,6 @@ const QHash<int, int>& generalColumns() {
     return table;
 }
 
-const QStringList& ledgerColumns() {
-    static const QStringList c{
-        "ROKMC",        "REJ",         "LP_REJ",    "KONTO",      "KWOTA_WN",     "KWOTA_MA",
-        "KWOTA_WALUTA", "KURS",        "SYM_WAL",   "TYP_FK",     "NR_DOWODU",    "NUMFAK",
-        "NUMPOFAK",     "NR_DOK",      "ZLECENIE",  "DATA",       "DATA_FAKTURY", "DATA_WPLYWU",
-        "DATA_FAKOR",   "DATA_ZAPL",   "TERM_ZAPL", "DATA_WPISU", "TRESC",        "KOMPENSATA",
-        "KOD",          "LP_DZIENNIK", "RODZ_REK",  "KOMPUTER",   "OPERATOR",     "KOL_REJ",
-        "NR_PACZKI",    "WSK",         "ROBR",      "SYMBOL_DOK", "KSIEGOWANE",   "RO_KO"};
-    return c;
-}
-
 QString textLedger(const LocalTable& s, int r, const QString& c) {
     return TakeOver::AsRead(s, r, c);
 }
@@ -176,7 +165,6 @@ bool TakeOverLedgerMonth(TakeOver& t, int month) {
         return false;
     }
     const QString table = QStringLiteral("FK_") + ledgerYear;
-    const QString insertText = InsertSql(table, ledgerColumns(), {{"NR_PACZKI2", "0"}});
     core::TdmBazaFB& dm = t.dm();
     const QString startKind = core::g().RegisterKind;
     return SaveItem(
@@ -188,9 +176,8 @@ bool TakeOverLedgerMonth(TakeOver& t, int month) {
             fb::execute(db, tr,
                         QStringLiteral("Delete from ") + table + QStringLiteral(" where ROKMC=:ROKMC"),
                         {{"ROKMC", period}});
+            // Prepared at the first line, over the columns the line builders name.
             fb::Query insert(db, tr);
-            insert.setSql(insertText);
-            insert.prepare();
             fb::Query kind(db, tr);
             kind.setSql(QStringLiteral("Select REJ,TYP from Rejestry where REJ=:REJ"));
             kind.prepare();
@@ -227,6 +214,7 @@ bool TakeOverLedgerMonth(TakeOver& t, int month) {
                 QString numfak;
                 for (const auto& [name, value] : values)
                     if (name == QStringLiteral("NUMFAK")) numfak = value.toString();
+                PrepareInsertFor(insert, table, values, {{"NR_PACZKI2", "0"}});
                 ExecuteRow(insert, values, QString(), QStringLiteral("\nNFA:") + numfak);
             }
         },

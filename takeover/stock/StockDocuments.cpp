@@ -72,28 +72,11 @@ Decimal rate(int r) {
     return Decimal::fromInt(r);
 }
 
-const QStringList& stockColumns() {
-    static const QStringList c{
-        "NR_PACZKI",    "ROKMC",       "TYPZ",        "TYPS",         "TYPM",         "TYPP",
-        "REJ",          "KOD",         "PLATNIK",     "ROBR",         "MAGAZYN",      "KIERUNEK",
-        "ASORT",        "JM",          "OBCY_ASORT",  "GRUPA_AS",     "BYLO",         "PN",
-        "ILOSC",        "ILOSC2",      "ILOSC3",      "NRCENY",       "CENA",         "CENA2",
-        "CENA_UPUST",   "CENA_NETTO",  "CENA_BRUTTO", "CENA_EWID",    "CENA_ZAKUPU",  "PROCENT_UPUSTU",
-        "KWOTA_UPUSTU", "WARTOSC",     "WART_BRUTTO", "PODATEK",      "WART_ZAK",     "CZYZVAT",
-        "PARTIA",       "LOKALIZACJA", "NUMFAK",      "NR_DOK",       "NR_ZAMOW",     "NUMPOFAK",
-        "RODZ_DOK",     "KOMPUTER",    "OPERATOR",    "JAKPLACI",     "FV",           "FANO",
-        "RF",           "STATUS_UE",   "WSK",         "DATA_FAKTURY", "DATA_DWP",     "DATA_FAKOR",
-        "TERM_ZAPL",    "DATA_WPLYWU", "DATA_WPISU",  "DATA_PART",    "DATA_POP",     "NR_TATU",
-        "WBZ",          "WPW",         "RC",          "CMR",          "DK_TRAIL",     "PL_AUTO",
-        "CENA_WALUTA",  "CENA_WAL",    "KURS",        "WART_WALUTA",  "NETTO_WALUTA", "VAT_WALUTA",
-        "SYM_WAL",      "STAWKA_VAT",  "KOD_VAT",     "LP",           "TYPASORT",     "TRASA",
-        "OPIS"};
-    return c;
-}
-
-QString stockInsert(const QString& table) {
-    return InsertSql(table, stockColumns(),
-                     {{"ROZLEC", "''"}, {"KOD2", "0"}, {"KLUCZYK", "0"}, {"IL_OPAK", "0"}, {"STKN", "0"}});
+// What a stock line's insert writes beside the values of the line builders.
+const QList<std::pair<QString, QString>>& stockLiterals() {
+    static const QList<std::pair<QString, QString>> literals{
+        {"ROZLEC", "''"}, {"KOD2", "0"}, {"KLUCZYK", "0"}, {"IL_OPAK", "0"}, {"STKN", "0"}};
+    return literals;
 }
 
 // The batch of a dBase line under "Brak KAPAC": the purchase price in its
@@ -463,16 +446,14 @@ bool TakeOverStockDocumentsMonth(TakeOver& t, int month) {
             source)) {
         return false;
     }
-    const QString insertText = stockInsert(table);
     const bool written = SaveItem(t, [&](core::Save& save) {
         fb::Database& db = save.database();
         fb::Transaction& tr = save.transaction();
         save.refuseClosed(period);
         fb::execute(db, tr, QStringLiteral("Delete from ") + table + QStringLiteral(" where ROKMC=:ROKMC"),
                     {{"ROKMC", period}});
+        // Prepared at the first line, over the columns the line builders name.
         fb::Query insert(db, tr);
-        insert.setSql(insertText);
-        insert.prepare();
         // A key per document: one statement for the month's keys.
         core::KeyDrawer keys(db, tr);
         const int total = source.rowCount();
@@ -490,7 +471,9 @@ bool TakeOverStockDocumentsMonth(TakeOver& t, int month) {
                     ++count;
                     if (t.Progress)
                         t.Progress(QStringLiteral("MAGA:") + QString::number(count), count, total);
-                    ExecuteRow(insert, ParadoxStockLineValues(source, r, package, period, marked),
+                    const fb::Params values = ParadoxStockLineValues(source, r, package, period, marked);
+                    PrepareInsertFor(insert, table, values, stockLiterals());
+                    ExecuteRow(insert, values,
                                QStringLiteral("MAGA:") + text(source, r, "NUMFAK") +
                                    QStringLiteral("  Asort:") + text(source, r, "ASORT") + u'\n');
                 }
@@ -529,6 +512,7 @@ bool TakeOverStockDocumentsMonth(TakeOver& t, int month) {
                 try {
                     fb::Params values = DbaseStockLineValues(t, source, r, package, lineNo, markedFrom);
                     groups.fill(values);
+                    PrepareInsertFor(insert, table, values, stockLiterals());
                     ExecuteRow(insert, values, QString(),
                                QStringLiteral("\nAsort:") +
                                    t.ConvertDosText(source, r, QStringLiteral("ASORT")) +
