@@ -5,9 +5,10 @@
 // the conversion of dBase texts from their DOS code page); the item list and
 // its dispatcher are in takeover/run/Dispatcher.h.
 //
-// Every item empties its target and writes its rows in one transaction of its
-// own: a row the server refuses rolls the whole item back, so the target
-// keeps the rows it had, and nothing is reported done.
+// Every item empties its target and writes its rows in one save of its own
+// (SaveItem, takeover/common/Writing.h): a row the server refuses rolls the
+// whole item back, so the target keeps the rows it had, and nothing is
+// reported done.
 
 #include "core/desktop/LocalTable.h"
 
