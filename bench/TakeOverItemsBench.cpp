@@ -9,9 +9,9 @@
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
 #include "platform/dbase/Dbase.h"
+#include "takeover/common/TakeOver.h"
+#include "takeover/common/Writing.h"
 #include "takeover/items/Items.h"
-#include "takeover/window/TakeOver.h"
-#include "takeover/window/Writing.h"
 #include "tests/support/TestDb.h"
 
 #include <QDate>
@@ -71,7 +71,7 @@ void BM_TakeOverItems(benchmark::State& state) {
     writeItems(d.folder.path() + QStringLiteral("DOS/"));
     d.t->Source = takeover::SourceKind::Dbase;
     for (auto _ : state)
-        if (!takeover::TakeOverItems(*d.t) || d.t->WriteFailed) state.SkipWithError("the take-over failed");
+        if (!takeover::TakeOverItems(*d.t)) state.SkipWithError("the take-over failed");
 }
 
 void BM_StraightInserts(benchmark::State& state) {

@@ -8,8 +8,8 @@
 #include "core/params/Param.h"
 #include "platform/db/Query.h"
 #include "platform/dbase/Dbase.h"
+#include "takeover/common/TakeOver.h"
 #include "takeover/items/Ledger.h"
-#include "takeover/window/TakeOver.h"
 #include "tests/support/TestDb.h"
 
 #include <QDate>
@@ -73,8 +73,7 @@ void BM_TakeOverLedgerMonth(benchmark::State& state) {
     takeover::TakeOver t(d.dm);
     t.FolderText = d.folder.path() + QStringLiteral("DOS/");
     for (auto _ : state)
-        if (!takeover::TakeOverLedgerMonth(t, 5) || t.WriteFailed)
-            state.SkipWithError("the take-over failed");
+        if (!takeover::TakeOverLedgerMonth(t, 5)) state.SkipWithError("the take-over failed");
 }
 
 void BM_StraightInserts(benchmark::State& state) {

@@ -10,8 +10,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
 #include "platform/dbase/Dbase.h"
+#include "takeover/common/TakeOver.h"
 #include "takeover/items/Orders.h"
-#include "takeover/window/TakeOver.h"
 #include "tests/support/TestDb.h"
 
 #include <QDate>

@@ -10,8 +10,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
 #include "platform/dbase/Dbase.h"
+#include "takeover/common/TakeOver.h"
 #include "takeover/stock/StockDocuments.h"
-#include "takeover/window/TakeOver.h"
 #include "tests/support/TestDb.h"
 
 #include <QDate>
@@ -81,7 +81,7 @@ void BM_TakeOverStockMonth(benchmark::State& state) {
     writeLines(d.wf.path() + QStringLiteral("DOS/"));
     d.t->Source = takeover::SourceKind::Dbase;
     for (auto _ : state)
-        if (!takeover::TakeOverStockDocumentsMonth(*d.t, 5) || d.t->WriteFailed) {
+        if (!takeover::TakeOverStockDocumentsMonth(*d.t, 5)) {
             const std::string said = d.ui.messages().join(u'\n').left(500).toStdString();
             state.SkipWithError(("the take-over failed: " + said).c_str());
             break;

@@ -12,6 +12,8 @@
 #     procedure P_AKTUFKMIES named, only by the save seam of core/writer
 #     (saves go through core::Save); the PSQL builders of server/ and the
 #     automatic posting's block, which run on the server, name the procedure;
+#   - no flag of its own tells a failed write (WriteFailed): the save seam's
+#     answer and report do;
 #   - the windows (windows/ folders, ui/, app/) include nothing of platform/db:
 #     they catch std::exception and show core::ErrorText (core/helpers/ErrorTexts.h),
 #     and their data modules own the statements. Only the windows listed below,
@@ -87,6 +89,21 @@ find . \( -path ./tests -o -path ./bench -o -path './build*' -o -path ./.git -o 
     END {
       if (failures > 0) { print "check-layering: " failures " save(s) outside the save seam" > "/dev/stderr"; exit 1 }
       print "check-layering: every save goes through the seam"
+    }' || status=1
+# A write that fails is told by the save seam alone: no flag of its own
+# (the take-over's former WriteFailed) says so beside it.
+find . \( -path ./tests -o -path ./bench -o -path './build*' -o -path ./.git -o -path ./cmake \) -prune \
+  -o -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' \) -print0 |
+  { xargs -0 -r grep -H -n -w 'WriteFailed' || true; } |   # none found is the good case
+  awk '
+    { file = $0; sub(/^\.\//, "", file); split(file, parts, ":")
+      text = $0; sub(/^[^:]*:[^:]*:/, "", text)
+      if (text ~ /^[[:space:]]*\/\//) next   # a comment
+      print parts[1] ":" parts[2] ": a failed write told by a flag of its own (WriteFailed): make the write a body of core::Save, whose answer and report say it" > "/dev/stderr"
+      failures++ }
+    END {
+      if (failures > 0) { print "check-layering: " failures " write failure flag(s) beside the save seam" > "/dev/stderr"; exit 1 }
+      print "check-layering: no write failure flag beside the save seam"
     }' || status=1
 # The windows that still hold a transaction (or a query) of their own, each
 # with why; nothing else under the windows includes platform/db.

@@ -11,8 +11,8 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
+#include "takeover/common/TakeOver.h"
 #include "takeover/exchange/RegisterTakeIn.h"
-#include "takeover/window/TakeOver.h"
 
 #include <QDateTime>
 #include <QHash>

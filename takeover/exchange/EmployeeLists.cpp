@@ -7,6 +7,7 @@
 #include "core/helpers/SmallHelpers.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/db/Statements.h"
 #include "platform/sheets/XlsReader.h"
@@ -146,10 +147,10 @@ bool ReadEmployees(core::TdmZapis& zapis, const EmployeeReading& reading,
     }
 
     QString rowFailure;
-    const bool committed = zapis.RunSave([&] {
+    const bool committed = zapis.RunSave([&](core::Save& save) {
         rowFailure.clear();
-        fb::Database& db = zapis.database();
-        fb::Transaction& tr = zapis.IBTRZapis();
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         if (reading.replaceAll) fb::execute(db, tr, QStringLiteral("DELETE FROM PRACOW"));
         const QString insert =
             sibling ? QStringLiteral("INSERT INTO PRACOW(KOD,NAZWISKO,IMIE,RACHPRAC) "

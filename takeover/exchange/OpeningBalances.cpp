@@ -8,7 +8,7 @@
 #include "core/helpers/SmallHelpers.h"
 #include "core/lookups/AccountMasks.h"
 #include "core/params/Param.h"
-#include "core/writer/ClosedMonths.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/db/Statements.h"
 #include "takeover/exchange/DosSource.h"
@@ -91,10 +91,10 @@ bool ReadOpeningBalances(core::TdmZapis& zapis, const QString& fileName, int reg
     const QDate zero = core::ZeroDate();
     const QString login = core::g().UserLogin.left(12);
     const int station = core::ParamStore().StationNumber;
-    return zapis.RunSave([&] {
-        fb::Database& db = zapis.database();
-        fb::Transaction& tr = zapis.IBTRZapis();
-        core::EnsureMonthOpen(db, tr, period);
+    return zapis.RunSave([&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
+        save.refuseClosed(period);
         const QString table = QStringLiteral("FK_") + core::checkedYear(db, tr, core::GetActiveYear());
         core::LocalTable t;
         if (!t.open(file)) throw RowFailure(t.error());

@@ -151,9 +151,9 @@ private:
 
 class InvoiceWriter {
 public:
-    InvoiceWriter(fb::Database& db, fb::Transaction& tr, QString mark, InactiveLog& log)
-        : db_(db), tr_(tr), mark_(std::move(mark)), log_(log), now_(QDateTime::currentDateTime()),
-          summary_(db, tr), rows_(db, tr) {
+    InvoiceWriter(core::Save& save, QString mark, InactiveLog& log)
+        : save_(save), db_(save.database()), tr_(save.transaction()), mark_(std::move(mark)), log_(log),
+          now_(QDateTime::currentDateTime()), summary_(db_, tr_), rows_(db_, tr_) {
         summary_.setSql(
             QStringLiteral("select KOD,MAX(KOD2) As KOD2,MAX(DATA_FAKTURY) AS DATA_FAKTURY, MAX(DATA_WPLYWU) "
                            "As DATA_WPLYWU,MAX(JAKPLACI) As JAKPLACI,MAX(TERM_ZAPL) As TERM_ZAPL,"
@@ -240,7 +240,7 @@ private:
     void ensureOpen(const QDate& issued) {
         const QString period = issued.toString(QStringLiteral("yyyy.MM"));
         if (checked_.contains(period)) return;
-        core::EnsureMonthOpen(db_, tr_, period);
+        save_.refuseClosed(period);
         checked_.insert(period);
     }
 
@@ -292,6 +292,7 @@ private:
         insert_->execute();
     }
 
+    core::Save& save_;
     fb::Database& db_;
     fb::Transaction& tr_;
     QString mark_;
@@ -418,7 +419,7 @@ bool ImportTradeInvoices(core::TdmBazaFB& dm, core::TdmZapis& zapis, const QStri
         requireColumns(file, kInvoiceColumns, path);
         log = std::make_unique<InactiveLog>(save.database(), save.transaction(), kTradeLog,
                                             QStringLiteral("Kontrahent nieaktywny"));
-        InvoiceWriter writer(save.database(), save.transaction(), mark, *log);
+        InvoiceWriter writer(save, mark, *log);
         for (int r = 0; r < file.rowCount(); ++r) {
             const SourceRow row(file, r, 0);
             invoice = row.dosText(QStringLiteral("NUMFAK"));

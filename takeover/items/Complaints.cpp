@@ -2,9 +2,9 @@
 
 #include "base/types/DateText.h"
 #include "core/db/dBazaFB.h"
-#include "takeover/window/Packages.h"
-#include "takeover/window/TakeOver.h"
-#include "takeover/window/Writing.h"
+#include "takeover/common/Packages.h"
+#include "takeover/common/TakeOver.h"
+#include "takeover/common/Writing.h"
 
 #include <QSet>
 
@@ -82,7 +82,9 @@ bool replace(TakeOver& t, const QString& file, const QString& table,
     if (!t.SourceExists(file)) return true;
     LocalTable s;
     if (!t.OpenSourceTable(file, QStringLiteral("NR_DOK"), s)) return false;
-    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+    return SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         fb::execute(db, tr, QStringLiteral("Delete from ") + table);
         fb::Query insert(db, tr);
         for (int r = 0; r < s.rowCount(); ++r) {
@@ -137,7 +139,9 @@ bool TakeOverComplaintDictionaries(TakeOver& t) {
                        label + nr + QStringLiteral("\r"));
         }
     };
-    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+    return SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         fb::execute(db, tr, QStringLiteral("Delete from KZAGOSP"));
         copy(db, tr, h, QStringLiteral("INSERT INTO KZAGOSP(NR,NAZWA,RODZ_DOK) VALUES (:NR,:OPIS,'')"),
              QStringLiteral("KZAGOSP:"), nullptr);

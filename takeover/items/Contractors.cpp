@@ -6,10 +6,10 @@
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "platform/db/Error.h"
+#include "takeover/common/TakeOver.h"
+#include "takeover/common/TakeOverOptions.h"
+#include "takeover/common/Writing.h"
 #include "takeover/items/Items.h"
-#include "takeover/window/TakeOver.h"
-#include "takeover/window/TakeOverOptions.h"
-#include "takeover/window/Writing.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -280,7 +280,9 @@ bool TakeOverContractors(TakeOver& t) {
                                        core::KindInteger, order);
     const int printOrder = order.toInt();
 
-    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+    return SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         allowContractorReplacement(db, tr);
         fb::execute(db, tr, QStringLiteral("Delete from KARTOD where STATUS<>-1"));
         fb::Query lookup(db, tr);
@@ -327,7 +329,9 @@ bool TakeOverDiscounts(TakeOver& t) {
     LocalTable contractors;
     const bool wide = t.SourceExists(QStringLiteral("KART.DBF"));
     if (wide && !t.OpenSourceTable(QStringLiteral("KART.DBF"), {}, contractors)) return false;
-    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+    return SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         fb::Query insert(db, tr);
         insert.setSql(kDiscountInsert);
         insert.prepare();
@@ -383,7 +387,9 @@ bool TakeOverDiscounts(TakeOver& t) {
 
 bool TakeOverForeignItemCodes(TakeOver& t) {
     if (!core::interaction().confirm(QStringLiteral("Rozpocząć doczytywanie ?"))) return false;
-    const bool written = WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+    const bool written = SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         fb::Query lookup(db, tr);
         lookup.setSql(QStringLiteral("Select KOD,Asort From OBCYAS Where KOD=:KOD AND Asort=:Asort"));
         lookup.prepare();

@@ -1,7 +1,7 @@
 #include "takeover/items/Definitions.h"
 
-#include "takeover/window/TakeOver.h"
-#include "takeover/window/Writing.h"
+#include "takeover/common/TakeOver.h"
+#include "takeover/common/Writing.h"
 
 #include <vector>
 
@@ -67,7 +67,9 @@ bool open(const TakeOver& t, const std::vector<Copy>& copies, std::vector<Opened
 }
 
 bool write(TakeOver& t, std::vector<Opened>& sources) {
-    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+    return SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         for (auto& [copy, s] : sources) {
             fb::execute(db, tr, copy->deleteSql, copy->deleteParams);
             QStringList names;
@@ -155,7 +157,9 @@ bool TakeOverAutoPostingDefinitions(TakeOver& t) {
     std::vector<Opened> sources;
     if (!open(t, copies, sources)) return false;
     auto& s = sources.front();
-    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+    return SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         fb::execute(db, tr, c.deleteSql);
         fb::Query insert(db, tr);
         insert.setSql(QStringLiteral("INSERT INTO AUTO_FK(TYP,ID,REJ,LP,SKAD,CO,PROCENT,DOKAD,STRONA)"

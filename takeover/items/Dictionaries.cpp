@@ -8,7 +8,8 @@
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "platform/db/Statements.h"
-#include "takeover/window/TakeOver.h"
+#include "takeover/common/TakeOver.h"
+#include "takeover/common/Writing.h"
 
 #include <memory>
 #include <stdexcept>
@@ -75,9 +76,9 @@ DictionaryResult run(TakeOver& t, std::vector<Step> steps) {
         if (step.prepare) step.prepare(table);
         sources.emplace_back(&step, std::move(table));
     }
-    t.WriteFailed = false;
-    fb::Database& db = t.dm().IBDatabaseZORV();
-    const fb::Outcome outcome = fb::tryInOwnTransaction(db, [&](fb::Transaction& tr) {
+    const bool written = SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         const Lookup exists = [&](const QString& sql, const fb::Params& params) {
             return fb::exists(db, tr, sql, params);
         };
@@ -96,12 +97,7 @@ DictionaryResult run(TakeOver& t, std::vector<Step> steps) {
             }
         }
     });
-    if (!outcome) {
-        t.WriteFailed = true;
-        core::interaction().message(outcome.error);
-        return DictionaryResult::Refused;
-    }
-    return DictionaryResult::Written;
+    return written ? DictionaryResult::Written : DictionaryResult::Refused;
 }
 
 bool dbase(const TakeOver& t) {

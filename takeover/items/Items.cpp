@@ -9,9 +9,9 @@
 #include "core/params/InstallationProfile.h"
 #include "core/startup/dKartoteki.h"
 #include "platform/db/Error.h"
-#include "takeover/window/TakeOver.h"
-#include "takeover/window/TakeOverOptions.h"
-#include "takeover/window/Writing.h"
+#include "takeover/common/TakeOver.h"
+#include "takeover/common/TakeOverOptions.h"
+#include "takeover/common/Writing.h"
 
 #include <QHash>
 #include <QSet>
@@ -346,7 +346,9 @@ bool TakeOverItems(TakeOver& t) {
             units.insert(code, t.StockCardValue(code.trimmed(), QStringLiteral("JM")));
         }
 
-    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+    return SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         if (mode == Mode::Replace) {
             fb::execute(db, tr, QStringLiteral("Delete from ") + table);
             fb::execute(db, tr, QStringLiteral("Delete from KODYPOJ"));
@@ -501,7 +503,6 @@ bool WriteStockCardRow(TakeOver& t, StockRowKind kind, bool totals, const LocalT
         insert.execute();
         return true;
     } catch (const std::exception& e) {
-        t.WriteFailed = true;
         if (refusal) {
             const auto* server = dynamic_cast<const fb::Error*>(&e);
             *refusal = item + u'\n' + (server ? server->text() : QString::fromUtf8(e.what()));

@@ -36,8 +36,8 @@ enum class StockRowKind { DbaseStock = 0, ParadoxStock = 1, CostPrice = 2 };
 
 // Maps the row of source into the caller's prepared KAMA insert (columns
 // ROKMC ... DATA_ZUZ as named) and runs it; totals says the row is a total of
-// the box "Brak KAPAC". Any error sets WriteFailed and answers false, with
-// the row's item code and the server's text (on a line of its own) in refusal.
+// the box "Brak KAPAC". Any error answers false, with the row's item code and the server's text (on a line of
+// its own) in refusal.
 bool WriteStockCardRow(TakeOver& t, StockRowKind kind, bool totals, const core::LocalTable& source, int row,
                        fb::Query& insert, QString* refusal = nullptr);
 

@@ -5,9 +5,8 @@
 #include "core/helpers/Periods.h"
 #include "core/lookups/Lookups.h"
 #include "core/params/InstallationProfile.h"
-#include "core/writer/ClosedMonths.h"
-#include "takeover/window/TakeOver.h"
-#include "takeover/window/Writing.h"
+#include "takeover/common/TakeOver.h"
+#include "takeover/common/Writing.h"
 
 #include <QHash>
 #include <map>
@@ -34,17 +33,6 @@ const QHash<int, int>& generalColumns() {
                                        {300, 1030}, {301, 1031}, {305, 1050}, {306, 1051}, {508, 1080},
                                        {509, 1081}, {523, 1230}, {524, 1231}};
     return table;
-}
-
-const QStringList& ledgerColumns() {
-    static const QStringList c{
-        "ROKMC",        "REJ",         "LP_REJ",    "KONTO",      "KWOTA_WN",     "KWOTA_MA",
-        "KWOTA_WALUTA", "KURS",        "SYM_WAL",   "TYP_FK",     "NR_DOWODU",    "NUMFAK",
-        "NUMPOFAK",     "NR_DOK",      "ZLECENIE",  "DATA",       "DATA_FAKTURY", "DATA_WPLYWU",
-        "DATA_FAKOR",   "DATA_ZAPL",   "TERM_ZAPL", "DATA_WPISU", "TRESC",        "KOMPENSATA",
-        "KOD",          "LP_DZIENNIK", "RODZ_REK",  "KOMPUTER",   "OPERATOR",     "KOL_REJ",
-        "NR_PACZKI",    "WSK",         "ROBR",      "SYMBOL_DOK", "KSIEGOWANE",   "RO_KO"};
-    return c;
 }
 
 QString textLedger(const LocalTable& s, int r, const QString& c) {
@@ -167,7 +155,6 @@ bool TakeOverLedgerMonth(TakeOver& t, int month) {
     try {
         ledgerYear = EnsureYearTables(t, t.LedgerYear, {QStringLiteral("FK_")});
     } catch (const std::invalid_argument&) {
-        t.WriteFailed = true;
         return false;
     }
     LocalTable source;
@@ -175,27 +162,28 @@ bool TakeOverLedgerMonth(TakeOver& t, int month) {
                                        : QStringList{"NR_PK", "KONTO", "KWOTA_WN", "KWOTA_MA", "NUMFAK"};
     if (!t.OpenSourceTableWithColumns(relative, paradox ? QStringLiteral("REJ") : QStringLiteral("NR_PK"),
                                       needed, source)) {
-        t.WriteFailed = true;
         return false;
     }
     const QString table = QStringLiteral("FK_") + ledgerYear;
-    const QString insertText = InsertSql(table, ledgerColumns(), {{"NR_PACZKI2", "0"}});
     core::TdmBazaFB& dm = t.dm();
-    return WriteOnce(
+    const QString startKind = core::g().RegisterKind;
+    return SaveItem(
         t,
-        [&](fb::Database& db, fb::Transaction& tr) {
-            core::EnsureMonthOpen(db, tr, period);
+        [&](core::Save& save) {
+            fb::Database& db = save.database();
+            fb::Transaction& tr = save.transaction();
+            save.refuseClosed(period);
             fb::execute(db, tr,
                         QStringLiteral("Delete from ") + table + QStringLiteral(" where ROKMC=:ROKMC"),
                         {{"ROKMC", period}});
+            // Prepared at the first line, over the columns the line builders name.
             fb::Query insert(db, tr);
-            insert.setSql(insertText);
-            insert.prepare();
             fb::Query kind(db, tr);
             kind.setSql(QStringLiteral("Select REJ,TYP from Rejestry where REJ=:REJ"));
             kind.prepare();
+            // A repeated attempt starts from the kind the take-over started with.
             RegisterSide side =
-                core::g().RegisterKind == QStringLiteral("Z") ? RegisterSide::Purchase : RegisterSide::Sales;
+                startKind == QStringLiteral("Z") ? RegisterSide::Purchase : RegisterSide::Sales;
             int lastRegister = -1;
             const int total = source.rowCount();
             for (int r = 0; r < total; ++r) {
@@ -226,6 +214,7 @@ bool TakeOverLedgerMonth(TakeOver& t, int month) {
                 QString numfak;
                 for (const auto& [name, value] : values)
                     if (name == QStringLiteral("NUMFAK")) numfak = value.toString();
+                PrepareInsertFor(insert, table, values, {{"NR_PACZKI2", "0"}});
                 ExecuteRow(insert, values, QString(), QStringLiteral("\nNFA:") + numfak);
             }
         },
@@ -244,13 +233,11 @@ bool TakeOverMonthlyBalances(TakeOver& t) {
     try {
         year = EnsureYearTables(t, fiscalYear, {QStringLiteral("FKMIES")});
     } catch (const std::invalid_argument&) {
-        t.WriteFailed = true;
         return false;
     }
     LocalTable source;
     if (!t.OpenSourceTableWithColumns(relative, QStringLiteral("KONTO,MC,ROBR"),
                                       {"KONTO", "MC", "ROBR", "KWOTA_WN", "KWOTA_MA"}, source)) {
-        t.WriteFailed = true;
         return false;
     }
 
@@ -284,8 +271,10 @@ bool TakeOverMonthlyBalances(TakeOver& t) {
     }
 
     const QString table = QStringLiteral("FKMIES") + year;
-    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
-        EnsureMonthsOpen(db, tr, QStringLiteral("Select distinct ROKMC from ") + table);
+    return SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
+        EnsureMonthsOpen(save, QStringLiteral("Select distinct ROKMC from ") + table);
         fb::execute(db, tr, QStringLiteral("Delete from ") + table);
         fb::Query insert(db, tr);
         insert.setSql(
@@ -307,7 +296,7 @@ bool TakeOverMonthlyBalances(TakeOver& t) {
                 if (t.Progress) t.Progress(a.konto.trimmed(), done, source.rowCount());
                 const QString rowYear = p.rok != 0 ? QString::number(p.rok) : calendarYear;
                 const QString period = rowYear + u'.' + twoDigits(mc);
-                core::EnsureMonthOpen(db, tr, period);
+                save.refuseClosed(period);
                 ExecuteRow(insert,
                            {{"KONTO", a.konto},
                             {"NAZWA", name},

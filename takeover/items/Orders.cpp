@@ -5,10 +5,10 @@
 #include "core/db/KeyDrawer.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "takeover/common/Packages.h"
+#include "takeover/common/TakeOver.h"
+#include "takeover/common/Writing.h"
 #include "takeover/items/Items.h"
-#include "takeover/window/Packages.h"
-#include "takeover/window/TakeOver.h"
-#include "takeover/window/Writing.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -347,7 +347,9 @@ bool copyTable(TakeOver& t, const QString& file, const QString& table,
     if (!presentOrders(t, file)) return true;
     LocalTable s;
     if (!t.OpenSourceTable(file, order, s)) return false;
-    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+    return SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         fb::execute(db, tr, QStringLiteral("Delete from ") + table);
         fb::Query insert(db, tr);
         for (int r = 0; r < s.rowCount(); ++r) {
@@ -516,7 +518,9 @@ bool takeOverDbaseSalesOrders(TakeOver& t, const QDate& from) {
     }
     if (!t.OpenSourceTable(kDbaseHeadersFile, {}, headers)) return false;
     fromDay(headers, from);
-    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+    return SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         fb::execute(db, tr, QStringLiteral("Delete from ZAMSPRZ"));
         fb::execute(db, tr, QStringLiteral("Delete from ZZAMSPRZ"));
         core::KeyDrawer keys(db, tr);
@@ -557,7 +561,9 @@ bool TakeOverSalesOrderLines(TakeOver& t, const QDate& from) {
             return false;
         }
     }
-    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+    return SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         fb::execute(db, tr, QStringLiteral("Delete from ZAMSPRZ"));
         writeSalesOrderLines(t, s, dbase, items, {}, db, tr);
     });
@@ -570,7 +576,9 @@ bool TakeOverSalesOrderHeaders(TakeOver& t, const QDate& from) {
     LocalTable s;
     if (!t.OpenSourceTable(file, {}, s)) return false;
     if (dbase) fromDay(s, from);
-    const bool written = WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+    const bool written = SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         fb::execute(db, tr, QStringLiteral("Delete from ZZAMSPRZ"));
         core::KeyDrawer keys(db, tr);
         writeSalesOrderHeaders(
@@ -663,7 +671,9 @@ bool TakeOverDailyOrders(TakeOver& t, const QDate& day) {
         return false;
     }
     const fb::Params dayParam{{QStringLiteral("D1"), day}};
-    const bool written = WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+    const bool written = SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         fb::execute(db, tr, QStringLiteral("Delete from ZAMSPRZ WHERE TERMIN_DOSTAWY=:D1 AND KOMPUTER=444"),
                     dayParam);
         fb::execute(db, tr, QStringLiteral("Delete from ZZAMSPRZ WHERE TERMIN_DOSTAWY=:D1 AND KOMPUTER=444"),

@@ -6,10 +6,9 @@
 #include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
-#include "core/writer/ClosedMonths.h"
-#include "takeover/window/Packages.h"
-#include "takeover/window/TakeOver.h"
-#include "takeover/window/Writing.h"
+#include "takeover/common/Packages.h"
+#include "takeover/common/TakeOver.h"
+#include "takeover/common/Writing.h"
 
 #include <QSet>
 
@@ -272,7 +271,6 @@ bool TakeOverPayments(TakeOver& t, PaymentsMode mode) {
             paradox ? QStringList{"KOD", "ROBR", "NUMFAK", "DATA_FAKTURY", "DATA_WPLYWU"}
                     : QStringList{"KOD", "ROBR", "NUMFAK", "DATA", "DATADWP"},
             source)) {
-        t.WriteFailed = true;
         return false;
     }
 
@@ -282,8 +280,10 @@ bool TakeOverPayments(TakeOver& t, PaymentsMode mode) {
             : QStringLiteral(" WHERE WSK_ARCH=0");
     const fb::Params deleteParams =
         mode == PaymentsMode::Archive ? fb::Params{{"ROK", archiveYear}} : fb::Params{};
-    const bool written = WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
-        EnsureMonthsOpen(db, tr, QStringLiteral("Select distinct ROKMC from ZAPLATY") + deleteWhere,
+    const bool written = SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
+        EnsureMonthsOpen(save, QStringLiteral("Select distinct ROKMC from ZAPLATY") + deleteWhere,
                          deleteParams);
         fb::execute(db, tr, QStringLiteral("Delete from ZAPLATY") + deleteWhere, deleteParams);
         fb::Query insert(db, tr);
@@ -299,7 +299,7 @@ bool TakeOverPayments(TakeOver& t, PaymentsMode mode) {
             const fb::Params values = paradox ? paradoxRow(source, r) : dbaseRow(t, source, r, mode, bases);
             const QString period = values.front().second.toString();
             if (!checked.contains(period)) {
-                core::EnsureMonthOpen(db, tr, period);
+                save.refuseClosed(period);
                 checked.insert(period);
             }
             ExecuteRow(insert, values,
@@ -315,7 +315,6 @@ bool TakeOverPayments(TakeOver& t, PaymentsMode mode) {
 }
 
 bool TakeOverSettlementRoutes(TakeOver& t) {
-    t.WriteFailed = false;
     if (!core::interaction().confirm(QStringLiteral("Rozpocząć doczytywanie ?"))) return false;
     LocalTable s;
     if (!t.OpenSourceTableWithColumns(QStringLiteral("DANE\\ZAPLATY.DB"), {},
@@ -323,7 +322,9 @@ bool TakeOverSettlementRoutes(TakeOver& t) {
                                        QStringLiteral("DATA_FAKTURY"), QStringLiteral("TRASA")},
                                       s))
         return false;
-    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+    return SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         fb::Query update(db, tr);
         update.setSql(
             QStringLiteral("UPDATE ZAPLATY SET TRASA=:TRASA,AKWIZYTOR=:AKWIZYTOR "

@@ -7,9 +7,9 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "platform/db/Error.h"
+#include "takeover/common/TakeOver.h"
+#include "takeover/common/Writing.h"
 #include "takeover/items/Items.h"
-#include "takeover/window/TakeOver.h"
-#include "takeover/window/Writing.h"
 
 #include <QDateTime>
 
@@ -67,9 +67,11 @@ bool takeOverProductionList(TakeOver& t, const ProductionList& list) {
     QStringList columns{code};
     if (list.description) columns << QStringLiteral("OPIS");
     const auto show = [&t](const QString& text) { t.dm().ShowText(text); };
-    return WriteOnce(
+    return SaveItem(
         t,
-        [&](fb::Database& db, fb::Transaction& tr) {
+        [&](core::Save& save) {
+            fb::Database& db = save.database();
+            fb::Transaction& tr = save.transaction();
             fb::execute(db, tr, QStringLiteral("DELETE FROM ") + table);
             fb::Query insert(db, tr);
             insert.setSql(InsertSql(table, columns));
@@ -112,9 +114,11 @@ bool takeOverCartons(TakeOver& t) {
         return false;
     const QString period = core::ActivePeriod();
     const auto show = [&t](const QString& text) { t.dm().ShowText(text); };
-    return WriteOnce(
+    return SaveItem(
         t,
-        [&](fb::Database& db, fb::Transaction& tr) {
+        [&](core::Save& save) {
+            fb::Database& db = save.database();
+            fb::Transaction& tr = save.transaction();
             fb::execute(db, tr, QStringLiteral("DELETE FROM KARTONY WHERE ROKMC=:ROKMC"),
                         {{QStringLiteral("ROKMC"), period}});
             fb::Query insert(db, tr);

@@ -6,9 +6,8 @@
 #include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
-#include "core/writer/ClosedMonths.h"
-#include "takeover/window/TakeOver.h"
-#include "takeover/window/Writing.h"
+#include "takeover/common/TakeOver.h"
+#include "takeover/common/Writing.h"
 
 namespace takeover {
 
@@ -174,39 +173,6 @@ TPolaRz readParadox(const LocalTable& s, int r, bool newVatRates, const QDate& s
 
 } // namespace
 
-QStringList SalesRegisterColumns(bool newVatRates) {
-    QStringList c{"NR_PACZKI",    "ROKMC",       "REJ",      "LP_REJ",   "KOD",        "PLATNIK",
-                  "ROBR",         "NUMFAK",      "NUMPOFAK", "NR_DOK",   "NR_PZ",      "NR_ZAMOW",
-                  "DATA_FAKTURY", "DATA_WPLYWU", "DATA_DWP", "DATA_POP", "DATA_FAKOR", "DATA_WPISU",
-                  "TERM_ZAPL",    "WARTOSC",     "NETTO",    "PODATEK",  "DO_OPODAT",  "WAR_22",
-                  "VAT_22",       "WAR_07",      "VAT_07",   "WAR_03",   "VAT_03",     "WAR_00",
-                  "WAR_ZW",       "WAR_NP",      "WAR_05",   "VAT_05"};
-    if (newVatRates)
-        c << "WAR_23"
-          << "VAT_23"
-          << "WAR_08"
-          << "VAT_08";
-    c << "KWOTA_UPUSTU"
-      << "TRESC"
-      << "SR_TRANS"
-      << "KOMPUTER"
-      << "OPERATOR"
-      << "JAKPLACI"
-      << "FV"
-      << "FANO"
-      << "RF"
-      << "STATUS_UE"
-      << "WSK"
-      << "NETTO_WALUTA"
-      << "WART_WALUTA"
-      << "VAT_WALUTA"
-      << "TRANSP_WAL"
-      << "RC"
-      << "SYM_WAL"
-      << "ANUL";
-    return c;
-}
-
 void AppendRegisterAmounts(fb::Params& p, const TPolaRz& r, bool withRate06, bool newVatRates) {
     p << fb::Params{{"WARTOSC", r.gross}, {"NETTO", r.net},    {"PODATEK", r.tax},  {"DO_OPODAT", r.taxable},
                     {"WAR_22", r.war22},  {"VAT_22", r.vat22}, {"WAR_07", r.war07}, {"VAT_07", r.vat07},
@@ -218,46 +184,46 @@ void AppendRegisterAmounts(fb::Params& p, const TPolaRz& r, bool withRate06, boo
         p << fb::Params{{"WAR_23", r.war23}, {"VAT_23", r.vat23}, {"WAR_08", r.war08}, {"VAT_08", r.vat08}};
 }
 
+void AppendRegisterRow(fb::Params& p, const TPolaRz& r, const QString& period, bool withRate06,
+                       bool newVatRates) {
+    p << fb::Params{{"NR_PACZKI", r.package},
+                    {"ROKMC", period},
+                    {"REJ", r.registerNo},
+                    {"LP_REJ", r.position},
+                    {"KOD", r.contractor},
+                    {"PLATNIK", r.payer},
+                    {"ROBR", r.side},
+                    {"NUMFAK", r.invoiceNumber},
+                    {"NUMPOFAK", r.secondNumber},
+                    {"NR_DOK", r.documentNumber},
+                    {"NR_PZ", r.receiptNumber},
+                    {"DATA_FAKTURY", r.invoiceDate},
+                    {"DATA_WPLYWU", r.receiptDate},
+                    {"DATA_DWP", r.deliveryDate},
+                    {"DATA_FAKOR", r.correctedInvoiceDate},
+                    {"DATA_WPISU", r.entryDate},
+                    {"TERM_ZAPL", r.dueDate}};
+    AppendRegisterAmounts(p, r, withRate06, newVatRates);
+    p << fb::Params{{"KOMPUTER", r.workstation}, {"OPERATOR", r.operatorName},
+                    {"JAKPLACI", r.paymentForm}, {"FV", r.invoiceKind},
+                    {"FANO", r.correctionKind},  {"RF", r.registerFlag},
+                    {"STATUS_UE", r.euStatus},   {"WSK", r.flag},
+                    {"ANUL", r.cancelled},       {"TRESC", r.description}};
+}
+
 fb::Params SalesRegisterValues(const TPolaRz& r, const QString& period, bool newVatRates) {
-    fb::Params p{{"NR_PACZKI", r.package},
-                 {"ROKMC", period},
-                 {"REJ", r.registerNo},
-                 {"LP_REJ", r.position},
-                 {"KOD", r.contractor},
-                 {"PLATNIK", r.payer},
-                 {"ROBR", r.side},
-                 {"NUMFAK", r.invoiceNumber},
-                 {"NUMPOFAK", r.secondNumber},
-                 {"NR_DOK", r.documentNumber},
-                 {"NR_PZ", r.receiptNumber},
-                 {"NR_ZAMOW", r.orderNumber},
-                 {"DATA_FAKTURY", r.invoiceDate},
-                 {"DATA_WPLYWU", r.receiptDate},
-                 {"DATA_DWP", r.deliveryDate},
-                 {"DATA_POP", r.underlyingDate},
-                 {"DATA_FAKOR", r.correctedInvoiceDate},
-                 {"DATA_WPISU", r.entryDate},
-                 {"TERM_ZAPL", r.dueDate}};
-    AppendRegisterAmounts(p, r, false, newVatRates);
-    p << fb::Params{{"KWOTA_UPUSTU", r.discount},
-                    {"TRESC", r.description},
-                    {"SR_TRANS", r.transportMeans},
-                    {"KOMPUTER", r.workstation},
-                    {"OPERATOR", r.operatorName},
-                    {"JAKPLACI", r.paymentForm},
-                    {"FV", r.invoiceKind},
-                    {"FANO", r.correctionKind},
-                    {"RF", r.registerFlag},
-                    {"STATUS_UE", r.euStatus},
-                    {"WSK", r.flag},
-                    {"NETTO_WALUTA", r.currencyNet},
-                    {"WART_WALUTA", r.currencyGross},
-                    {"VAT_WALUTA", r.currencyTax},
-                    {"TRANSP_WAL", r.currencyTransport},
-                    {"RC", r.reverseCharge},
-                    {"SYM_WAL", r.currencySymbol},
-                    {"ANUL", r.cancelled}};
+    fb::Params p;
+    AppendRegisterRow(p, r, period, false, newVatRates);
+    p << fb::Params{{"NR_ZAMOW", r.orderNumber},     {"DATA_POP", r.underlyingDate},
+                    {"KWOTA_UPUSTU", r.discount},    {"SR_TRANS", r.transportMeans},
+                    {"NETTO_WALUTA", r.currencyNet}, {"WART_WALUTA", r.currencyGross},
+                    {"VAT_WALUTA", r.currencyTax},   {"TRANSP_WAL", r.currencyTransport},
+                    {"RC", r.reverseCharge},         {"SYM_WAL", r.currencySymbol}};
     return p;
+}
+
+QStringList SalesRegisterColumns(bool newVatRates) {
+    return ColumnsOf(SalesRegisterValues(TPolaRz(), QString(), newVatRates));
 }
 
 void WriteSalesRegisterRow(fb::Query& insert, const TPolaRz& r, const QString& period, bool newVatRates) {
@@ -283,7 +249,6 @@ bool TakeOverSalesRegisterMonth(TakeOver& t, int month, SalesRegisterMode mode, 
     if (!t.OpenSourceTableWithColumns(
             relative, paradox ? QStringLiteral("DATA_Faktury,NUMFAK") : QStringLiteral("DATA,NUMFAK"), needed,
             source)) {
-        t.WriteFailed = true;
         return false;
     }
     const bool newRates = core::IsNewVatRatesPeriod();
@@ -301,8 +266,10 @@ bool TakeOverSalesRegisterMonth(TakeOver& t, int month, SalesRegisterMode mode, 
                                           {"TRANSPORT", "0"},
                                           {"VAT_TRANSPORT", "0"},
                                           {"WSK_DEKR", "0"}});
-    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
-        core::EnsureMonthOpen(db, tr, period);
+    return SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
+        save.refuseClosed(period);
         if (mode == SalesRegisterMode::Month)
             fb::execute(db, tr, QStringLiteral("Delete from REJSPRZ where ROKMC=:ROKMC"),
                         {{"ROKMC", period}});

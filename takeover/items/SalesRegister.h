@@ -50,14 +50,19 @@ enum class SalesRegisterMode {
     RegisterFile = 11 // one per-register file of the month, added to it
 };
 
-// The columns the sales insert binds; the 23 % and 8 % columns only where
-// the period has those rates.
-QStringList SalesRegisterColumns(bool newVatRates);
-// The values of a row for those columns.
 // The gross, net and tax amounts with their per-rate columns, as both
 // registers hold them; only the purchase register has the 6% rate.
 void AppendRegisterAmounts(fb::Params& p, const TPolaRz& r, bool withRate06, bool newVatRates);
+// The columns the sales (REJSPRZ) and the purchase (REJZAK) registers take
+// alike from a row, with its values: the head, the dates, the amounts and
+// the row's marks. Each register's values add its own columns to them.
+void AppendRegisterRow(fb::Params& p, const TPolaRz& r, const QString& period, bool withRate06,
+                       bool newVatRates);
+// The values of a row of the sales insert; the 23 % and 8 % columns only
+// where the period has those rates.
 fb::Params SalesRegisterValues(const TPolaRz& r, const QString& period, bool newVatRates);
+// The columns the sales insert binds: the names of those values.
+QStringList SalesRegisterColumns(bool newVatRates);
 
 // Takes the sales register of a month (1 to 13) of the active month's year.
 // RegisterFile reads file (the register's own "ZEZAK<n>.dbf") of the dBase

@@ -4,9 +4,9 @@
 #include "base/types/Money.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
-#include "takeover/window/TakeOver.h"
-#include "takeover/window/TakeOverOptions.h"
-#include "takeover/window/Writing.h"
+#include "takeover/common/TakeOver.h"
+#include "takeover/common/TakeOverOptions.h"
+#include "takeover/common/Writing.h"
 
 namespace takeover {
 
@@ -37,7 +37,9 @@ bool TakeOverMarketGroups(TakeOver& t) {
     const bool withDiscounts = t.OpenSourceTable(QStringLiteral("MARK_GR.DBF"), {}, discounts);
     const bool withMembers = t.SourceExists(QStringLiteral("KART.DBF")) &&
                              t.OpenSourceTable(QStringLiteral("KART.DBF"), {}, contractors);
-    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+    return SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         fb::execute(db, tr, QStringLiteral("Delete from SLOW_KART WHERE TYP=10"));
         fb::Query group(db, tr);
         group.setSql(QStringLiteral("INSERT INTO SLOW_KART(TYP,KOD,NAZWA,WYBOR) VALUES(10,:KOD,:NAZWA,0)"));
@@ -149,7 +151,9 @@ bool TakeOverContainerBalances(TakeOver& t) {
                                QStringLiteral("DATA_FAKOR"),   QStringLiteral("TERM_ZAPL"),
                                QStringLiteral("DATA_WPLYWU"),  QStringLiteral("DATA_PART"),
                                QStringLiteral("DATA_POP")};
-    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+    return SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         fb::execute(db, tr,
                     QStringLiteral("DELETE FROM ") + table +
                         QStringLiteral(" WHERE NR_PACZKI=-4578 AND TYPP=1"));
@@ -185,7 +189,9 @@ bool TakeOverOraz(TakeOver& t, int month) {
     const QString period = t.CurrentPeriod;
     const QDate first = core::PeriodFirstDate(period.right(2) + period.left(4));
     const QDate last = first.addMonths(1).addDays(-1);
-    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+    return SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         fb::execute(db, tr, QStringLiteral("DELETE from ORAZ where data_wplywu>=:xD1 and DATA_WPLYWU<=:xD2"),
                     {{QStringLiteral("xD1"), first}, {QStringLiteral("xD2"), last}});
         fb::Query insert(db, tr);
@@ -244,7 +250,9 @@ bool TakeOverProducers(TakeOver& t) {
     if (!t.RequireSource(file)) return false;
     LocalTable s;
     if (!t.OpenSourceTable(file, {}, s)) return false;
-    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+    return SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         fb::execute(db, tr, QStringLiteral("DELETE from LPRODUC"));
         fb::Query insert(db, tr);
         insert.setSql(QStringLiteral("INSERT INTO LPRODUC(KOD_PROD,NAZWA,ID_PROD,GRUPA_PROD) "
@@ -266,7 +274,9 @@ bool TakeOverProducers(TakeOver& t) {
 }
 
 bool TakeOverRoutes(TakeOver& t) {
-    const bool written = WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+    const bool written = SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         fb::execute(db, tr, QStringLiteral("DELETE from TRASY"));
         fb::execute(
             db, tr,

@@ -4,8 +4,8 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
-#include "takeover/window/TakeOver.h"
-#include "takeover/window/Writing.h"
+#include "takeover/common/TakeOver.h"
+#include "takeover/common/Writing.h"
 #include "transfers/printing/PrintList.h"
 
 namespace takeover {
@@ -108,7 +108,9 @@ bool TakeOverTransfers(TakeOver& t) {
     const bool lists = core::TakesOverTransferInvoiceLists();
     const bool ownNumbers = s.hasColumn(QStringLiteral("NPRZEL"));
 
-    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+    return SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         for (const fb::Value& key : fb::readColumn(db, tr, QStringLiteral("SELECT KLUCZ FROM PRZELEWY")))
             transfers::printing::DeleteTransfer(db, tr, static_cast<int>(key.toInt()));
         fb::execute(db, tr, QStringLiteral("Delete from FADOPRZEL"));
@@ -193,7 +195,9 @@ bool TakeOverPayees(TakeOver& t) {
     if (!t.SourceExists(file)) return true;
     LocalTable s;
     if (!t.OpenSourceTable(file, {}, s)) return false;
-    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+    return SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         fb::execute(db, tr, QStringLiteral("Delete from BENEF"));
         fb::Query lookup(db, tr);
         lookup.setSql(QStringLiteral("Select KOD From BENEF Where KOD=:KOD"));

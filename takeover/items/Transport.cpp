@@ -4,9 +4,8 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
-#include "core/writer/ClosedMonths.h"
-#include "takeover/window/TakeOver.h"
-#include "takeover/window/Writing.h"
+#include "takeover/common/TakeOver.h"
+#include "takeover/common/Writing.h"
 
 #include <vector>
 
@@ -220,7 +219,9 @@ bool takeOverTransportTable(TakeOver& t, const TransportTable& source) {
     if (!t.OpenSourceTableWithColumns(QString::fromLatin1(source.file), {}, sourcesOf(source.columns), s))
         return false;
     const QString table = QString::fromLatin1(source.target);
-    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+    return SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         fb::execute(db, tr, QStringLiteral("DELETE FROM ") + table);
         fb::Query insert(db, tr);
         insert.setSql(InsertSql(table, targetsOf(source.columns)));
@@ -259,9 +260,11 @@ bool takeOverForeignCashMonth(TakeOver& t, int month) {
     for (const auto& [name, value] : fixed)
         targets << name;
     targets << targetsOf(columns);
-    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+    return SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         // The currency register of a closed month stays as it was booked.
-        core::EnsureMonthOpen(db, tr, period);
+        save.refuseClosed(period);
         fb::execute(db, tr, QStringLiteral("DELETE FROM BANKWAL WHERE ROKMC=:ROKMC"),
                     {{QStringLiteral("ROKMC"), period}});
         fb::Query insert(db, tr);

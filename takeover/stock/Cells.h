@@ -4,8 +4,8 @@
 // cell giving an empty text, 0 or the zero date.
 
 #include "core/desktop/LocalTable.h"
-#include "takeover/window/TakeOver.h"
-#include "takeover/window/Writing.h"
+#include "takeover/common/TakeOver.h"
+#include "takeover/common/Writing.h"
 
 namespace takeover::cells {
 

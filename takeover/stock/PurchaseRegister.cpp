@@ -8,12 +8,11 @@
 #include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
-#include "core/writer/ClosedMonths.h"
+#include "takeover/common/TakeOver.h"
+#include "takeover/common/Writing.h"
 #include "takeover/stock/Cells.h"
 #include "takeover/stock/RegisterAdditions.h"
 #include "takeover/stock/StockDocuments.h"
-#include "takeover/window/TakeOver.h"
-#include "takeover/window/Writing.h"
 
 #include <map>
 
@@ -225,76 +224,10 @@ QString registerFile(TakeOver& t, int month, int n) {
 
 } // namespace
 
-QStringList PurchaseRegisterColumns(bool newVatRates) {
-    QStringList c{"NR_PACZKI",   "ROKMC",    "REJ",        "LP_REJ",     "KOD",       "PLATNIK",
-                  "ROBR",        "NUMFAK",   "NUMPOFAK",   "NR_DOK",     "NR_PZ",     "DATA_FAKTURY",
-                  "DATA_WPLYWU", "DATA_DWP", "DATA_FAKOR", "DATA_WPISU", "TERM_ZAPL", "WARTOSC",
-                  "NETTO",       "PODATEK",  "DO_OPODAT",  "WAR_22",     "VAT_22",    "WAR_07",
-                  "VAT_07",      "WAR_03",   "VAT_03",     "WAR_00",     "WAR_ZW",    "WAR_NP",
-                  "WAR_06",      "VAT_06",   "WAR_05",     "VAT_05"};
-    if (newVatRates)
-        c << "WAR_23"
-          << "VAT_23"
-          << "WAR_08"
-          << "VAT_08";
-    c << QStringList{"KWOTA_UPUSTU",
-                     "KOMPUTER",
-                     "OPERATOR",
-                     "JAKPLACI",
-                     "FV",
-                     "FANO",
-                     "RF",
-                     "STATUS_UE",
-                     "WSK",
-                     "ANUL",
-                     "TRESC",
-                     "KTO_POTW",
-                     "WAR_POTR_BEZPO",
-                     "VAT_POTR_BEZPO",
-                     "WAR_DO_ROZLICZ",
-                     "VAT_DO_ROZLICZ",
-                     "WAR_BEZ_POTRAC",
-                     "VAT_BEZ_POTRAC",
-                     "WAR_WNMCU",
-                     "VAT_WNMCU",
-                     "KWOTA_DOSTAWCY",
-                     "CLO",
-                     "AKCYZA",
-                     "POD_IMPORT",
-                     "KOSZTY_MANIPUL"};
-    return c;
-}
-
 fb::Params PurchaseRegisterValues(const TPolaRz& r, const QString& period, bool newVatRates) {
-    fb::Params p{{"NR_PACZKI", r.package},
-                 {"ROKMC", period},
-                 {"REJ", r.registerNo},
-                 {"LP_REJ", r.position},
-                 {"KOD", r.contractor},
-                 {"PLATNIK", r.payer},
-                 {"ROBR", r.side},
-                 {"NUMFAK", r.invoiceNumber},
-                 {"NUMPOFAK", r.secondNumber},
-                 {"NR_DOK", r.documentNumber},
-                 {"NR_PZ", r.receiptNumber},
-                 {"DATA_FAKTURY", r.invoiceDate},
-                 {"DATA_WPLYWU", r.receiptDate},
-                 {"DATA_DWP", r.deliveryDate},
-                 {"DATA_FAKOR", r.correctedInvoiceDate},
-                 {"DATA_WPISU", r.entryDate},
-                 {"TERM_ZAPL", r.dueDate}};
-    AppendRegisterAmounts(p, r, true, newVatRates);
+    fb::Params p;
+    AppendRegisterRow(p, r, period, true, newVatRates);
     p << fb::Params{{"KWOTA_UPUSTU", 0},
-                    {"KOMPUTER", r.workstation},
-                    {"OPERATOR", r.operatorName},
-                    {"JAKPLACI", r.paymentForm},
-                    {"FV", r.invoiceKind},
-                    {"FANO", r.correctionKind},
-                    {"RF", r.registerFlag},
-                    {"STATUS_UE", r.euStatus},
-                    {"WSK", r.flag},
-                    {"ANUL", r.cancelled},
-                    {"TRESC", r.description},
                     {"KTO_POTW", QString()},
                     {"WAR_POTR_BEZPO", r.warPotrBezpo},
                     {"VAT_POTR_BEZPO", r.vatPotrBezpo},
@@ -310,6 +243,10 @@ fb::Params PurchaseRegisterValues(const TPolaRz& r, const QString& period, bool 
                     {"POD_IMPORT", r.importTax},
                     {"KOSZTY_MANIPUL", r.handlingCosts}};
     return p;
+}
+
+QStringList PurchaseRegisterColumns(bool newVatRates) {
+    return ColumnsOf(PurchaseRegisterValues(TPolaRz(), QString(), newVatRates));
 }
 
 void WritePurchaseRegisterRow(fb::Query& insert, const TPolaRz& r, const QString& period, bool newVatRates) {
@@ -349,15 +286,16 @@ bool TakeOverPurchaseRegisterMonth(TakeOver& t, int month) {
         LocalTable s;
         if (!t.OpenSourceTable(
                 file, paradox ? QStringLiteral("DATA_WPLYWU,NUMFAK") : QStringLiteral("DATA,NUMFAK"), s)) {
-            t.WriteFailed = true;
             return false;
         }
         sources.emplace_back(n, std::move(s));
     }
     const int offset = core::OffsetsLegacyRegisterNumbers() ? 100 : 0;
     const QString insertText = purchaseInsert(newRates);
-    const bool written = WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
-        core::EnsureMonthOpen(db, tr, period);
+    const bool written = SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
+        save.refuseClosed(period);
         fb::execute(db, tr, QStringLiteral("Delete from REJZAK where ROKMC=:ROKMC"), {{"ROKMC", period}});
         fb::Query insert(db, tr);
         insert.setSql(insertText);
@@ -410,7 +348,6 @@ bool TakeOverRegisterFile(TakeOver& t, int month, int registerNo, int kind) {
     LocalTable source;
     const bool exists = t.SourceExists(file);
     if (exists && !t.OpenSourceTable(file, QStringLiteral("DATA,NUMFAK"), source)) {
-        t.WriteFailed = true;
         return false;
     }
     QString insertText;
@@ -431,8 +368,10 @@ bool TakeOverRegisterFile(TakeOver& t, int month, int registerNo, int kind) {
                                 {"VAT_TRANSPORT", "0"},
                                 {"WSK_DEKR", "0"}});
     }
-    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
-        core::EnsureMonthOpen(db, tr, period);
+    return SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
+        save.refuseClosed(period);
         fb::execute(db, tr,
                     QStringLiteral("Delete from ") + table +
                         QStringLiteral(" where ROKMC=:ROKMC AND REJ=:REJ"),

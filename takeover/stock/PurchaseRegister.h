@@ -13,10 +13,11 @@ namespace takeover {
 
 class TakeOver;
 
-// The columns the purchase insert binds; the 23 % and 8 % columns only where
-// the period has those rates.
-QStringList PurchaseRegisterColumns(bool newVatRates);
+// The values of a row of the purchase insert; the 23 % and 8 % columns only
+// where the period has those rates.
 fb::Params PurchaseRegisterValues(const TPolaRz& r, const QString& period, bool newVatRates);
+// The columns the purchase insert binds: the names of those values.
+QStringList PurchaseRegisterColumns(bool newVatRates);
 // Binds the row and runs the prepared REJZAK insert (the server's text shown
 // when refused).
 void WritePurchaseRegisterRow(fb::Query& insert, const TPolaRz& r, const QString& period, bool newVatRates);

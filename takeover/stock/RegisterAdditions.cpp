@@ -4,11 +4,10 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
 #include "core/helpers/Periods.h"
-#include "core/writer/ClosedMonths.h"
+#include "takeover/common/Packages.h"
+#include "takeover/common/TakeOver.h"
+#include "takeover/common/Writing.h"
 #include "takeover/stock/StockDocuments.h"
-#include "takeover/window/Packages.h"
-#include "takeover/window/TakeOver.h"
-#include "takeover/window/Writing.h"
 
 #include <map>
 
@@ -87,8 +86,10 @@ bool FillSalesRegisterVatColumns(TakeOver& t, int kind, int month) {
         columns << name + QStringLiteral("=:") + name;
     const QString update = QStringLiteral("UPDATE REJSPRZ SET ") + columns.join(u',') +
                            QStringLiteral(" WHERE NR_PACZKI=:NR_PACZKI");
-    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
-        core::EnsureMonthOpen(db, tr, period);
+    return SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
+        save.refuseClosed(period);
         fb::Query groups(db, tr);
         groups.setSql(
             QStringLiteral("Select NR_PACZKI,CZYZVAT,KOD_VAT,SUM(WARTOSC) As Wartosc,"
@@ -130,7 +131,6 @@ bool TakeOverTransportData(TakeOver& t, int month) {
     if (!t.SourceExists(relative)) return true;
     LocalTable source;
     if (!openMonthRows(t, relative, month, source)) {
-        t.WriteFailed = true;
         return false;
     }
     const auto amount4 = [&](int r, const char* c) {
@@ -139,8 +139,10 @@ bool TakeOverTransportData(TakeOver& t, int month) {
     const auto text = [&](int r, const char* c) {
         return TakeOver::AsRead(source, r, QString::fromLatin1(c));
     };
-    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
-        core::EnsureMonthOpen(db, tr, period);
+    return SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
+        save.refuseClosed(period);
         fb::Query update(db, tr);
         update.setSql(QStringLiteral(
             "UPDATE REJSPRZ SET ROTRA=:ROTRA,AUTO_NRREJ=:AUTO_NRREJ,PALETY=:PALETY,KTO_PLACI=:KTO_PLACI,"
@@ -174,13 +176,14 @@ bool TakeOverDeliveryNoteLinks(TakeOver& t, int month) {
     if (!t.SourceExists(relative)) return true;
     LocalTable source;
     if (!openMonthRows(t, relative, month, source)) {
-        t.WriteFailed = true;
         return false;
     }
     const auto text = [&](int r, const char* c) {
         return TakeOver::AsRead(source, r, QString::fromLatin1(c));
     };
-    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+    return SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         fb::execute(db, tr, QStringLiteral("Delete from NR_WZFA where ROKMC=:ROKMC"), {{"ROKMC", period}});
         fb::Query find(db, tr);
         find.setSql(QStringLiteral("Select NR_PACZKI from REJSPRZ WHERE NUMFAK=:NUMFAK AND "

@@ -4,10 +4,9 @@
 #include "core/db/KeyDrawer.h"
 #include "core/db/dBazaFB.h"
 #include "core/helpers/Periods.h"
-#include "core/writer/ClosedMonths.h"
+#include "takeover/common/TakeOver.h"
+#include "takeover/common/Writing.h"
 #include "takeover/stock/StockDocuments.h"
-#include "takeover/window/TakeOver.h"
-#include "takeover/window/Writing.h"
 
 #include <set>
 
@@ -72,7 +71,9 @@ bool CopyVatRegisterTable(TakeOver& t, const QString& relative, const QString& t
     const bool newRates = core::IsNewVatRatesPeriod();
     const QStringList columns = copyColumns(newRates);
     const QString insertText = InsertSql(table, columns);
-    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+    return SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         // Every month the copy empties or writes must be open.
         std::set<QString> periods;
         for (const fb::Value& v :
@@ -82,7 +83,7 @@ bool CopyVatRegisterTable(TakeOver& t, const QString& relative, const QString& t
             periods.insert(
                 periodOf(source.integer(r, QStringLiteral("ROK")), source.integer(r, QStringLiteral("MC"))));
         for (const QString& p : periods)
-            core::EnsureMonthOpen(db, tr, p);
+            save.refuseClosed(p);
         fb::execute(db, tr, QStringLiteral("Delete from ") + table);
         fb::Query insert(db, tr);
         insert.setSql(insertText);
@@ -114,14 +115,15 @@ bool TakeOverWarehouseRegisterMonth(TakeOver& t, int month) {
     if (!t.SourceExists(relative)) return true;
     LocalTable s;
     if (!t.OpenSourceTable(relative, QStringLiteral("MAGAZYN"), s)) {
-        t.WriteFailed = true;
         return false;
     }
     const auto text = [&](int r, const char* c) { return TakeOver::AsRead(s, r, QString::fromLatin1(c)); };
     const auto integer = [&](int r, const char* c) { return s.integer(r, QString::fromLatin1(c)); };
     const auto has = [&](const char* c) { return s.hasColumn(QString::fromLatin1(c)); };
-    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
-        core::EnsureMonthOpen(db, tr, period);
+    return SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
+        save.refuseClosed(period);
         fb::execute(db, tr, QStringLiteral("Delete from REJMAG where ROKMC=:ROKMC"), {{"ROKMC", period}});
         fb::Query insert(db, tr);
         insert.setSql(

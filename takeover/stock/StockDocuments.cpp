@@ -9,14 +9,13 @@
 #include "core/helpers/Conversions.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
-#include "core/writer/ClosedMonths.h"
 #include "platform/db/Error.h"
+#include "takeover/common/Packages.h"
+#include "takeover/common/TakeOver.h"
+#include "takeover/common/TakeOverOptions.h"
+#include "takeover/common/Writing.h"
 #include "takeover/items/Items.h"
 #include "takeover/stock/Cells.h"
-#include "takeover/window/Packages.h"
-#include "takeover/window/TakeOver.h"
-#include "takeover/window/TakeOverOptions.h"
-#include "takeover/window/Writing.h"
 
 #include <QHash>
 #include <QTemporaryDir>
@@ -73,28 +72,11 @@ Decimal rate(int r) {
     return Decimal::fromInt(r);
 }
 
-const QStringList& stockColumns() {
-    static const QStringList c{
-        "NR_PACZKI",    "ROKMC",       "TYPZ",        "TYPS",         "TYPM",         "TYPP",
-        "REJ",          "KOD",         "PLATNIK",     "ROBR",         "MAGAZYN",      "KIERUNEK",
-        "ASORT",        "JM",          "OBCY_ASORT",  "GRUPA_AS",     "BYLO",         "PN",
-        "ILOSC",        "ILOSC2",      "ILOSC3",      "NRCENY",       "CENA",         "CENA2",
-        "CENA_UPUST",   "CENA_NETTO",  "CENA_BRUTTO", "CENA_EWID",    "CENA_ZAKUPU",  "PROCENT_UPUSTU",
-        "KWOTA_UPUSTU", "WARTOSC",     "WART_BRUTTO", "PODATEK",      "WART_ZAK",     "CZYZVAT",
-        "PARTIA",       "LOKALIZACJA", "NUMFAK",      "NR_DOK",       "NR_ZAMOW",     "NUMPOFAK",
-        "RODZ_DOK",     "KOMPUTER",    "OPERATOR",    "JAKPLACI",     "FV",           "FANO",
-        "RF",           "STATUS_UE",   "WSK",         "DATA_FAKTURY", "DATA_DWP",     "DATA_FAKOR",
-        "TERM_ZAPL",    "DATA_WPLYWU", "DATA_WPISU",  "DATA_PART",    "DATA_POP",     "NR_TATU",
-        "WBZ",          "WPW",         "RC",          "CMR",          "DK_TRAIL",     "PL_AUTO",
-        "CENA_WALUTA",  "CENA_WAL",    "KURS",        "WART_WALUTA",  "NETTO_WALUTA", "VAT_WALUTA",
-        "SYM_WAL",      "STAWKA_VAT",  "KOD_VAT",     "LP",           "TYPASORT",     "TRASA",
-        "OPIS"};
-    return c;
-}
-
-QString stockInsert(const QString& table) {
-    return InsertSql(table, stockColumns(),
-                     {{"ROZLEC", "''"}, {"KOD2", "0"}, {"KLUCZYK", "0"}, {"IL_OPAK", "0"}, {"STKN", "0"}});
+// What a stock line's insert writes beside the values of the line builders.
+const QList<std::pair<QString, QString>>& stockLiterals() {
+    static const QList<std::pair<QString, QString>> literals{
+        {"ROZLEC", "''"}, {"KOD2", "0"}, {"KLUCZYK", "0"}, {"IL_OPAK", "0"}, {"STKN", "0"}};
+    return literals;
 }
 
 // The batch of a dBase line under "Brak KAPAC": the purchase price in its
@@ -462,17 +444,16 @@ bool TakeOverStockDocumentsMonth(TakeOver& t, int month) {
             paradox ? QStringLiteral("NR_PACZKI,KOD,NUMFAK")
                     : QStringLiteral("TYPZ,TYPS,TYPM,MAGAZYN,KOD,DATA,NUMFAK,ROBR,RODZ_DOK,KIERUNEK"),
             source)) {
-        t.WriteFailed = true;
         return false;
     }
-    const QString insertText = stockInsert(table);
-    const bool written = WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
-        core::EnsureMonthOpen(db, tr, period);
+    const bool written = SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
+        save.refuseClosed(period);
         fb::execute(db, tr, QStringLiteral("Delete from ") + table + QStringLiteral(" where ROKMC=:ROKMC"),
                     {{"ROKMC", period}});
+        // Prepared at the first line, over the columns the line builders name.
         fb::Query insert(db, tr);
-        insert.setSql(insertText);
-        insert.prepare();
         // A key per document: one statement for the month's keys.
         core::KeyDrawer keys(db, tr);
         const int total = source.rowCount();
@@ -490,7 +471,9 @@ bool TakeOverStockDocumentsMonth(TakeOver& t, int month) {
                     ++count;
                     if (t.Progress)
                         t.Progress(QStringLiteral("MAGA:") + QString::number(count), count, total);
-                    ExecuteRow(insert, ParadoxStockLineValues(source, r, package, period, marked),
+                    const fb::Params values = ParadoxStockLineValues(source, r, package, period, marked);
+                    PrepareInsertFor(insert, table, values, stockLiterals());
+                    ExecuteRow(insert, values,
                                QStringLiteral("MAGA:") + text(source, r, "NUMFAK") +
                                    QStringLiteral("  Asort:") + text(source, r, "ASORT") + u'\n');
                 }
@@ -529,6 +512,7 @@ bool TakeOverStockDocumentsMonth(TakeOver& t, int month) {
                 try {
                     fb::Params values = DbaseStockLineValues(t, source, r, package, lineNo, markedFrom);
                     groups.fill(values);
+                    PrepareInsertFor(insert, table, values, stockLiterals());
                     ExecuteRow(insert, values, QString(),
                                QStringLiteral("\nAsort:") +
                                    t.ConvertDosText(source, r, QStringLiteral("ASORT")) +
@@ -556,8 +540,10 @@ bool BuildWarehouseRegisterMonth(TakeOver& t, int month) {
     const QString table = QStringLiteral("MAGA") + year;
     const QString login = core::g().UserLogin;
     const int station = core::ParamStore().StationNumber;
-    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
-        core::EnsureMonthOpen(db, tr, period);
+    return SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
+        save.refuseClosed(period);
         fb::execute(db, tr, QStringLiteral("Delete from REJMAG where ROKMC=:ROKMC"), {{"ROKMC", period}});
         fb::Query groups(db, tr);
         groups.setSql(
@@ -665,7 +651,6 @@ bool TakeOverStockCardsMonth(TakeOver& t, int month, bool deleteFirst) {
     if (!t.OpenSourceTable(relative,
                            paradox ? QStringLiteral("MAGAZYN,ASORT,TYPM") : QStringLiteral("MAGAZYN,ASORT"),
                            stock)) {
-        t.WriteFailed = true;
         return false;
     }
     QTemporaryDir work;
@@ -676,7 +661,6 @@ bool TakeOverStockCardsMonth(TakeOver& t, int month, bool deleteFirst) {
                      {QStringLiteral("SP"), QStringLiteral("SP2"), QStringLiteral("WART_SP")},
                      QStringLiteral("DATA_INW"), work.filePath(QStringLiteral("p1.dbf")), pass1Totals)) {
         core::interaction().message(QStringLiteral("Brak pliku ") + relative);
-        t.WriteFailed = true;
         return false;
     }
     const LocalTable& pass1 = !paradox && t.NoKapac ? pass1Totals : stock;
@@ -686,7 +670,9 @@ bool TakeOverStockCardsMonth(TakeOver& t, int month, bool deleteFirst) {
                           "PRZYCHODY", "ROZCHODY",    "PILOSC2",  "RILOSC2", "PILOSC3", "RILOSC3", "CENA_SR",
                           "WART_SP",   "WART_PRZ",    "DATA_INW", "DATA_ZUZ"},
                   {{"REZERWACJA", "0"}});
-    const bool written = WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+    const bool written = SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         if (deleteFirst)
             fb::execute(db, tr,
                         QStringLiteral("Delete from ") + table + QStringLiteral(" where ROKMC=:ROKMC"),

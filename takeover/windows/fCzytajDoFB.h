@@ -4,7 +4,7 @@
 // code page of its dBase texts, picks one item and runs it with "Doczytaj".
 // Shown modally; the kind and the code page are kept when it closes.
 
-#include "takeover/window/TakeOver.h"
+#include "takeover/common/TakeOver.h"
 
 #include <QDialog>
 #include <functional>

@@ -57,6 +57,10 @@ expect fail registers/save/Planted.cpp 'void f(core::TdmBazaFB* dm) { dm->Semaph
 expect fail transfers/Planted.cpp 'const char* procedure = "P_AKTUFKMIES";'
 expect pass cash/windows/Planted.cpp '// the seam takes the semaphore: no dm.Semaphore(3, 1) here'
 expect pass core/writer/Planted.cpp 'void f(core::TdmBazaFB& dm) { dm.Semaphore(3, 1); }'
+# A failed write is told by the save seam, never by a flag of its own.
+expect fail takeover/items/Planted.cpp 'bool f(takeover::TakeOver& t) { return !t.WriteFailed; }'
+expect fail cash/Planted.h 'struct Run { bool WriteFailed = false; };'
+expect pass takeover/items/Planted.cpp '// no WriteFailed flag: the save answers whether it committed'
 # Windows catch std::exception and show core::ErrorText: no platform/db include
 # but in the listed windows that still hold a transaction.
 expect fail cash/windows/Planted.cpp '#include "platform/db/Error.h"'

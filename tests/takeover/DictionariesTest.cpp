@@ -225,7 +225,6 @@ TEST_F(Dictionaries, RefusedRowLeavesTheDictionaryAsItWas) {
     ASSERT_EQ(ui().messages().size(), 1);
     EXPECT_TRUE(ui().messages().at(0).contains(QStringLiteral("truncation")))
         << ui().messages().at(0).toStdString();
-    EXPECT_TRUE(t->WriteFailed);
     EXPECT_EQ(rows(QStringLiteral("SELECT KOD, NAZWA FROM JM")), QStringList{QStringLiteral("szt|sztuka")});
 }
 

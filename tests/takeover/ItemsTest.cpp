@@ -5,8 +5,8 @@
 #include "tests/takeover/TakeOverFixture.h"
 
 #include "core/params/InstallationProfile.h"
+#include "takeover/common/Writing.h"
 #include "takeover/items/Items.h"
-#include "takeover/window/Writing.h"
 
 #include <gtest/gtest.h>
 
@@ -189,7 +189,6 @@ TEST_F(Items, ACostPriceRowIsValuedAndNamedByItsPrice) {
     EXPECT_EQ(cells.mid(0, 4).join(u'|'), QStringLiteral("2|01|0012|P2.5"));
     EXPECT_DOUBLE_EQ(cells.at(4).toDouble(), 3);
     EXPECT_DOUBLE_EQ(cells.at(6).toDouble(), 7.5);
-    EXPECT_FALSE(t->WriteFailed);
 }
 
 } // namespace

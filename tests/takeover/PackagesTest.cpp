@@ -4,7 +4,7 @@
 // re-linking of registers to their stock documents.
 #include "tests/takeover/TakeOverFixture.h"
 
-#include "takeover/window/Packages.h"
+#include "takeover/common/Packages.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The sales register of a month: what each DOS or Paradox row becomes in
 // REJSPRZ, the per-register files of "MAGAZYN", and a month that keeps its
-// rows when a row is refused or the month is closed.
+// rows when a row is refused, the month is closed or another station holds it.
 #include "tests/takeover/TakeOverFixture.h"
 
 #include "base/types/DateText.h"
@@ -125,7 +125,6 @@ TEST_F(SalesRegister, RefusedRowOrClosedMonthKeepsTheMonthsRows) {
         {zefa("NEW/1", "1", "0"), zefa("NEW/2", "1", "0", "0", "0", "WZ/1", "20100305", "14",
                                        "A receipt number much longer than its column")});
     EXPECT_FALSE(takeover::TakeOverSalesRegisterMonth(*t, 3, SalesRegisterMode::Month));
-    EXPECT_TRUE(t->WriteFailed);
     ASSERT_EQ(ui().messages().size(), 1);
     EXPECT_TRUE(ui().messages().front().startsWith(QStringLiteral("REJSPRZ:NEW/2\n")))
         << ui().messages().front().toStdString();
@@ -137,6 +136,28 @@ TEST_F(SalesRegister, RefusedRowOrClosedMonthKeepsTheMonthsRows) {
     dbf(QStringLiteral("DANE_03.10/ZEFA_.DBF"), kZefa, {zefa("NEW/1", "1", "0")});
     EXPECT_FALSE(takeover::TakeOverSalesRegisterMonth(*t, 3, SalesRegisterMode::Month));
     EXPECT_EQ(ui().messages().back(), core::ClosedMonthText());
+    EXPECT_EQ(rows(QStringLiteral("SELECT NUMFAK FROM REJSPRZ WHERE ROKMC='2010.03'")),
+              QStringList({"OLD/1"}));
+}
+
+TEST_F(SalesRegister, MonthAnotherStationHoldsGivesUpAfterTheSavesAttemptsAndKeepsItsRows) {
+    dbf(QStringLiteral("DANE_03.10/ZEFA_.DBF"), kZefa, {zefa("OLD/1", "1", "0")});
+    ASSERT_TRUE(takeover::TakeOverSalesRegisterMonth(*t, 3, SalesRegisterMode::Month));
+    ui().clear();
+
+    // Another station is changing the month's row and has not committed: the
+    // take-over waits the save's lock timeout in each of its attempts, not
+    // for ever, and says so in the seam's words.
+    fb::Database& db = dm().IBDatabaseZORV();
+    fb::Transaction other(db);
+    other.start();
+    fb::execute(db, other, QStringLiteral("UPDATE REJSPRZ SET TRESC='held' WHERE ROKMC='2010.03'"));
+    dbf(QStringLiteral("DANE_03.10/ZEFA_.DBF"), kZefa, {zefa("NEW/1", "1", "0")});
+    EXPECT_FALSE(takeover::TakeOverSalesRegisterMonth(*t, 3, SalesRegisterMode::Month));
+    EXPECT_EQ(ui().messages(),
+              QStringList{QStringLiteral("Zapis nie powiódł się: te same dane zmieniało w "
+                                         "tej chwili inne stanowisko. Spróbuj zapisać ponownie.")});
+    other.rollback();
     EXPECT_EQ(rows(QStringLiteral("SELECT NUMFAK FROM REJSPRZ WHERE ROKMC='2010.03'")),
               QStringList({"OLD/1"}));
 }

@@ -5,7 +5,8 @@
 #include "platform/db/Statements.h"
 #include "platform/dbase/Dbase.h"
 #include "platform/desktopdb/Paradox.h"
-#include "takeover/window/TakeOver.h"
+#include "takeover/common/TakeOver.h"
+#include "takeover/run/Dispatcher.h"
 #include "tests/support/TestDb.h"
 
 #include <QStringList>

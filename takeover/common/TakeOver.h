@@ -2,12 +2,13 @@
 // The take-over of the older DOS program's data: the state one opening of the
 // take-over window keeps, the mechanics every item shares (the data folder
 // and its monthly folders, source tables opened by name in any letter case,
-// the conversion of dBase texts from their DOS code page) and the dispatcher
-// that runs one item of the list.
+// the conversion of dBase texts from their DOS code page); the item list and
+// its dispatcher are in takeover/run/Dispatcher.h.
 //
-// Every item empties its target and writes its rows in one transaction of its
-// own: a row the server refuses rolls the whole item back, so the target
-// keeps the rows it had, and nothing is reported done.
+// Every item empties its target and writes its rows in one save of its own
+// (SaveItem, takeover/common/Writing.h): a row the server refuses rolls the
+// whole item back, so the target keeps the rows it had, and nothing is
+// reported done.
 
 #include "core/desktop/LocalTable.h"
 
@@ -17,7 +18,6 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
-#include <vector>
 
 namespace core {
 class TdmBazaFB;
@@ -44,7 +44,6 @@ public:
     // State of a run.
     QString CurrentPeriod;       // "YYYY.MM" of the month being taken over
     QString LedgerYear;          // the fiscal year whose per-year tables are written
-    bool WriteFailed = false;    // the last step's write was rolled back
     int CurrentRegister = 0;     // register of the per-register loops; 0 = all
     bool StockCardsOnly = false; // "Tylko KAMA"
     bool NoKapac = false;        // "Brak KAPAC (VarMem100=2)": stock totals instead of the cost-price file
@@ -108,44 +107,6 @@ private:
     QString cardYear_;
     QHash<QString, QStringList> cards_; // ASORT -> GRUPA, JM, TYPASORT
 };
-
-// ---- the item list ----
-
-enum class SourceRule {
-    Both,
-    DbaseOnly,
-    ParadoxOnly,
-    // Paradox, and dBase under TakesOverTransferInvoiceLists.
-    ParadoxOrTransferLists,
-    // Paradox; a dBase source is told "Ten import tylko z wersji Paradox".
-    ParadoxOnlyTold,
-};
-
-// The work of one item: month is the month taken over (0 for items that do
-// not work per month); false when its write was rolled back or it stopped.
-using ItemWork = std::function<bool(TakeOver&, int month)>;
-
-struct Item {
-    int index = 0;
-    QString caption;
-    SourceRule rule = SourceRule::Both;
-    bool monthly = false; // runs for each month of the month range
-    ItemWork work;        // empty: the item is not offered yet
-};
-
-constexpr int kItemCount = 38;
-// The list "RG1" in its order.
-const std::vector<Item>& Items();
-// Whether the month range is shown for the item chosen (-1: none).
-bool ShowsMonthRange(int index);
-// Replaces the work of an item (tests); answers the previous one.
-ItemWork ReplaceItemWork(int index, ItemWork work);
-
-// "Doczytaj": asks "Rozpocząć doczytywanie ?", stores the folder text as
-// "SciezkaDoDos", runs the chosen item (for each month from fromMonth to
-// toMonth when it works per month) and reports "Doczytano" unless its write
-// was rolled back or nothing was chosen. Answers whether "Doczytano" was said.
-bool RunChosenItem(TakeOver& t, int index, int fromMonth, int toMonth);
 
 // The parameters the window keeps.
 QString StoredFolderText();

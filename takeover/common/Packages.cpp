@@ -1,4 +1,4 @@
-#include "takeover/window/Packages.h"
+#include "takeover/common/Packages.h"
 
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
@@ -7,8 +7,8 @@
 #include "core/params/IniFile.h"
 #include "core/params/Param.h"
 #include "platform/db/Error.h"
-#include "takeover/window/TakeOver.h"
-#include "takeover/window/Writing.h"
+#include "takeover/common/TakeOver.h"
+#include "takeover/common/Writing.h"
 
 #include <QDir>
 
@@ -224,7 +224,9 @@ QString unitSymbols(const Names& n) {
 }
 
 bool runBlock(TakeOver& t, const QString& text, const QString& period, int reg) {
-    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+    return SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         fb::Query q(db, tr);
         q.setParamCheck(false);
         q.setSql(text);
@@ -357,7 +359,6 @@ bool RunPackageProcedure(TakeOver& t, int mode, int month) {
                          ? EnsureYearTables(t, t.LedgerYear, {QStringLiteral("FK_")})
                          : t.LedgerYear;
     } catch (const std::invalid_argument&) {
-        t.WriteFailed = true;
         return false;
     }
     const QString text = PackageBlock(mode, year, ledgerYear, t.CurrentRegister);
@@ -373,7 +374,6 @@ bool RelinkMonthPackages(TakeOver& t, int month) {
         try {
             year = EnsureYearTables(t, activeYearPackages(), {QStringLiteral("MAGA")});
         } catch (const std::invalid_argument&) {
-            t.WriteFailed = true;
             return false;
         }
         t.RelinkText = RelinkBlock(year);
@@ -383,7 +383,9 @@ bool RelinkMonthPackages(TakeOver& t, int month) {
         if (!core::writeFileAtomically(path, t.RelinkText.toUtf8(), &error))
             core::interaction().message(QStringLiteral("Nie można zapisać pliku ") + path + u'\n' + error);
     }
-    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+    return SaveItem(t, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         fb::Query q(db, tr);
         q.setParamCheck(false);
         q.setSql(t.RelinkText);

@@ -1,15 +1,14 @@
-#include "takeover/window/Writing.h"
+#include "takeover/common/Writing.h"
 
 #include "base/interaction/Interaction.h"
 #include "base/types/DateText.h"
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/helpers/Periods.h"
-#include "core/writer/ClosedMonths.h"
 #include "platform/db/Error.h"
 #include "schema/checks/dStartBazy.h"
 #include "schema/procedures/Grants.h"
-#include "takeover/window/TakeOver.h"
+#include "takeover/common/TakeOver.h"
 
 #include <algorithm>
 #include <memory>
@@ -46,30 +45,22 @@ QString EnsureYearTables(TakeOver& t, const QString& year, const QStringList& pr
     return core::checkedYear(db, y, prefixes.isEmpty() ? QStringLiteral("FK_") : prefixes.front());
 }
 
-RowRefused::RowRefused(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
-
-bool WriteOnce(TakeOver& t, const std::function<void(fb::Database&, fb::Transaction&)>& body,
-               const std::function<void(const QString&)>& show) {
-    const auto say = [&](const QString& text) {
+bool SaveItem(TakeOver& t, const std::function<void(core::Save&)>& body,
+              const std::function<void(const QString&)>& show) {
+    fb::Database& db = t.dm().IBDatabaseZORV();
+    fb::Transaction tr(db);
+    core::SaveOptions options;
+    options.dm = &t.dm();
+    // The item's own way of showing its failure, in the seam's words.
+    options.report = [&show](const std::exception& e) {
+        const QString text = core::SaveFailureText(e);
         if (show)
             show(text);
         else
             core::interaction().message(text);
     };
-    t.WriteFailed = false;
-    fb::Database& db = t.dm().IBDatabaseZORV();
-    try {
-        fb::inOwnTransaction(db, [&](fb::Transaction& tr) { body(db, tr); });
-        return true;
-    } catch (const RowRefused& e) {
-        say(e.text());
-    } catch (const core::ClosedMonthError&) {
-        say(core::ClosedMonthText());
-    } catch (const fb::Error& e) {
-        say(e.text());
-    }
-    t.WriteFailed = true;
-    return false;
+    core::Save save(db, tr, options);
+    return save.run([&] { body(save); });
 }
 
 void ExecuteRow(fb::Query& insert, const fb::Params& values, const QString& head, const QString& tail) {
@@ -91,9 +82,9 @@ void ExecuteRowInOrder(fb::Query& insert, const fb::Params& values, const std::f
     }
 }
 
-void EnsureMonthsOpen(fb::Database& db, fb::Transaction& tr, const QString& sql, const fb::Params& params) {
-    for (const fb::Value& period : fb::readColumn(db, tr, sql, params))
-        core::EnsureMonthOpen(db, tr, period.toString().trimmed());
+void EnsureMonthsOpen(core::Save& save, const QString& sql, const fb::Params& params) {
+    for (const fb::Value& period : fb::readColumn(save.database(), save.transaction(), sql, params))
+        save.refuseClosed(period.toString().trimmed());
 }
 
 QString InsertSql(const QString& table, const QStringList& columns,
@@ -108,6 +99,21 @@ QString InsertSql(const QString& table, const QStringList& columns,
     }
     return QStringLiteral("INSERT INTO ") + core::checkedIdentifier(table) + QStringLiteral(" (") +
            cols.join(u',') + QStringLiteral(") VALUES (") + values.join(u',') + u')';
+}
+
+QStringList ColumnsOf(const fb::Params& row) {
+    QStringList columns;
+    columns.reserve(row.size());
+    for (const auto& [name, value] : row)
+        columns << name;
+    return columns;
+}
+
+void PrepareInsertFor(fb::Query& insert, const QString& table, const fb::Params& row,
+                      const QList<std::pair<QString, QString>>& literals) {
+    if (insert.isPrepared()) return;
+    insert.setSql(InsertSql(table, ColumnsOf(row), literals));
+    insert.prepare();
 }
 
 QDate DateOrZero(const core::LocalTable& s, int row, const QString& column) {

@@ -1,4 +1,4 @@
-#include "takeover/window/TakeOver.h"
+#include "takeover/common/TakeOver.h"
 
 #include "base/interaction/Interaction.h"
 #include "base/types/Win1250.h"

@@ -1,10 +1,14 @@
-// The item list of the take-over window and the run of the chosen item.
+#include "takeover/run/Dispatcher.h"
+
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
 #include "platform/db/Statements.h"
+#include "takeover/common/Packages.h"
+#include "takeover/common/TakeOver.h"
+#include "takeover/common/TakeOverOptions.h"
 #include "takeover/items/Complaints.h"
 #include "takeover/items/Contractors.h"
 #include "takeover/items/Definitions.h"
@@ -20,9 +24,6 @@
 #include "takeover/stock/RegisterAdditions.h"
 #include "takeover/stock/RegisterCopies.h"
 #include "takeover/stock/StockDocuments.h"
-#include "takeover/window/Packages.h"
-#include "takeover/window/TakeOver.h"
-#include "takeover/window/TakeOverOptions.h"
 
 namespace takeover {
 
