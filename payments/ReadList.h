@@ -16,7 +16,7 @@ namespace payments {
 
 class ReadList {
 public:
-    data::DataSet& List() { return query_.dataSet(); }
+    data::DataSet& dataSet() { return query_.dataSet(); }
     // A failure is shown with the server's text and leaves the list closed.
     bool Open(const QString& sql, const fb::Params& params = {});
     void Close() { query_.close(); }

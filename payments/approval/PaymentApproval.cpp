@@ -110,36 +110,14 @@ ApprovalStatement BuildApprovalSelection(const ApprovalChoice& c, const QDate& t
     return st;
 }
 
-ApprovalList::ApprovalList(fb::Database& db)
-    : db_(db), tr_(std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions())),
-      ds_(std::make_unique<data::DataSet>()) {
-    ds_->setDatabase(&db_, tr_.get());
-}
-
-ApprovalList::~ApprovalList() {
-    ds_->close();
-    tr_->end();
-}
-
-void ApprovalList::Close() {
-    ds_->close();
-    if (tr_->active()) tr_->rollback();
-}
+ApprovalList::ApprovalList(fb::Database& db) : list_(db) {}
 
 bool ApprovalList::Open(const ApprovalStatement& st) {
-    Close();
-    try {
-        ds_->setSql(st.sql);
-        for (const auto& [name, value] : st.params)
-            ds_->setParam(name, value);
-        ds_->open();
-        core::FormatFields(*ds_);
-    } catch (const std::exception& e) {
-        Close();
-        if (!core::IsDatabaseError(e)) throw;
-        core::interaction().message(core::ErrorText(e), QString(), core::MsgIcon::Error);
+    if (!list_.open(st.sql, st.params)) {
+        core::interaction().message(list_.failure().text, QString(), core::MsgIcon::Error);
         return false;
     }
+    core::FormatFields(list_.dataSet());
     return true;
 }
 
@@ -231,7 +209,7 @@ bool OpenInactiveApprovals(ReadList& list, const QString& period) {
                            "Where L.ROKMC=:ROKMC AND L.TABELA='ZAPLATY' ORDER BY L.KOD"),
             {{QStringLiteral("ROKMC"), period}}))
         return false;
-    if (data::Field* f = list.List().findField(QStringLiteral("OPIS"))) f->displayWidth = 100;
+    if (data::Field* f = list.dataSet().findField(QStringLiteral("OPIS"))) f->displayWidth = 100;
     return true;
 }
 

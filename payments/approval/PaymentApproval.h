@@ -7,6 +7,7 @@
 
 #include "base/types/Money.h"
 #include "payments/ReadList.h"
+#include "platform/data/OwnedList.h"
 #include "platform/db/Statements.h"
 
 #include <QDate>
@@ -58,18 +59,13 @@ ApprovalStatement BuildApprovalSelection(const ApprovalChoice& c, const QDate& t
 class ApprovalList {
 public:
     explicit ApprovalList(fb::Database& db);
-    ~ApprovalList();
-    ApprovalList(const ApprovalList&) = delete;
-    ApprovalList& operator=(const ApprovalList&) = delete;
-    data::DataSet& List() { return *ds_; }
+    data::DataSet& dataSet() { return list_.dataSet(); }
     // A failure is shown with the server's text and leaves the list closed.
     bool Open(const ApprovalStatement& st);
-    void Close();
+    void Close() { list_.close(); }
 
 private:
-    fb::Database& db_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> ds_;
+    data::OwnedList list_;
 };
 
 // An invoice of the list as approval and withdrawal address its rows.

@@ -379,40 +379,20 @@ QString FirstLedgerAccount(fb::Database& db, const QString& year, int kod) {
     return row ? row->at(0).toString().trimmed() : QString();
 }
 
-ComparisonViews::ComparisonViews(fb::Database& db) : db_(db) {
-    trDifferences_ = std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions());
-    trDetail_ = std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions());
-    differences_ = std::make_unique<data::DataSet>();
-    differences_->setDatabase(&db, trDifferences_.get());
-    detail_ = std::make_unique<data::DataSet>();
-    detail_->setDatabase(&db, trDetail_.get());
-}
-
-ComparisonViews::~ComparisonViews() {
-    close();
-}
-
-void ComparisonViews::open(data::DataSet& ds, fb::Transaction& tr, const Statement& s) {
-    ds.close();
-    tr.end();
-    ds.setSql(s.sql);
-    data::bind(ds, s.params);
-    ds.open();
-}
+ComparisonViews::ComparisonViews(fb::Database& db) : differences_(db), detail_(db) {}
 
 void ComparisonViews::openDifferences(int user) {
-    open(*differences_, *trDifferences_, DifferencesStatement(user));
+    const Statement s = DifferencesStatement(user);
+    differences_.openOrThrow(s.sql, s.params);
 }
 
 void ComparisonViews::openDetail(const Statement& s) {
-    open(*detail_, *trDetail_, s);
+    detail_.openOrThrow(s.sql, s.params);
 }
 
 void ComparisonViews::close() {
-    differences_->close();
-    detail_->close();
-    trDifferences_->end();
-    trDetail_->end();
+    differences_.close();
+    detail_.close();
 }
 
 } // namespace payments::balances

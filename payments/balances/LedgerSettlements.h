@@ -10,6 +10,7 @@
 // (LIKE, one parameter each); chosen contractors are this login's TEMP_KOD
 // rows. No procedure is created.
 
+#include "platform/data/OwnedList.h"
 #include "platform/db/Statements.h"
 
 #include <QDate>
@@ -101,22 +102,15 @@ QString FirstLedgerAccount(fb::Database& db, const QString& year, int kod);
 class ComparisonViews {
 public:
     explicit ComparisonViews(fb::Database& db);
-    ~ComparisonViews();
-    ComparisonViews(const ComparisonViews&) = delete;
-    ComparisonViews& operator=(const ComparisonViews&) = delete;
 
-    data::DataSet& differences() { return *differences_; }
-    data::DataSet& detail() { return *detail_; }
+    data::DataSet& differences() { return differences_.dataSet(); }
+    data::DataSet& detail() { return detail_.dataSet(); }
     void openDifferences(int user);
     void openDetail(const Statement& s);
     void close();
 
 private:
-    void open(data::DataSet& ds, fb::Transaction& tr, const Statement& s);
-
-    fb::Database& db_;
-    std::unique_ptr<fb::Transaction> trDifferences_, trDetail_;
-    std::unique_ptr<data::DataSet> differences_, detail_;
+    data::OwnedList differences_, detail_;
 };
 
 } // namespace payments::balances

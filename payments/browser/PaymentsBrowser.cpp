@@ -176,21 +176,7 @@ BrowserStatement BuildSelection(const BrowserChoice& c, const BrowserColumns& co
     return st;
 }
 
-PaymentsList::PaymentsList(fb::Database& db)
-    : db_(db), tr_(std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions())),
-      ds_(std::make_unique<data::DataSet>()) {
-    ds_->setDatabase(&db_, tr_.get());
-}
-
-PaymentsList::~PaymentsList() {
-    ds_->close();
-    tr_->end();
-}
-
-void PaymentsList::Close() {
-    ds_->close();
-    if (tr_->active()) tr_->rollback();
-}
+PaymentsList::PaymentsList(fb::Database& db) : list_(db) {}
 
 bool PaymentsList::Open(const BrowserStatement& st) {
     Close();
@@ -200,42 +186,36 @@ bool PaymentsList::Open(const BrowserStatement& st) {
         if (core::RefusedTypedCondition(dm, kListOperation, st.sql, st.typedCondition)) return false;
         if (!core::RunTypedStatement(dm, kListOperation, st.sql, st.params, {})) return false;
     }
-    try {
-        ds_->setSql(st.sql);
-        for (const auto& [name, value] : st.params)
-            ds_->setParam(name, value);
-        ds_->open();
-        core::FormatFields(*ds_);
-        if (data::Field* f = ds_->findField(QStringLiteral("KLUCZ"))) f->visible = false;
-        if (data::Field* f = ds_->findField(QStringLiteral("NUMFAK")))
-            f->displayWidth = core::UsesWideInvoiceNumberColumn() ? 25 : 20;
-        if (data::Field* f = ds_->findField(QStringLiteral("NR_DOK"))) f->displayWidth = 10;
-        if (data::Field* f = ds_->findField(QStringLiteral("ROBR"))) f->displayWidth = 4;
-    } catch (const std::exception& e) {
-        Close();
+    if (!list_.open(st.sql, st.params)) {
         wait.close();
-        if (!core::IsDatabaseError(e)) throw;
-        core::interaction().message(core::ErrorText(e), QString(), core::MsgIcon::Error);
+        core::interaction().message(list_.failure().text, QString(), core::MsgIcon::Error);
         return false;
     }
+    data::DataSet& ds = list_.dataSet();
+    core::FormatFields(ds);
+    if (data::Field* f = ds.findField(QStringLiteral("KLUCZ"))) f->visible = false;
+    if (data::Field* f = ds.findField(QStringLiteral("NUMFAK")))
+        f->displayWidth = core::UsesWideInvoiceNumberColumn() ? 25 : 20;
+    if (data::Field* f = ds.findField(QStringLiteral("NR_DOK"))) f->displayWidth = 10;
+    if (data::Field* f = ds.findField(QStringLiteral("ROBR"))) f->displayWidth = 4;
     return true;
 }
 
 bool PaymentsList::LocateKey(qint64 key) {
-    if (!ds_->active()) return false;
-    return ds_->locate(QStringLiteral("KLUCZ"), {fb::Value(key)});
+    if (!list_.dataSet().active()) return false;
+    return list_.dataSet().locate(QStringLiteral("KLUCZ"), {fb::Value(key)});
 }
 
 bool PaymentsList::LocateNumber(const QString& number) {
-    if (!ds_->active()) return false;
+    if (!list_.dataSet().active()) return false;
     data::LocateOptions o;
     o.caseInsensitive = true;
-    return ds_->locate(QStringLiteral("NUMFAK"), {fb::Value(number)}, o);
+    return list_.dataSet().locate(QStringLiteral("NUMFAK"), {fb::Value(number)}, o);
 }
 
 qint64 PaymentsList::CurrentKey() const {
-    if (!ds_->active() || ds_->recNo() < 0) return 0;
-    return ds_->value(QStringLiteral("KLUCZ")).toInt();
+    if (!list_.dataSet().active() || list_.dataSet().recNo() < 0) return 0;
+    return list_.dataSet().value(QStringLiteral("KLUCZ")).toInt();
 }
 
 std::optional<InvoiceRow> ReadInvoiceRow(fb::Database& db, qint64 key) {

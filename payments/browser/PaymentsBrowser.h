@@ -10,6 +10,7 @@
 // expression in parentheses of the list's own statement.
 
 #include "base/types/Money.h"
+#include "platform/data/OwnedList.h"
 #include "platform/db/Statements.h"
 
 #include <QDate>
@@ -79,15 +80,12 @@ BrowserStatement BuildSelection(const BrowserChoice& c, const BrowserColumns& co
 class PaymentsList {
 public:
     explicit PaymentsList(fb::Database& db);
-    ~PaymentsList();
-    PaymentsList(const PaymentsList&) = delete;
-    PaymentsList& operator=(const PaymentsList&) = delete;
 
-    data::DataSet& List() { return *ds_; }
+    data::DataSet& dataSet() { return list_.dataSet(); }
     // Runs the selection; a typed condition is logged and checked first. A
     // failure is shown with the server's text and leaves the list closed.
     bool Open(const BrowserStatement& st);
-    void Close();
+    void Close() { list_.close(); }
     bool LocateKey(qint64 key);
     // The first row whose invoice number is number, case ignored.
     bool LocateNumber(const QString& number);
@@ -95,9 +93,7 @@ public:
     qint64 CurrentKey() const;
 
 private:
-    fb::Database& db_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> ds_;
+    data::OwnedList list_;
 };
 
 // One settlement row as the correction panels show and write it.

@@ -21,36 +21,22 @@ QString text(const PrintContext& ctx, const char* field) {
 
 } // namespace
 
-OverdueRows::OverdueRows(fb::Database& temp) : db_(temp), ds_(std::make_unique<data::DataSet>()) {}
-
-OverdueRows::~OverdueRows() {
-    close();
-}
+OverdueRows::OverdueRows(fb::Database& temp) : list_(temp) {}
 
 void OverdueRows::open(const QString& sql) {
-    close();
-    tr_ = std::make_unique<fb::Transaction>(db_, fb::ReadOnlyOptions());
-    ds_->setDatabase(&db_, tr_.get());
-    ds_->setSql(sql);
-    ds_->open();
-    core::FormatFields(*ds_);
+    list_.openOrThrow(sql);
+    core::FormatFields(list_.dataSet());
 }
 
 void OverdueRows::openGrid() {
     open(QStringLiteral("SELECT * FROM TEMP_WALR3 ORDER BY SYM_WAL, KOD"));
     for (const char* hidden : {"ROKMC", "IDENT"})
-        if (data::Field* f = ds_->findField(QString::fromLatin1(hidden))) f->visible = false;
+        if (data::Field* f = list_.dataSet().findField(QString::fromLatin1(hidden))) f->visible = false;
 }
 
 void OverdueRows::openInvoiceChoice() {
     open(QStringLiteral("SELECT NR_FAKTURY, DATA_FAKTURY, TERMIN_ZAPL, SYM_WAL, SALDO_WAL, KOD FROM "
                         "TEMP_WALR3 ORDER BY DATA_FAKTURY"));
-}
-
-void OverdueRows::close() {
-    ds_->close();
-    if (tr_) tr_->end();
-    tr_.reset();
 }
 
 QString OverdueListingSql(bool byDueDate) {

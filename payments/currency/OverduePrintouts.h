@@ -4,16 +4,10 @@
 // spreadsheet export takes instead of the printout.
 
 #include "payments/currency/OverdueInvoices.h"
+#include "platform/data/OwnedList.h"
 #include "platform/report/Report.h"
 
 #include <memory>
-
-namespace data {
-class DataSet;
-}
-namespace fb {
-class Transaction;
-}
 
 namespace payments {
 
@@ -22,23 +16,18 @@ namespace payments {
 class OverdueRows {
 public:
     explicit OverdueRows(fb::Database& temp);
-    ~OverdueRows();
-    OverdueRows(const OverdueRows&) = delete;
-    OverdueRows& operator=(const OverdueRows&) = delete;
 
-    data::DataSet& data() { return *ds_; }
+    data::DataSet& dataSet() { return list_.dataSet(); }
     // The grid's order (currency, contractor); the payment date of an
     // invoice without one shows as a blank.
     void openGrid();
     // The invoices for the demand's choice, by invoice date.
     void openInvoiceChoice();
     void open(const QString& sql);
-    void close();
+    void close() { list_.close(); }
 
 private:
-    fb::Database& db_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> ds_;
+    data::OwnedList list_;
 };
 
 // "SELECT * FROM TEMP_WALR3" in the order of the listing.

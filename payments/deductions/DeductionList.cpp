@@ -152,56 +152,41 @@ void SetUpDeductionTest(data::DataSet& ds, const QString& period, bool missingOn
 
 namespace payments::deductions {
 
-DeductionInvoices::DeductionInvoices(fb::Database& db)
-    : db_(db), tr_(std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions())),
-      testTr_(std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions())),
-      registersTr_(std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions())),
-      list_(std::make_unique<data::DataSet>()), test_(std::make_unique<data::DataSet>()),
-      registers_(std::make_unique<data::DataSet>()) {
-    list_->setDatabase(&db_, tr_.get());
-    test_->setDatabase(&db_, testTr_.get());
-    registers_->setDatabase(&db_, registersTr_.get());
-}
+DeductionInvoices::DeductionInvoices(fb::Database& db) : db_(db), list_(db), test_(db), registers_(db) {}
 
 data::DataSet& DeductionInvoices::OpenRegisters() {
-    registers_->close();
-    if (registersTr_->active()) registersTr_->rollback();
-    SetUpDeductionRegisters(*registers_);
-    registers_->open();
-    return *registers_;
-}
-
-DeductionInvoices::~DeductionInvoices() {
-    list_->close();
-    test_->close();
-    registers_->close();
-    tr_->end();
-    testTr_->end();
-    registersTr_->end();
+    registers_.openOrThrow([](data::DataSet& ds, fb::Database&, fb::Transaction&) {
+        SetUpDeductionRegisters(ds);
+        ds.open();
+    });
+    return registers_.dataSet();
 }
 
 void DeductionInvoices::Release() {
-    list_->close();
-    if (tr_->active()) tr_->rollback();
+    list_.close();
 }
 
 void DeductionInvoices::Load(const InvoiceListChoice& c, bool ledgerTest, const QString& year, int package) {
     Release();
     ledgerTest_ = ledgerTest;
     booked_ = ledgerTest ? BookedDeductionPackages(db_, year) : QSet<int>();
-    SetUpInvoiceList(*list_, c);
-    list_->open();
+    list_.openOrThrow([&](data::DataSet& ds, fb::Database&, fb::Transaction&) {
+        SetUpInvoiceList(ds, c);
+        ds.open();
+    });
+    data::DataSet& ds = list_.dataSet();
     for (const auto& [name, width] :
          {std::pair{"LP_REJ", 6}, {"NUMFAK", 15}, {"NR_PZ", 15}, {"NR_DOK", 15}, {"NAZWA", 40}}) {
-        const int i = list_->fieldIndex(QString::fromLatin1(name));
-        if (i >= 0) list_->field(i).displayWidth = width;
+        const int i = ds.fieldIndex(QString::fromLatin1(name));
+        if (i >= 0) ds.field(i).displayWidth = width;
     }
-    if (package > 0) list_->locate(QStringLiteral("NR_PACZKI"), {fb::Value(package)});
+    if (package > 0) ds.locate(QStringLiteral("NR_PACZKI"), {fb::Value(package)});
 }
 
 int DeductionInvoices::currentPackage() const {
-    if (!list_->active() || (list_->eof() && list_->bof())) return 0;
-    return static_cast<int>(list_->value(QStringLiteral("NR_PACZKI")).toInt());
+    const data::DataSet& ds = list_.dataSet();
+    if (!ds.active() || (ds.eof() && ds.bof())) return 0;
+    return static_cast<int>(ds.value(QStringLiteral("NR_PACZKI")).toInt());
 }
 
 std::optional<DeductedInvoice> DeductionInvoices::Current() {
@@ -211,10 +196,10 @@ std::optional<DeductedInvoice> DeductionInvoices::Current() {
 }
 
 void DeductionInvoices::LoadTest(const QString& period, bool missingOnly) {
-    test_->close();
-    if (testTr_->active()) testTr_->rollback();
-    SetUpDeductionTest(*test_, period, missingOnly);
-    test_->open();
+    test_.openOrThrow([&](data::DataSet& ds, fb::Database&, fb::Transaction&) {
+        SetUpDeductionTest(ds, period, missingOnly);
+        ds.open();
+    });
 }
 
 } // namespace payments::deductions

@@ -3,6 +3,8 @@
 // their deductions reached the ledger, the withdrawal of a deduction and the
 // ledger test of the active period.
 
+#include "platform/data/OwnedList.h"
+
 #include <QDate>
 #include <QSet>
 #include <QString>
@@ -58,9 +60,8 @@ void SetUpDeductionTest(data::DataSet& ds, const QString& period, bool missingOn
 class DeductionInvoices {
 public:
     explicit DeductionInvoices(fb::Database& db);
-    ~DeductionInvoices();
-    data::DataSet& list() { return *list_; }
-    data::DataSet& test() { return *test_; }
+    data::DataSet& dataSet() { return list_.dataSet(); }
+    data::DataSet& test() { return test_.dataSet(); }
     // The deduction registers for the register pick, opened.
     data::DataSet& OpenRegisters();
 
@@ -79,8 +80,7 @@ public:
 
 private:
     fb::Database& db_;
-    std::unique_ptr<fb::Transaction> tr_, testTr_, registersTr_;
-    std::unique_ptr<data::DataSet> list_, test_, registers_;
+    data::OwnedList list_, test_, registers_;
     QSet<int> booked_;
     bool ledgerTest_ = false;
 };

@@ -477,31 +477,22 @@ std::unique_ptr<report::Report> MakeDeductionReport(const DeductionPrintRequest&
 }
 
 PrintChoices::PrintChoices(fb::Database& db)
-    : db_(db), tr_(std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions())),
-      registers_(std::make_unique<data::DataSet>()), suppliers_(std::make_unique<data::DataSet>()) {
-    registers_->setDatabase(&db_, tr_.get());
-}
+    : registers_(db), suppliers_(std::make_unique<data::DataSet>()) {}
 
-PrintChoices::~PrintChoices() {
-    registers_->close();
-    tr_->end();
-}
+PrintChoices::~PrintChoices() = default;
 
 data::DataSet& PrintChoices::OpenRegisters() {
-    registers_->close();
-    if (tr_->active()) tr_->rollback();
-    registers_->setSql(
+    registers_.openOrThrow(
         QStringLiteral("Select Rej,Nazwa from REJESTRY where CZY_POTR=1 AND typ like '%Z%' Order by REJ "));
-    registers_->open();
-    return *registers_;
+    return registers_.dataSet();
 }
 
 data::DataSet& PrintChoices::OpenDeductionRegisters() {
-    registers_->close();
-    if (tr_->active()) tr_->rollback();
-    SetUpDeductionRegisters(*registers_);
-    registers_->open();
-    return *registers_;
+    registers_.openOrThrow([](data::DataSet& ds, fb::Database&, fb::Transaction&) {
+        SetUpDeductionRegisters(ds);
+        ds.open();
+    });
+    return registers_.dataSet();
 }
 
 data::DataSet& PrintChoices::FillSuppliers(const QList<Supplier>& suppliers) {

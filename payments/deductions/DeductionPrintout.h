@@ -9,6 +9,7 @@
 // deducted invoice gives one line with its stored deduction.
 
 #include "base/types/Money.h"
+#include "platform/data/OwnedList.h"
 #include "platform/report/Report.h"
 
 #include <QDate>
@@ -112,15 +113,16 @@ class PrintChoices {
 public:
     explicit PrintChoices(fb::Database& db);
     ~PrintChoices();
+    PrintChoices(const PrintChoices&) = delete;
+    PrintChoices& operator=(const PrintChoices&) = delete;
     data::DataSet& OpenRegisters();
     // Every register that takes deductions (the register pick).
     data::DataSet& OpenDeductionRegisters();
     data::DataSet& FillSuppliers(const QList<Supplier>& suppliers);
 
 private:
-    fb::Database& db_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> registers_, suppliers_;
+    data::OwnedList registers_;
+    std::unique_ptr<data::DataSet> suppliers_;
 };
 
 } // namespace payments::deductions

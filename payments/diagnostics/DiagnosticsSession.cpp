@@ -28,27 +28,21 @@ bool hasRows(data::DataSet& ds) {
 } // namespace
 
 DiagnosticsSession::DiagnosticsSession(fb::Database& db, core::TdmZapis& writer)
-    : db_(db), writer_(writer), result_(std::make_unique<data::DataSet>()),
-      ledger_(std::make_unique<data::DataSet>()), items_(std::make_unique<data::DataSet>()),
-      detailTr_(std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions())) {
+    : db_(db), writer_(writer), result_(std::make_unique<data::DataSet>()), ledger_(db), items_(db) {
     flexibleCashMatch = core::UsesFlexibleCashPaymentMatch();
 }
 
-DiagnosticsSession::~DiagnosticsSession() {
-    ledger_->close();
-    items_->close();
-    detailTr_->end();
-}
+DiagnosticsSession::~DiagnosticsSession() = default;
 
 void DiagnosticsSession::FollowRow() {
     if (busy_) return;
     if (shown_ != Mode::CashPayments) {
-        ledger_->close();
-        items_->close();
+        ledger_.close();
+        items_.close();
         return;
     }
     try {
-        OpenCashDetails(db_, *detailTr_, *result_, *ledger_, *items_);
+        OpenCashDetails(*result_, ledger_, items_);
     } catch (const std::exception& e) {
         if (!core::IsDatabaseError(e)) throw;
         core::interaction().message(core::ErrorText(e), QString(), core::MsgIcon::Error);

@@ -6,6 +6,7 @@
 // then); a repair acts only on a result of its own mode.
 
 #include "payments/diagnostics/SettlementDiagnostics.h"
+#include "platform/data/OwnedList.h"
 
 #include <memory>
 
@@ -20,8 +21,8 @@ public:
 
     data::DataSet& result() { return *result_; }
     // The "FK" and "Windykacje" lists under the current "VKASA" row.
-    data::DataSet& ledgerDetail() { return *ledger_; }
-    data::DataSet& itemDetail() { return *items_; }
+    data::DataSet& ledgerDetail() { return ledger_.dataSet(); }
+    data::DataSet& itemDetail() { return items_.dataSet(); }
     // Reads both lists anew for the current row (closed for another mode).
     void FollowRow();
     // The mode whose result is shown (None before the first check).
@@ -50,8 +51,8 @@ private:
 
     fb::Database& db_;
     core::TdmZapis& writer_;
-    std::unique_ptr<data::DataSet> result_, ledger_, items_;
-    std::unique_ptr<fb::Transaction> detailTr_;
+    std::unique_ptr<data::DataSet> result_;
+    data::OwnedList ledger_, items_;
     Mode shown_ = Mode::None;
     QString kind_; // the register kind of the shown result
     bool alsoPaymentDate_ = false;

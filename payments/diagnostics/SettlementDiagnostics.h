@@ -20,7 +20,8 @@ class Transaction;
 } // namespace fb
 namespace data {
 class DataSet;
-}
+class OwnedList;
+} // namespace data
 namespace core {
 class TdmZapis;
 }
@@ -66,9 +67,9 @@ void CheckCashPayments(fb::Database& db, data::DataSet& result, const CashOption
 
 // The lists under a "VKASA" row: "FK", the settlement lines of its invoice
 // in the ledger of the active period's calendar year, and "Windykacje", the
-// invoice's items. Both read in tr; closed when the result has no row.
-void OpenCashDetails(fb::Database& db, fb::Transaction& tr, const data::DataSet& result,
-                     data::DataSet& ledger, data::DataSet& items);
+// invoice's items. Each read anew in its list's transaction; closed when
+// the result has no row.
+void OpenCashDetails(const data::DataSet& result, data::OwnedList& ledger, data::OwnedList& items);
 
 // "VREJSPRZ": register invoices of the active period without settlement
 // items ("BRAK W ZAPLATACH", WSK 1) and items without register invoices

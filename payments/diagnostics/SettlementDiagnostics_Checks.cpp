@@ -7,6 +7,7 @@
 #include "core/params/Param.h"
 #include "payments/diagnostics/SettlementDiagnostics.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/OwnedList.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statements.h"
 
@@ -287,33 +288,31 @@ void CheckCashPayments(fb::Database& db, data::DataSet& result, const CashOption
     result.first();
 }
 
-void OpenCashDetails(fb::Database& db, fb::Transaction& tr, const data::DataSet& result,
-                     data::DataSet& ledger, data::DataSet& items) {
+void OpenCashDetails(const data::DataSet& result, data::OwnedList& ledger, data::OwnedList& items) {
     ledger.close();
     items.close();
     if (!result.active() || result.recNo() < 0 || result.fetchedCount() == 0) return;
-    if (!tr.active()) tr.start();
-    const QString year = core::checkedYear(db, tr, core::ActivePeriod().left(4));
-    ledger.setDatabase(&db, &tr);
-    ledger.setSql(
-        QStringLiteral(
-            "SELECT ROKMC, REJ, KOD, KWOTA_WN, KWOTA_MA, NUMFAK, DATA, DATA_ZAPL, KONTO FROM FK_") +
-        year +
-        QStringLiteral(" WHERE NUMFAK = :NUMFAK AND DATA_FAKTURY = :DATA AND KOD = :KOD AND KONTO LIKE "
-                       "'20%'"));
-    ledger.setParam(QStringLiteral("NUMFAK"), result.value(QStringLiteral("NUMFAK")));
-    ledger.setParam(QStringLiteral("DATA"), result.value(QStringLiteral("DATA_FAKTURY")));
-    ledger.setParam(QStringLiteral("KOD"), result.value(QStringLiteral("KOD")));
-    ledger.open();
-    core::FormatFields(ledger);
-    items.setDatabase(&db, &tr);
-    items.setSql(
+    ledger.openOrThrow([&](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        if (!tr.active()) tr.start();
+        const QString year = core::checkedYear(db, tr, core::ActivePeriod().left(4));
+        ds.setSql(
+            QStringLiteral(
+                "SELECT ROKMC, REJ, KOD, KWOTA_WN, KWOTA_MA, NUMFAK, DATA, DATA_ZAPL, KONTO FROM FK_") +
+            year +
+            QStringLiteral(" WHERE NUMFAK = :NUMFAK AND DATA_FAKTURY = :DATA AND KOD = :KOD AND KONTO LIKE "
+                           "'20%'"));
+        ds.setParam(QStringLiteral("NUMFAK"), result.value(QStringLiteral("NUMFAK")));
+        ds.setParam(QStringLiteral("DATA"), result.value(QStringLiteral("DATA_FAKTURY")));
+        ds.setParam(QStringLiteral("KOD"), result.value(QStringLiteral("KOD")));
+        ds.open();
+    });
+    core::FormatFields(ledger.dataSet());
+    items.openOrThrow(
         QStringLiteral("SELECT KOD, WARTOSC, ZAPLATA, NUMFAK, DATA_FAKTURY, DATA_ZAPL, NR_KASY FROM ZAPLATY "
-                       "WHERE UPPER(NUMFAK) = UPPER(:NUMFAK) AND KOD = :KOD"));
-    items.setParam(QStringLiteral("NUMFAK"), result.value(QStringLiteral("NUMFAK")));
-    items.setParam(QStringLiteral("KOD"), result.value(QStringLiteral("KOD")));
-    items.open();
-    core::FormatFields(items);
+                       "WHERE UPPER(NUMFAK) = UPPER(:NUMFAK) AND KOD = :KOD"),
+        {{QStringLiteral("NUMFAK"), result.value(QStringLiteral("NUMFAK"))},
+         {QStringLiteral("KOD"), result.value(QStringLiteral("KOD"))}});
+    core::FormatFields(items.dataSet());
 }
 
 namespace {

@@ -420,12 +420,7 @@ LateCostStatement ResultContractorsStatement(int user, bool contractorNumber) {
     return st;
 }
 
-LateCostViews::LateCostViews(fb::Database& db)
-    : db_(db), tr_(std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions())),
-      contractors_(std::make_unique<data::DataSet>()), invoices_(std::make_unique<data::DataSet>()) {
-    contractors_->setDatabase(&db, tr_.get());
-    invoices_->setDatabase(&db, tr_.get());
-}
+LateCostViews::LateCostViews(fb::Database& db) : contractors_(db), invoices_(db) {}
 
 LateCostViews::LateCostViews() : LateCostViews(core::dmBazaFB().IBDatabaseZORV()) {}
 
@@ -438,24 +433,18 @@ bool LateCostViews::Open(int user, bool contractorNumber) {
     contractorNumber_ = contractorNumber;
     Close();
     const LateCostStatement st = ContractorSumsStatement(user, contractorNumber);
-    contractors_->setSql(st.sql);
-    for (const auto& [n, v] : st.params)
-        contractors_->setParam(n, v);
-    contractors_->open();
+    contractors_.openOrThrow(st.sql, st.params);
     OpenInvoicesOfCurrent();
     return true;
 }
 
 void LateCostViews::OpenInvoicesOfCurrent() {
-    invoices_->close();
     const LateCostStatement st = InvoiceLinesStatement(user_);
-    invoices_->setSql(st.sql);
-    for (const auto& [n, v] : st.params)
-        invoices_->setParam(n, v);
-    const bool any = contractors_->active() && !contractors_->eof();
-    invoices_->setParam(QStringLiteral("KOD"),
-                        any ? contractors_->value(QStringLiteral("KOD")) : fb::Value(0));
-    invoices_->open();
+    data::OwnedList::Params params = st.params;
+    const data::DataSet& contractors = contractors_.dataSet();
+    const bool any = contractors.active() && !contractors.eof();
+    params.append({QStringLiteral("KOD"), any ? contractors.value(QStringLiteral("KOD")) : fb::Value(0)});
+    invoices_.openOrThrow(st.sql, params);
 }
 
 LateCostStatement LateCostViews::ResultContractors() const {
@@ -463,9 +452,8 @@ LateCostStatement LateCostViews::ResultContractors() const {
 }
 
 void LateCostViews::Close() {
-    if (invoices_) invoices_->close();
-    if (contractors_) contractors_->close();
-    if (tr_) tr_->end();
+    invoices_.close();
+    contractors_.close();
 }
 
 } // namespace payments

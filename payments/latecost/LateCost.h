@@ -11,6 +11,8 @@
 // KOMPUTER = the operator's UserId, in one transaction: a failure leaves the
 // previous result as it was. No procedure is created.
 
+#include "platform/data/OwnedList.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -84,8 +86,8 @@ public:
     LateCostViews(const LateCostViews&) = delete;
     LateCostViews& operator=(const LateCostViews&) = delete;
 
-    data::DataSet& Contractors() { return *contractors_; }
-    data::DataSet& Invoices() { return *invoices_; }
+    data::DataSet& Contractors() { return contractors_.dataSet(); }
+    data::DataSet& Invoices() { return invoices_.dataSet(); }
     // Opens both anew (ShowLateCostResult); false when the server refused.
     bool Open(int user, bool contractorNumber);
     void OpenInvoicesOfCurrent();
@@ -94,9 +96,7 @@ public:
     void Close();
 
 private:
-    fb::Database& db_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> contractors_, invoices_;
+    data::OwnedList contractors_, invoices_;
     int user_ = 0;
     bool contractorNumber_ = false;
 };

@@ -825,36 +825,25 @@ void DeleteScratchRows(int userId) {
     DeleteScratchRows(mainDb(), userId);
 }
 
-NotesList::NotesList()
-    : notes_(std::make_unique<data::DataSet>()), lines_(std::make_unique<data::DataSet>()) {}
-
-NotesList::~NotesList() {
-    lines_.reset();
-    notes_.reset();
-    tr_.reset();
-}
+NotesList::NotesList() : notes_(mainDb()), lines_(mainDb()) {}
 
 void NotesList::Refresh(const QDate& from, const QDate& to, int registerNo) {
-    lines_->close();
-    notes_->close();
-    tr_ = std::make_unique<fb::Transaction>(mainDb(), fb::ReadOnlyOptions());
-    SetUpNotesList(*notes_, mainDb(), *tr_, from, to, registerNo);
+    lines_.close();
+    notes_.openOrThrow([&](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        SetUpNotesList(ds, db, tr, from, to, registerNo);
+    });
 }
 
 void NotesList::OpenLines(int package) {
-    if (!tr_) tr_ = std::make_unique<fb::Transaction>(mainDb(), fb::ReadOnlyOptions());
-    SetUpNoteLinesList(*lines_, mainDb(), *tr_, package);
+    lines_.openOrThrow([&](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        SetUpNoteLinesList(ds, db, tr, package);
+    });
 }
 
-InvoiceChoice::InvoiceChoice(int kod, const QString& typed, bool settledToo)
-    : tr_(std::make_unique<fb::Transaction>(mainDb(), fb::ReadOnlyOptions())),
-      list_(std::make_unique<data::DataSet>()) {
-    OpenInvoices(*list_, mainDb(), *tr_, kod, typed, settledToo);
-}
-
-InvoiceChoice::~InvoiceChoice() {
-    list_.reset();
-    tr_.reset();
+InvoiceChoice::InvoiceChoice(int kod, const QString& typed, bool settledToo) : list_(mainDb()) {
+    list_.openOrThrow([&](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        OpenInvoices(ds, db, tr, kod, typed, settledToo);
+    });
 }
 
 } // namespace payments::notes

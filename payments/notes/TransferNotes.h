@@ -12,6 +12,7 @@
 // failure is shown to the operator and the caller is told it did not commit.
 
 #include "base/types/Money.h"
+#include "platform/data/OwnedList.h"
 
 #include <QDate>
 #include <QList>
@@ -174,32 +175,28 @@ core::Money LinesSum(int package);
 int UnbookedLines(int package);
 void DeleteScratchRows(int userId);
 
-// The notes list and the lines of its selected note, read in one read-only
-// transaction of their own, restarted at each refresh.
+// The notes list and the lines of its selected note, each read in a
+// read-only transaction of its own, restarted at each refresh.
 class NotesList {
 public:
     NotesList();
-    ~NotesList();
-    data::DataSet& notes() { return *notes_; }
-    data::DataSet& lines() { return *lines_; }
+    data::DataSet& notes() { return notes_.dataSet(); }
+    data::DataSet& lines() { return lines_.dataSet(); }
     void Refresh(const QDate& from, const QDate& to, int registerNo);
     void OpenLines(int package);
 
 private:
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> notes_, lines_;
+    data::OwnedList notes_, lines_;
 };
 
 // The invoices of a contractor to choose from, in a read-only transaction of its own.
 class InvoiceChoice {
 public:
     InvoiceChoice(int kod, const QString& typed, bool settledToo);
-    ~InvoiceChoice();
-    data::DataSet& list() { return *list_; }
+    data::DataSet& dataSet() { return list_.dataSet(); }
 
 private:
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> list_;
+    data::OwnedList list_;
 };
 
 } // namespace payments::notes

@@ -56,7 +56,7 @@ QList<int> chosenNumbersFFaDoArch() {
 bool chooseFrom(ReadList& list, bool opened, const QString& caption, const QString& field,
                 QList<int>& chosen) {
     if (!opened) return false;
-    const bool confirmed = ui::ChooseManyUnder(list.List(), caption, field);
+    const bool confirmed = ui::ChooseManyUnder(list.dataSet(), caption, field);
     chosen = confirmed ? chosenNumbersFFaDoArch() : QList<int>();
     return confirmed;
 }

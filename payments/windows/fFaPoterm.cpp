@@ -171,7 +171,7 @@ TfmFaPoterm::TfmFaPoterm() {
         widgets::button(panelGrid_, QStringLiteral("Export dp pliku XLS"), QStringLiteral("btnEksport"));
     connect(exportButton, &QPushButton::clicked, this, [this] {
         core::g().ExportFileName = demand_ ? QStringLiteral("Wezwanie.xls") : QStringLiteral("Raport.xls");
-        ui::TfmNowyXLS::Pokaz(rows_->data());
+        ui::TfmNowyXLS::Pokaz(rows_->dataSet());
     });
     gridButtons->addWidget(exportButton);
     QPushButton* closeGrid =
@@ -189,7 +189,7 @@ TfmFaPoterm::TfmFaPoterm() {
     grid_->view()->setContextMenuPolicy(Qt::ActionsContextMenu);
     grid_->view()->addAction(demandAction);
     connect(demandAction, &QAction::triggered, this, [this] {
-        data::DataSet& ds = rows_->data();
+        data::DataSet& ds = rows_->dataSet();
         if (!ds.active() || ds.eof()) return;
         try {
             PrintDemands(static_cast<int>(ds.value(QStringLiteral("KOD")).toInt()));
@@ -201,7 +201,7 @@ TfmFaPoterm::TfmFaPoterm() {
 
     if (schema::hasDmBazaFBTemp()) {
         rows_ = std::make_unique<OverdueRows>(schema::dmBazaFBTemp().IBDatabaseTemp());
-        grid_->setDataSet(&rows_->data());
+        grid_->setDataSet(&rows_->dataSet());
     }
     if (demand_) {
         // Demands always concern overdue receivables.
@@ -377,7 +377,7 @@ void TfmFaPoterm::printListing() {
         OverdueRows rows(temp);
         rows.open(OverdueListingSql(r.byDueDate));
         core::g().ExportFileName = QStringLiteral("Waluta.xls");
-        ui::TfmNowyXLS::MyShow(rows.data());
+        ui::TfmNowyXLS::MyShow(rows.dataSet());
         rows.close();
         return;
     }
@@ -394,7 +394,7 @@ void TfmFaPoterm::PrintDemands(int kod) {
     if (widgets::checkedIndex(rgContractors_) == 3) {
         OverdueRows list(temp);
         list.openInvoiceChoice();
-        const bool chosen = ui::ChooseManyUnder(list.data(), QString(), QStringLiteral("NR_FAKTURY"),
+        const bool chosen = ui::ChooseManyUnder(list.dataSet(), QString(), QStringLiteral("NR_FAKTURY"),
                                                 QStringLiteral("QUERYLISTADOWOLNA"));
         list.close();
         if (!chosen) return;

@@ -314,7 +314,7 @@ bool TfmTransfer2::FindInvoice() {
     if (kod <= 0) return false;
     const QString typed = edNumfak_->text().trimmed();
     nt::InvoiceChoice choice(kod, typed, cbUregulowane_->isChecked());
-    data::DataSet& ds = choice.list();
+    data::DataSet& ds = choice.dataSet();
     if (nt::FirstIsExactMatch(ds, kod, typed)) {
         takeInvoice(nt::InvoiceAt(ds));
         return true;

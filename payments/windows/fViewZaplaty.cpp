@@ -246,7 +246,7 @@ TfmViewZaplaty::TfmViewZaplaty() : list_(core::dmBazaFB().IBDatabaseZORV()) {
     grid_ = new widgets::DBGrid(this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->setReadOnly(true);
-    grid_->setDataSet(&list_.List());
+    grid_->setDataSet(&list_.dataSet());
     grid_->view()->installEventFilter(this);
     main->addWidget(grid_, 1);
     auto* popup = new ui::TIBDBGridPopupMenu(this);
@@ -260,8 +260,8 @@ TfmViewZaplaty::TfmViewZaplaty() : list_(core::dmBazaFB().IBDatabaseZORV()) {
         popup->addAction(caption, this, slot)->setVisible(mayEdit);
     popup->setDBGrid(grid_);
     connect(grid_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int column) { widgets::ToggleSortByColumn(list_.List(), column, true, *grid_); });
-    connect(&list_.List(), &data::DataSet::currentChanged, this, [this] { showCurrentRow(); });
+            [this](int column) { widgets::ToggleSortByColumn(list_.dataSet(), column, true, *grid_); });
+    connect(&list_.dataSet(), &data::DataSet::currentChanged, this, [this] { showCurrentRow(); });
 }
 
 TfmViewZaplaty::~TfmViewZaplaty() = default;
@@ -299,7 +299,7 @@ void TfmViewZaplaty::ShowInvoices() {
 }
 
 void TfmViewZaplaty::showCurrentRow() {
-    data::DataSet& ds = list_.List();
+    data::DataSet& ds = list_.dataSet();
     if (!ds.active() || ds.recNo() < 0) {
         rowLabel_->clear();
         return;
@@ -312,9 +312,9 @@ void TfmViewZaplaty::showCurrentRow() {
 }
 
 void TfmViewZaplaty::Search() {
-    if (!list_.List().active()) return;
+    if (!list_.dataSet().active()) return;
     ui::TDBSzukanie search;
-    search.setDataSet(&list_.List());
+    search.setDataSet(&list_.dataSet());
     search.setDBGrid(grid_);
     const QString column = grid_->selectedField();
     search.setAllFieldsToSearch(false);
@@ -447,14 +447,14 @@ void TfmViewZaplaty::DeleteZeroRow() {
 }
 
 void TfmViewZaplaty::PrintGrid() {
-    if (!list_.List().active()) return;
+    if (!list_.dataSet().active()) return;
     printing::TfmQryWydruk::pokaz(*grid_);
 }
 
 void TfmViewZaplaty::ExportGrid() {
-    if (!list_.List().active()) return;
+    if (!list_.dataSet().active()) return;
     core::g().ExportFileName.clear();
-    ui::TfmNowyXLS::Pokaz(list_.List());
+    ui::TfmNowyXLS::Pokaz(list_.dataSet());
 }
 
 void TfmViewZaplaty::contractorEntered() {

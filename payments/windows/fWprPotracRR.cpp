@@ -113,7 +113,7 @@ TfmWprPotracRR::TfmWprPotracRR()
     grid_ = new widgets::DBGrid(this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->setReadOnly(true);
-    grid_->setDataSet(&invoices_->list());
+    grid_->setDataSet(&invoices_->dataSet());
     grid_->view()->installEventFilter(this);
     grid_->model()->setRowTextColor([this](const data::DataSet& ds, int row) {
         if (fieldInt(ds, row, "RO_POTRAC") <= 0) return QColor();
@@ -126,9 +126,9 @@ TfmWprPotracRR::TfmWprPotracRR()
     gridMenu_->setObjectName(QStringLiteral("PopupMenu1"));
     popup_ = gridMenu_;
     gridMenu_->addAction(QStringLiteral("Szukaj"), this, [this] {
-        if (!invoices_->list().active()) return;
+        if (!invoices_->dataSet().active()) return;
         ui::TDBSzukanie search;
-        search.setDataSet(&invoices_->list());
+        search.setDataSet(&invoices_->dataSet());
         search.setDBGrid(grid_);
         const QString column = grid_->selectedField();
         search.setAllFieldsToSearch(false);
@@ -141,7 +141,7 @@ TfmWprPotracRR::TfmWprPotracRR()
                          &TfmWprPotracRR::LedgerTest);
     gridMenu_->setDBGrid(grid_);
     connect(grid_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int column) { widgets::ToggleSortByColumn(invoices_->list(), column, true, *grid_); });
+            [this](int column) { widgets::ToggleSortByColumn(invoices_->dataSet(), column, true, *grid_); });
 
     btnWydruk_ = widgets::button(this, QStringLiteral("Wy&druk potrąceń"), "btnWydruk");
     auto* btnWyjscie = widgets::button(this, QStringLiteral("&Wyjscie"), "btnWyjscie");
@@ -205,7 +205,7 @@ void TfmWprPotracRR::LoadInvoices(int package) {
         core::interaction().message(core::ErrorText(e), QString(), core::MsgIcon::Error);
         return;
     }
-    grid_->setDataSet(&invoices_->list());
+    grid_->setDataSet(&invoices_->dataSet());
 }
 
 void TfmWprPotracRR::OpenDeduction() {

@@ -140,7 +140,7 @@ TfmZatwDoPlacenia::TfmZatwDoPlacenia() : list_(core::dmBazaFB().IBDatabaseZORV()
 
     grid_ = new widgets::DBGrid(this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
-    grid_->setDataSet(&list_.List());
+    grid_->setDataSet(&list_.dataSet());
     QList<widgets::GridColumn> columns;
     widgets::GridColumn tick(QString(), QStringLiteral("Wybór"));
     tick.tick = true;
@@ -160,11 +160,11 @@ TfmZatwDoPlacenia::TfmZatwDoPlacenia() : list_(core::dmBazaFB().IBDatabaseZORV()
     main->addWidget(grid_, 1);
     auto* marks = new QHBoxLayout;
     marks->addWidget(pushButton(this, QStringLiteral("+"), "btnPlus", [this] {
-        list_.List().markAll();
+        list_.dataSet().markAll();
         grid_->model()->columnsChanged();
     }));
     marks->addWidget(pushButton(this, QStringLiteral("-"), "btnMinus", [this] {
-        list_.List().unmarkAll();
+        list_.dataSet().unmarkAll();
         grid_->model()->columnsChanged();
     }));
     rowLabel_ = new QLabel(this);
@@ -172,8 +172,8 @@ TfmZatwDoPlacenia::TfmZatwDoPlacenia() : list_(core::dmBazaFB().IBDatabaseZORV()
     marks->addWidget(rowLabel_, 1);
     main->addLayout(marks);
     connect(grid_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int column) { widgets::ToggleSortByColumn(list_.List(), column, true, *grid_); });
-    connect(&list_.List(), &data::DataSet::currentChanged, this, [this] { showCurrentRow(); });
+            [this](int column) { widgets::ToggleSortByColumn(list_.dataSet(), column, true, *grid_); });
+    connect(&list_.dataSet(), &data::DataSet::currentChanged, this, [this] { showCurrentRow(); });
 }
 
 TfmZatwDoPlacenia::~TfmZatwDoPlacenia() = default;
@@ -212,7 +212,7 @@ void TfmZatwDoPlacenia::ShowInvoices() {
 }
 
 void TfmZatwDoPlacenia::showCurrentRow() {
-    data::DataSet& ds = list_.List();
+    data::DataSet& ds = list_.dataSet();
     if (!ds.active() || ds.recNo() < 0) {
         rowLabel_->clear();
         return;
@@ -223,7 +223,7 @@ void TfmZatwDoPlacenia::showCurrentRow() {
 }
 
 void TfmZatwDoPlacenia::Approve() {
-    const QList<approval::ListedInvoice> marked = approval::MarkedInvoices(list_.List());
+    const QList<approval::ListedInvoice> marked = approval::MarkedInvoices(list_.dataSet());
     grid_->setEnabled(false);
     approval::ApproveInvoices(marked, widgets::checkedIndex(rg2_), dateEdit1_->date());
     // Whatever happened, the grid comes back re-read.
@@ -232,7 +232,7 @@ void TfmZatwDoPlacenia::Approve() {
 }
 
 void TfmZatwDoPlacenia::Withdraw() {
-    const QList<approval::ListedInvoice> marked = approval::MarkedInvoices(list_.List());
+    const QList<approval::ListedInvoice> marked = approval::MarkedInvoices(list_.dataSet());
     grid_->setEnabled(false);
     approval::WithdrawApprovals(marked, widgets::checkedIndex(rg2_));
     grid_->setEnabled(true);
@@ -243,7 +243,7 @@ void TfmZatwDoPlacenia::ShowInactive() {
     core::g().InfoMessage = QStringLiteral("Zatwierdzone faktury dla kontrahentów nieaktywnych");
     if (!inactive_) inactive_ = std::make_unique<ReadList>();
     if (approval::OpenInactiveApprovals(*inactive_, core::ActivePeriod()))
-        ui::TfmViewQuery::Pokaz(inactive_->List());
+        ui::TfmViewQuery::Pokaz(inactive_->dataSet());
 }
 
 void TfmZatwDoPlacenia::PrintApproved() {
@@ -264,7 +264,7 @@ void TfmZatwDoPlacenia::PrintApproved() {
         ReadList choices;
         if (!approval::OpenPurchaseRegisters(choices)) return;
         // A cancelled list includes every register.
-        if (ui::ChooseManyUnder(choices.List(), QStringLiteral("Dokonaj wyboru rejestrów faktur"),
+        if (ui::ChooseManyUnder(choices.dataSet(), QStringLiteral("Dokonaj wyboru rejestrów faktur"),
                                 QStringLiteral("REJ"))) {
             for (const QString& v : core::dmBazaFB().ChosenValues)
                 if (const int rej = v.trimmed().toInt(); rej != 0 || v.trimmed() == u"0") registers << rej;

@@ -151,28 +151,11 @@ QList<std::pair<int, QString>> ReadChosenRegisters(fb::Database& db, const QStri
 
 // ---- the run ----
 
-DebtBalanceQueries::DebtBalanceQueries(fb::Database& db)
-    : db_(db), tr_(std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions())),
-      dane_(std::make_unique<data::DataSet>()), zero_(std::make_unique<data::DataSet>()) {
-    dane_->setDatabase(&db, tr_.get());
-    zero_->setDatabase(&db, tr_.get());
-}
-
-DebtBalanceQueries::~DebtBalanceQueries() {
-    Close();
-}
+DebtBalanceQueries::DebtBalanceQueries(fb::Database& db) : dane_(db), zero_(db) {}
 
 void DebtBalanceQueries::Close() {
-    dane_->close();
-    zero_->close();
-    tr_->end();
-}
-
-void DebtBalanceQueries::open(data::DataSet& ds, const BalanceStatement& st) {
-    ds.setSql(st.sql);
-    for (const auto& [name, value] : st.params)
-        ds.setParam(name, value);
-    ds.open();
+    dane_.close();
+    zero_.close();
 }
 
 void DebtBalanceQueries::saveStatement(const QString& file, const BalanceStatement& st) {
@@ -204,51 +187,49 @@ bool DebtBalanceQueries::PrepareBalanceQueries(BalanceChoices& c, int kind) {
 
     core::WaitNote wait(QStringLiteral("Zaczekaj chwilę. Trwają obliczenia !"));
     Close();
-    tr_->start();
     zeroSums_.clear();
-    dane_->setFiltered(false);
-    dane_->setRecordFilter({});
+    data::DataSet& dane = dane_.dataSet();
+    dane.setFiltered(false);
+    dane.setRecordFilter({});
 
     const BalanceList main = MainList(c);
     if (c.omitZeroContractors) {
         const BalanceStatement zero =
             ZeroBalanceStatement(c, BalanceModeCode(c, BalanceList::ZeroBalance, kind, overdue));
         saveStatement(QStringLiteral("zzw.sql"), zero);
-        open(*zero_, zero);
+        zero_.openOrThrow(zero.text(), zero.params);
         // Sales add, purchases subtract: both sides cancel out per contractor.
-        const int kod = zero_->fieldIndex(QStringLiteral("KOD"));
-        const int robr = zero_->fieldIndex(QStringLiteral("ROBR"));
-        const int saldo = zero_->fieldIndex(QStringLiteral("SALDO"));
-        zero_->fetchAll();
-        for (int r = 0; r < zero_->fetchedCount(); ++r) {
-            const core::Money m = zero_->valueAt(r, saldo).toMoney();
-            core::Money& sum = zeroSums_[zero_->valueAt(r, kod).toInt()];
-            sum = zero_->valueAt(r, robr).toInt() == 1 ? sum - m : sum + m;
+        data::DataSet& z = zero_.dataSet();
+        const int kod = z.fieldIndex(QStringLiteral("KOD"));
+        const int robr = z.fieldIndex(QStringLiteral("ROBR"));
+        const int saldo = z.fieldIndex(QStringLiteral("SALDO"));
+        z.fetchAll();
+        for (int r = 0; r < z.fetchedCount(); ++r) {
+            const core::Money m = z.valueAt(r, saldo).toMoney();
+            core::Money& sum = zeroSums_[z.valueAt(r, kod).toInt()];
+            sum = z.valueAt(r, robr).toInt() == 1 ? sum - m : sum + m;
         }
-        zero_->first();
+        z.first();
     }
 
     const BalanceStatement st = MainStatement(c, BalanceModeCode(c, main, kind, overdue));
     saveStatement(main == BalanceList::PerContractor ? QStringLiteral("zzw.sql") : QStringLiteral("zz.sql"),
                   st);
     if (c.omitZeroContractors)
-        dane_->setRecordFilter([this](const data::DataSet& ds, const std::vector<fb::Value>& row) {
+        dane.setRecordFilter([this](const data::DataSet& ds, const std::vector<fb::Value>& row) {
             return QueryDaneFilterRecord(ds, row);
         });
     if (main == BalanceList::PerContractor) {
-        try {
-            open(*dane_, st);
-        } catch (const fb::Error&) {
-            dane_->close();
+        if (!dane_.open(st.text(), st.params)) {
             wait.close();
             ui.message(st.text());
             return false;
         }
     } else {
-        open(*dane_, st);
+        dane_.openOrThrow(st.text(), st.params);
     }
-    if (c.omitZeroContractors) dane_->setFiltered(true);
-    dane_->first();
+    if (c.omitZeroContractors) dane.setFiltered(true);
+    dane.first();
     return true;
 }
 
@@ -261,10 +242,11 @@ bool DebtBalanceQueries::QueryDaneFilterRecord(const data::DataSet& ds,
 }
 
 int DebtBalanceQueries::FirstContractor() {
-    if (!dane_->active()) return 0;
-    dane_->first();
-    if (dane_->eof()) return 0;
-    return dane_->value(QStringLiteral("KOD")).toInt();
+    data::DataSet& dane = dane_.dataSet();
+    if (!dane.active()) return 0;
+    dane.first();
+    if (dane.eof()) return 0;
+    return dane.value(QStringLiteral("KOD")).toInt();
 }
 
 } // namespace receivables

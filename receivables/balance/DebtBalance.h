@@ -10,6 +10,7 @@
 
 #include "base/types/Money.h"
 #include "platform/data/FieldFilter.h"
+#include "platform/data/OwnedList.h"
 
 #include <QDate>
 #include <QList>
@@ -114,16 +115,14 @@ QList<int> ReadChosenContractors(fb::Database& db, const QStringList& codes);
 QList<int> ReadChosenPaymentForms(fb::Database& db, const QStringList& codes);
 QList<std::pair<int, QString>> ReadChosenRegisters(fb::Database& db, const QStringList& numbers);
 
-// The two lists of one run, in a transaction of their own that stays open
-// with them until the next run or until the owner goes.
+// The two lists of one run, each in a read-only transaction of its own that
+// stays open with it until the next run or until the owner goes.
 class DebtBalanceQueries {
 public:
     explicit DebtBalanceQueries(fb::Database& db);
-    ~DebtBalanceQueries();
 
-    fb::Transaction& IBTRdane() { return *tr_; }
-    data::DataSet& QueryDane() { return *dane_; }
-    data::DataSet& ZeroBalanceQuery() { return *zero_; }
+    data::DataSet& QueryDane() { return dane_.dataSet(); }
+    data::DataSet& ZeroBalanceQuery() { return zero_.dataSet(); }
 
     // One run. May change c.date (purchases by accounting month take the
     // month's last day) and asks, for kind 2, whether overdue invoices count.
@@ -139,13 +138,10 @@ public:
     void Close();
 
 private:
-    void open(data::DataSet& ds, const BalanceStatement& st);
     void saveStatement(const QString& file, const BalanceStatement& st);
 
-    fb::Database& db_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> dane_;
-    std::unique_ptr<data::DataSet> zero_;
+    data::OwnedList dane_;
+    data::OwnedList zero_;
     QMap<int, core::Money> zeroSums_;
 };
 

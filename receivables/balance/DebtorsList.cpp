@@ -165,21 +165,7 @@ DebtorsStatement LoadDebtors(const DebtorsChoice& c) {
     return st;
 }
 
-DebtorsList::DebtorsList(fb::Database& db)
-    : db_(db), tr_(std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions())),
-      ds_(std::make_unique<data::DataSet>()) {
-    ds_->setDatabase(&db_, tr_.get());
-}
-
-DebtorsList::~DebtorsList() {
-    ds_->close();
-    tr_->end();
-}
-
-void DebtorsList::Close() {
-    ds_->close();
-    if (tr_->active()) tr_->rollback();
-}
+DebtorsList::DebtorsList(fb::Database& db) : db_(db), list_(db) {}
 
 bool DebtorsList::Open(const DebtorsStatement& st, int code) {
     Close();
@@ -201,27 +187,20 @@ bool DebtorsList::Open(const DebtorsStatement& st, int code) {
         if (!core::RunTypedStatement(dm, QStringLiteral("Lista dłużników"), st.sql, st.params, {}))
             return false;
     }
-    try {
-        ds_->setSql(st.sql);
-        for (const auto& [name, value] : st.params)
-            ds_->setParam(name, value);
-        ds_->open();
-        core::FormatFields(*ds_);
-        for (const char* name : {"NAZWA", "ULICA"})
-            if (data::Field* f = ds_->findField(QString::fromLatin1(name))) f->displayWidth = 40;
-        if (data::Field* f = ds_->findField(QStringLiteral("SALDO"))) f->displayWidth = 12;
-    } catch (const std::exception&) {
-        // An error leaves the list closed without a message.
-        Close();
-        return false;
-    }
+    // An error leaves the list closed without a message.
+    if (!list_.open(st.sql, st.params)) return false;
+    data::DataSet& ds = list_.dataSet();
+    core::FormatFields(ds);
+    for (const char* name : {"NAZWA", "ULICA"})
+        if (data::Field* f = ds.findField(QString::fromLatin1(name))) f->displayWidth = 40;
+    if (data::Field* f = ds.findField(QStringLiteral("SALDO"))) f->displayWidth = 12;
     if (code != 0) LocateCode(code);
     return true;
 }
 
 bool DebtorsList::LocateCode(int code) {
-    if (!ds_->active()) return false;
-    return ds_->locate(QStringLiteral("KOD"), {fb::Value(code)});
+    if (!list_.dataSet().active()) return false;
+    return list_.dataSet().locate(QStringLiteral("KOD"), {fb::Value(code)});
 }
 
 RowLook DebtorRowLook(const data::DataSet& ds, int row, bool collateral, bool longDelays) {

@@ -8,6 +8,7 @@
 // expression inside the list's own query, and the reserved contractor range
 // is a condition of an outer query that no typed text can lift.
 
+#include "platform/data/OwnedList.h"
 #include "platform/db/Statements.h"
 
 #include <QColor>
@@ -79,26 +80,21 @@ DebtorsStatement LoadDebtors(const DebtorsChoice& c);
 class DebtorsList {
 public:
     explicit DebtorsList(fb::Database& db);
-    ~DebtorsList();
-    DebtorsList(const DebtorsList&) = delete;
-    DebtorsList& operator=(const DebtorsList&) = delete;
 
-    data::DataSet& List() { return *ds_; }
+    data::DataSet& dataSet() { return list_.dataSet(); }
     fb::Database& database() { return db_; }
-    fb::Transaction& transaction() { return *tr_; }
 
     // Opens the statement; a typed text is written to the change log and
     // checked first, and its refusal shown. Any other error leaves the list
     // closed without a message. code: the contractor to stand on.
     bool Open(const DebtorsStatement& st, int code = 0);
-    void Close();
+    void Close() { list_.close(); }
     // Stands on a contractor code; false when it is not listed.
     bool LocateCode(int code);
 
 private:
     fb::Database& db_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> ds_;
+    data::OwnedList list_;
 };
 
 // The colours of a row: blue text over the credit limit, red for a blocked

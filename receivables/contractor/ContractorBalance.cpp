@@ -248,24 +248,7 @@ int DelayDays(const QDate& due, const QDate& paid, const QDate& today) {
 
 // ---- the window's data ----
 
-ContractorBalance::ContractorBalance(fb::Database& db)
-    : db_(db), items_(std::make_unique<data::DataSet>()), detail_(std::make_unique<data::DataSet>()) {}
-
-ContractorBalance::~ContractorBalance() {
-    items_->close();
-    detail_->close();
-    if (tr_) tr_->end();
-}
-
-void ContractorBalance::restart() {
-    items_->close();
-    detail_->close();
-    if (tr_) tr_->end();
-    tr_ = std::make_unique<fb::Transaction>(db_);
-    tr_->start();
-    items_->setDatabase(&db_, tr_.get());
-    detail_->setDatabase(&db_, tr_.get());
-}
+ContractorBalance::ContractorBalance(fb::Database& db) : db_(db), items_(db), detail_(db) {}
 
 bool ContractorBalance::SetContractor(int kod) {
     contractor_ = ReadContractor(db_, kod);
@@ -343,35 +326,29 @@ void formatItems(data::DataSet& ds) {
 } // namespace
 
 BalanceTotals ContractorBalance::LoadItems(const ItemsChoice& c) {
-    restart();
-    items_->setSql(ItemsSql(c));
-    items_->setParam(QStringLiteral("xKod"), contractor_.kod);
-    items_->open();
-    formatItems(*items_);
-    items_->fetchAll();
-    BalanceTotals t = ComputeTotals(*items_);
-    items_->first();
+    detail_.close();
+    items_.openOrThrow(ItemsSql(c), {{QStringLiteral("xKod"), fb::Value(contractor_.kod)}});
+    data::DataSet& items = items_.dataSet();
+    formatItems(items);
+    items.fetchAll();
+    BalanceTotals t = ComputeTotals(items);
+    items.first();
     return t;
 }
 
 void ContractorBalance::LoadInstalments(int kod, const QString& numfak) {
-    detail_->close();
-    detail_->setSql(
-        QStringLiteral("Select kwota,termin FROM ZAPLATY_raty WHERE KOD=:KOD AND NUMFAK=:NUMFAK"));
-    detail_->setParam(QStringLiteral("KOD"), kod);
-    detail_->setParam(QStringLiteral("NUMFAK"), numfak);
-    detail_->open();
+    detail_.openOrThrow(
+        QStringLiteral("Select kwota,termin FROM ZAPLATY_raty WHERE KOD=:KOD AND NUMFAK=:NUMFAK"),
+        {{QStringLiteral("KOD"), fb::Value(kod)}, {QStringLiteral("NUMFAK"), fb::Value(numfak)}});
 }
 
 void ContractorBalance::LoadInvoicePayments(int kod, const QDate& invoiceDate, const QString& numfak) {
-    detail_->close();
-    detail_->setSql(QStringLiteral("Select ZAPLATA,DOW_ZAPL,DATA_ZAPL,NR_KASY,ROZNICA_KURS,KURS_ZAPLATA "
-                                   "FROM ZAPLATY WHERE KOD=:KOD AND DATA_FAKTURY=:DATA_FAKTURY AND "
-                                   "NUMFAK=:NUMFAK AND ZAPLATA<>0 Order by DATA_ZAPL"));
-    detail_->setParam(QStringLiteral("KOD"), kod);
-    detail_->setParam(QStringLiteral("DATA_FAKTURY"), invoiceDate);
-    detail_->setParam(QStringLiteral("NUMFAK"), numfak);
-    detail_->open();
+    detail_.openOrThrow(QStringLiteral("Select ZAPLATA,DOW_ZAPL,DATA_ZAPL,NR_KASY,ROZNICA_KURS,KURS_ZAPLATA "
+                                       "FROM ZAPLATY WHERE KOD=:KOD AND DATA_FAKTURY=:DATA_FAKTURY AND "
+                                       "NUMFAK=:NUMFAK AND ZAPLATA<>0 Order by DATA_ZAPL"),
+                        {{QStringLiteral("KOD"), fb::Value(kod)},
+                         {QStringLiteral("DATA_FAKTURY"), fb::Value(invoiceDate)},
+                         {QStringLiteral("NUMFAK"), fb::Value(numfak)}});
 }
 
 void OpenPaymentsOfInvoice(data::DataSet& ds, fb::Database& db, fb::Transaction& tr, int kod,
@@ -387,11 +364,9 @@ void OpenPaymentsOfInvoice(data::DataSet& ds, fb::Database& db, fb::Transaction&
 }
 
 void ContractorBalance::LoadGroupedPayments(int kod, const QDate& invoiceDate, const QString& numfak) {
-    OpenPaymentsOfInvoice(*detail_, db_, *tr_, kod, invoiceDate, numfak);
-}
-
-void ContractorBalance::CloseDetail() {
-    detail_->close();
+    detail_.openOrThrow([&](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        OpenPaymentsOfInvoice(ds, db, tr, kod, invoiceDate, numfak);
+    });
 }
 
 } // namespace receivables::contractor

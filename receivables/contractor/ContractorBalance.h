@@ -7,6 +7,7 @@
 // pays; the lines of one invoice; and the data of a payment demand.
 
 #include "base/types/Money.h"
+#include "platform/data/OwnedList.h"
 
 #include <QDate>
 #include <QList>
@@ -106,17 +107,15 @@ int DelayDays(const QDate& due, const QDate& paid, const QDate& today);
 // A zero or missing date.
 bool IsZeroDate(const QDate& d);
 
-// One window's data: its transaction, the grid's rows and the lower grid.
+// One window's data: the grid's rows and the lower grid, each read in a
+// read-only transaction of its own.
 class ContractorBalance {
 public:
     explicit ContractorBalance(fb::Database& db);
-    ~ContractorBalance();
-    ContractorBalance(const ContractorBalance&) = delete;
-    ContractorBalance& operator=(const ContractorBalance&) = delete;
 
     fb::Database& database() { return db_; }
-    data::DataSet& Items() { return *items_; }
-    data::DataSet& Detail() { return *detail_; }
+    data::DataSet& Items() { return items_.dataSet(); }
+    data::DataSet& Detail() { return detail_.dataSet(); }
 
     // Reads the contractor; answers whether it exists.
     bool SetContractor(int kod);
@@ -131,13 +130,11 @@ public:
     void LoadInvoicePayments(int kod, const QDate& invoiceDate, const QString& numfak);
     // The lower grid of the grouped view: the payments of an invoice.
     void LoadGroupedPayments(int kod, const QDate& invoiceDate, const QString& numfak);
-    void CloseDetail();
+    void CloseDetail() { detail_.close(); }
 
 private:
-    void restart();
     fb::Database& db_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> items_, detail_;
+    data::OwnedList items_, detail_;
     ContractorInfo contractor_;
 };
 

@@ -9,6 +9,7 @@
 // and per invoice.
 
 #include "base/types/Money.h"
+#include "platform/data/OwnedList.h"
 #include "platform/db/Statements.h"
 
 #include <QDate>
@@ -100,15 +101,14 @@ QString ContractorViewSql(const AgingViewOptions& o, const std::vector<AgingPeri
 // Parameter KOD (and AKWIZYTOR when grouped by agents).
 QString InvoiceViewSql(const AgingViewOptions& o, const std::vector<AgingPeriod>& periods, int userId);
 
-// The two views over the operator's result, in one read-only transaction
-// (a typed condition can change nothing) that lives with them.
+// The two views over the operator's result, each in a read-only transaction
+// of its own (a typed condition can change nothing) that lives with it.
 class AgingViews {
 public:
     AgingViews(core::TdmBazaFB& dm);
-    ~AgingViews();
 
-    data::DataSet& Contractors() { return *contractors_; }
-    data::DataSet& Invoices() { return *invoices_; }
+    data::DataSet& Contractors() { return contractors_.dataSet(); }
+    data::DataSet& Invoices() { return invoices_.dataSet(); }
     const std::vector<AgingPeriod>& Periods() const { return periods_; }
     // The statement of the per-invoice view as last opened.
     const QString& InvoiceSql() const { return invoiceSql_; }
@@ -123,9 +123,8 @@ public:
 
 private:
     core::TdmBazaFB& dm_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> contractors_;
-    std::unique_ptr<data::DataSet> invoices_;
+    data::OwnedList contractors_;
+    data::OwnedList invoices_;
     std::vector<AgingPeriod> periods_;
     AgingViewOptions options_;
     QString invoiceSql_;

@@ -79,15 +79,7 @@ QString InvoiceViewSql(const AgingViewOptions& o, const std::vector<AgingPeriod>
 }
 
 AgingViews::AgingViews(core::TdmBazaFB& dm)
-    : dm_(dm), tr_(std::make_unique<fb::Transaction>(dm.IBDatabaseZORV(), fb::ReadOnlyOptions())),
-      contractors_(std::make_unique<data::DataSet>()), invoices_(std::make_unique<data::DataSet>()) {
-    contractors_->setDatabase(&dm.IBDatabaseZORV(), tr_.get());
-    invoices_->setDatabase(&dm.IBDatabaseZORV(), tr_.get());
-}
-
-AgingViews::~AgingViews() {
-    Close();
-}
+    : dm_(dm), contractors_(dm.IBDatabaseZORV()), invoices_(dm.IBDatabaseZORV()) {}
 
 bool AgingViews::OpenAnalysis(const AgingViewOptions& o, int userId) {
     core::WaitCursor cursor;
@@ -103,12 +95,9 @@ bool AgingViews::OpenAnalysis(const AgingViewOptions& o, int userId) {
     periods_ = periods;
     options_ = o;
     invoiceSql_ = InvoiceViewSql(o, periods, userId);
-    invoices_->close();
-    contractors_->close();
-    tr_->end();
+    invoices_.close();
     try {
-        contractors_->setSql(contractorSql);
-        contractors_->open();
+        contractors_.openOrThrow(contractorSql);
         OpenInvoicesOfCurrent();
     } catch (const fb::Error&) {
         // The grids stay empty; the cursor returns.
@@ -118,21 +107,19 @@ bool AgingViews::OpenAnalysis(const AgingViewOptions& o, int userId) {
 }
 
 void AgingViews::OpenInvoicesOfCurrent() {
-    invoices_->close();
-    invoices_->setSql(invoiceSql_);
-    const bool any = contractors_->active() && !contractors_->eof();
-    invoices_->setParam(QStringLiteral("KOD"),
-                        any ? contractors_->value(QStringLiteral("KOD")) : fb::Value(0));
+    const data::DataSet& contractors = contractors_.dataSet();
+    const bool any = contractors.active() && !contractors.eof();
+    data::OwnedList::Params params{
+        {QStringLiteral("KOD"), any ? contractors.value(QStringLiteral("KOD")) : fb::Value(0)}};
     if (options_.agents)
-        invoices_->setParam(QStringLiteral("AKWIZYTOR"),
-                            any ? contractors_->value(QStringLiteral("AKWIZYTOR")) : fb::Value(QString()));
-    invoices_->open();
+        params.append({QStringLiteral("AKWIZYTOR"),
+                       any ? contractors.value(QStringLiteral("AKWIZYTOR")) : fb::Value(QString())});
+    invoices_.openOrThrow(invoiceSql_, params);
 }
 
 void AgingViews::Close() {
-    if (invoices_) invoices_->close();
-    if (contractors_) contractors_->close();
-    if (tr_) tr_->end();
+    invoices_.close();
+    contractors_.close();
 }
 
 AgingTotals SumContractorLines(data::DataSet& ds) {

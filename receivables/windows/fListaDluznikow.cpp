@@ -122,7 +122,7 @@ TfmListaDluznikow::TfmListaDluznikow() : list_(core::dmBazaFB().IBDatabaseZORV()
     grid_ = new widgets::DBGrid(this);
     grid_->setObjectName(QStringLiteral("dbGrid1"));
     grid_->setReadOnly(true);
-    grid_->setDataSet(&list_.List());
+    grid_->setDataSet(&list_.dataSet());
     grid_->model()->setRowTextColor([](const data::DataSet& ds, int row) {
         return debtors::DebtorRowLook(ds, row, core::ShowsCollateralColumn(), core::HighlightsLongDelays())
             .text;
@@ -136,7 +136,7 @@ TfmListaDluznikow::TfmListaDluznikow() : list_(core::dmBazaFB().IBDatabaseZORV()
             [this] { OpenInvoices(InvoicesBy::DoubleClick); });
     connect(grid_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
         lastClickedColumn_ = col;
-        widgets::ToggleSortByColumn(list_.List(), col, true, *grid_);
+        widgets::ToggleSortByColumn(list_.dataSet(), col, true, *grid_);
     });
     main->addWidget(grid_, 1);
 
@@ -314,13 +314,13 @@ void TfmListaDluznikow::LoadDebtors(int code) {
 }
 
 int TfmListaDluznikow::currentCode() const {
-    data::DataSet& ds = const_cast<debtors::DebtorsList&>(list_).List();
+    data::DataSet& ds = const_cast<debtors::DebtorsList&>(list_).dataSet();
     if (!ds.active() || ds.recNo() < 0) return 0;
     return int(ds.value(QStringLiteral("KOD")).toInt());
 }
 
 QString TfmListaDluznikow::currentText(const char* field) const {
-    data::DataSet& ds = const_cast<debtors::DebtorsList&>(list_).List();
+    data::DataSet& ds = const_cast<debtors::DebtorsList&>(list_).dataSet();
     if (!ds.active() || ds.recNo() < 0 || ds.fieldIndex(QString::fromLatin1(field)) < 0) return {};
     return ds.value(QString::fromLatin1(field)).toString().trimmed();
 }
@@ -369,7 +369,7 @@ void TfmListaDluznikow::PaymentsClicked() {
 
 void TfmListaDluznikow::OpenInvoices(InvoicesBy how) {
     const int kod = currentCode();
-    if (kod == 0 && !list_.List().active()) return;
+    if (kod == 0 && !list_.dataSet().active()) return;
     contractor::BalanceInputs& in = contractor::balanceInputs();
     in.SettlementSide = rg1_->checkedId() + 1;
     if (how == InvoicesBy::DoubleClick) {
@@ -411,13 +411,13 @@ void TfmListaDluznikow::Print() {
 }
 
 void TfmListaDluznikow::ExportXls() {
-    if (!list_.List().active()) return;
+    if (!list_.dataSet().active()) return;
     core::g().ExportFileName = QStringLiteral("Saldo.xls");
-    ui::TfmNowyXLS::Pokaz(list_.List());
+    ui::TfmNowyXLS::Pokaz(list_.dataSet());
 }
 
 void TfmListaDluznikow::SearchGrid() {
-    data::DataSet& ds = list_.List();
+    data::DataSet& ds = list_.dataSet();
     if (!ds.active()) return;
     const int col = lastClickedColumn_ >= 0 ? lastClickedColumn_ : grid_->selectedIndex();
     const QString field = col >= 0 && col < grid_->columnCount() ? grid_->column(col).fieldName : QString();
@@ -460,14 +460,14 @@ void TfmListaDluznikow::ShowDebtorChart(int kind) {
 }
 
 void TfmListaDluznikow::ToggleBlock() {
-    if (!list_.List().active() || list_.List().recNo() < 0) return;
+    if (!list_.dataSet().active() || list_.dataSet().recNo() < 0) return;
     const int kod = currentCode();
-    const int blocked = int(list_.List().value(QStringLiteral("BLOKADA")).toInt());
+    const int blocked = int(list_.dataSet().value(QStringLiteral("BLOKADA")).toInt());
     if (debtors::ToggleBlock(list_.database(), kod, blocked)) LoadDebtors(kod);
 }
 
 void TfmListaDluznikow::FactoringFile() {
-    if (!list_.List().active() || list_.List().recNo() < 0) return;
+    if (!list_.dataSet().active() || list_.dataSet().recNo() < 0) return;
     const int kod = currentCode();
     if (!core::interaction().confirm(QStringLiteral("Utworzyć plik do faktoringu: ") + currentText("NAZWA")))
         return;

@@ -136,13 +136,13 @@ void TfmListaDluznikow::sendTo(int kod, const QString& email) {
 }
 
 void TfmListaDluznikow::SendOne() {
-    data::DataSet& ds = list_.List();
+    data::DataSet& ds = list_.dataSet();
     if (!ds.active() || ds.recNo() < 0) return;
     sendTo(int(ds.value(QStringLiteral("KOD")).toInt()), ds.value(QStringLiteral("EMAIL")).toString());
 }
 
 void TfmListaDluznikow::SendAll() {
-    data::DataSet& ds = list_.List();
+    data::DataSet& ds = list_.dataSet();
     if (!ds.active()) return;
     for (ds.first(); !ds.eof(); ds.next())
         sendTo(int(ds.value(QStringLiteral("KOD")).toInt()), ds.value(QStringLiteral("EMAIL")).toString());

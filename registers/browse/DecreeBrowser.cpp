@@ -77,18 +77,7 @@ QStringList InvoiceLinesSql(const QString& year, bool byPosition) {
                 QStringLiteral(" ORDER BY A.KONTO")};
 }
 
-DecreeBrowser::DecreeBrowser(fb::Database& db)
-    : db_(db), tr_(std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions())),
-      invoices_(std::make_unique<data::DataSet>()), lines_(std::make_unique<data::DataSet>()) {
-    invoices_->setDatabase(&db_, tr_.get());
-    lines_->setDatabase(&db_, tr_.get());
-}
-
-DecreeBrowser::~DecreeBrowser() {
-    lines_->close();
-    invoices_->close();
-    tr_->end(); // it only read
-}
+DecreeBrowser::DecreeBrowser(fb::Database& db) : db_(db), invoices_(db), lines_(db) {}
 
 void DecreeBrowser::Open(const QString& kind, int registerNo, const QString& period, const QString& year,
                          bool byPosition) {
@@ -97,39 +86,38 @@ void DecreeBrowser::Open(const QString& kind, int registerNo, const QString& per
     period_ = period;
     year_ = core::checkedYear(db_, year);
     byPosition_ = byPosition;
-    lines_->close();
-    invoices_->close();
-    // A fresh view: lines deleted or written elsewhere since the last reload show.
-    if (tr_->active()) tr_->commit();
+    lines_.close();
+    // A fresh view at each open: lines deleted or written elsewhere since the last reload show.
     const bool newRates = period.left(4).toInt() > 2010;
-    invoices_->setSql(InvoiceListSql(kind_, newRates));
-    invoices_->setParam(QStringLiteral("ROKMC"), period);
-    invoices_->setParam(QStringLiteral("REJ"), registerNo);
-    invoices_->open();
-    invoices_->first();
-    lines_->setSql(InvoiceLinesSql(year_, byPosition));
+    invoices_.openOrThrow(
+        InvoiceListSql(kind_, newRates).join(u'\n'),
+        {{QStringLiteral("ROKMC"), fb::Value(period)}, {QStringLiteral("REJ"), fb::Value(registerNo)}});
+    invoices_.dataSet().first();
+    linesSql_ = InvoiceLinesSql(year_, byPosition).join(u'\n');
     OpenLines();
 }
 
 void DecreeBrowser::OpenLines() {
-    lines_->close();
-    if (!invoices_->active() || invoices_->isEmpty() || invoices_->recNo() < 0) return;
+    lines_.close();
+    data::DataSet& invoices = invoices_.dataSet();
+    if (!invoices.active() || invoices.isEmpty() || invoices.recNo() < 0) return;
+    data::OwnedList::Params params;
     for (const char* name : {"NUMFAK", "DATA_FAKTURY", "KOD", "REJ", "ROKMC"})
-        lines_->setParam(QString::fromLatin1(name), invoices_->value(QString::fromLatin1(name)));
-    if (byPosition_) lines_->setParam(QStringLiteral("LP_REJ"), invoices_->value(QStringLiteral("LP_REJ")));
-    lines_->open();
-    lines_->first();
+        params.append({QString::fromLatin1(name), invoices.value(QString::fromLatin1(name))});
+    if (byPosition_) params.append({QStringLiteral("LP_REJ"), invoices.value(QStringLiteral("LP_REJ"))});
+    lines_.openOrThrow(linesSql_, params);
+    lines_.dataSet().first();
 }
 
 DecreeSums DecreeBrowser::Sums() {
     DecreeSums s;
-    if (!lines_->active()) return s;
-    const int wn = lines_->fieldIndex(QStringLiteral("KWOTA_WN"));
-    const int ma = lines_->fieldIndex(QStringLiteral("KWOTA_MA"));
-    const int count = lines_->recordCount();
+    if (!lines_.dataSet().active()) return s;
+    const int wn = lines_.dataSet().fieldIndex(QStringLiteral("KWOTA_WN"));
+    const int ma = lines_.dataSet().fieldIndex(QStringLiteral("KWOTA_MA"));
+    const int count = lines_.dataSet().recordCount();
     for (int r = 0; r < count; ++r) {
-        const fb::Value& d = lines_->valueAt(r, wn);
-        const fb::Value& c = lines_->valueAt(r, ma);
+        const fb::Value& d = lines_.dataSet().valueAt(r, wn);
+        const fb::Value& c = lines_.dataSet().valueAt(r, ma);
         if (!d.isNull()) s.debit += d.toMoney();
         if (!c.isNull()) s.credit += c.toMoney();
     }
@@ -137,35 +125,38 @@ DecreeSums DecreeBrowser::Sums() {
 }
 
 int DecreeBrowser::CurrentPackage() const {
-    return intAt(*invoices_, invoices_->active() ? invoices_->recNo() : -1, QStringLiteral("NR_PACZKI"));
+    return intAt(invoices_.dataSet(), invoices_.dataSet().active() ? invoices_.dataSet().recNo() : -1,
+                 QStringLiteral("NR_PACZKI"));
 }
 
 bool DecreeBrowser::IsCancelledAt(int row) const {
-    return invoices_->active() && intAt(*invoices_, row, QStringLiteral("ANUL")) == 1;
+    return invoices_.dataSet().active() && intAt(invoices_.dataSet(), row, QStringLiteral("ANUL")) == 1;
 }
 
 bool DecreeBrowser::IsCancelled() const {
-    return invoices_->active() && IsCancelledAt(invoices_->recNo());
+    return invoices_.dataSet().active() && IsCancelledAt(invoices_.dataSet().recNo());
 }
 
 InvoiceLabels DecreeBrowser::Labels() const {
     InvoiceLabels l;
-    if (!invoices_->active() || invoices_->recNo() < 0) return l;
-    const int row = invoices_->recNo();
-    const int t = invoices_->fieldIndex(QStringLiteral("TRESC"));
-    l.kind = core::DocumentKindName(intAt(*invoices_, row, QStringLiteral("FV")),
-                                    intAt(*invoices_, row, QStringLiteral("FANO")),
-                                    intAt(*invoices_, row, QStringLiteral("STATUS_UE")),
-                                    t < 0 ? QString() : invoices_->valueAt(row, t).toString().trimmed());
+    if (!invoices_.dataSet().active() || invoices_.dataSet().recNo() < 0) return l;
+    const int row = invoices_.dataSet().recNo();
+    const int t = invoices_.dataSet().fieldIndex(QStringLiteral("TRESC"));
+    l.kind =
+        core::DocumentKindName(intAt(invoices_.dataSet(), row, QStringLiteral("FV")),
+                               intAt(invoices_.dataSet(), row, QStringLiteral("FANO")),
+                               intAt(invoices_.dataSet(), row, QStringLiteral("STATUS_UE")),
+                               t < 0 ? QString() : invoices_.dataSet().valueAt(row, t).toString().trimmed());
     if (IsCancelledAt(row)) l.status = QStringLiteral("ANULOWANO");
-    if (intAt(*invoices_, row, QStringLiteral("WSK_DEKR")) == 2)
+    if (intAt(invoices_.dataSet(), row, QStringLiteral("WSK_DEKR")) == 2)
         l.month = QStringLiteral("Dekrety w mcu poprzednim");
     return l;
 }
 
 bool DecreeBrowser::DeleteCurrentLine(core::TdmZapis& zapis) {
     core::Interaction& ui = core::interaction();
-    if (!lines_->active() || lines_->isEmpty() || lines_->recNo() < 0) return false;
+    if (!lines_.dataSet().active() || lines_.dataSet().isEmpty() || lines_.dataSet().recNo() < 0)
+        return false;
     if (!core::UserRightGranted(QStringLiteral("P_104"))) {
         ui.message(QStringLiteral("Brak uprawnień do kasowania"));
         return false;
@@ -176,7 +167,7 @@ bool DecreeBrowser::DeleteCurrentLine(core::TdmZapis& zapis) {
     }
     if (!ui.confirm(QStringLiteral("Skasować ten rekord?"))) return false;
 
-    const qint64 key = lines_->value(QStringLiteral("KLUCZ")).toInt();
+    const qint64 key = lines_.dataSet().value(QStringLiteral("KLUCZ")).toInt();
     const QString period = period_;
     const QString fk = QStringLiteral("FK_") + year_;
     fb::Database& db = zapis.database();
@@ -199,12 +190,10 @@ bool DecreeBrowser::DeleteCurrentLine(core::TdmZapis& zapis) {
                     {{QStringLiteral("K"), key}});
     });
     // The window's own view is refreshed either way, so that it shows what the database holds.
-    const int row = invoices_->recNo();
-    lines_->close();
-    if (tr_->active()) tr_->commit();
-    invoices_->close();
-    invoices_->open();
-    invoices_->moveTo(row);
+    const int row = invoices_.dataSet().recNo();
+    lines_.close();
+    invoices_.openOrThrow(invoices_.sql(), invoices_.params());
+    invoices_.dataSet().moveTo(row);
     OpenLines();
     return done;
 }

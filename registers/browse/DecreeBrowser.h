@@ -7,6 +7,7 @@
 // what this holds.
 
 #include "base/types/Money.h"
+#include "platform/data/OwnedList.h"
 #include "platform/db/Statements.h"
 
 #include <QString>
@@ -46,10 +47,9 @@ struct InvoiceLabels {
 class DecreeBrowser {
 public:
     explicit DecreeBrowser(fb::Database& db);
-    ~DecreeBrowser();
 
-    data::DataSet& invoices() { return *invoices_; }
-    data::DataSet& lines() { return *lines_; }
+    data::DataSet& invoices() { return invoices_.dataSet(); }
+    data::DataSet& lines() { return lines_.dataSet(); }
 
     // Reopens the invoices of the register and period (kind "Z" purchase,
     // else sales) and the lines of the first one. byPosition also matches
@@ -79,9 +79,9 @@ public:
 
 private:
     fb::Database& db_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> invoices_;
-    std::unique_ptr<data::DataSet> lines_;
+    data::OwnedList invoices_;
+    data::OwnedList lines_;
+    QString linesSql_;
     QString kind_ = QStringLiteral("Z");
     int registerNo_ = 0;
     QString period_;

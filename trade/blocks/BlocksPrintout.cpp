@@ -127,40 +127,21 @@ public:
 
 } // namespace
 
-GroupChoice::GroupChoice(fb::Database& db)
-    : tr_(std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions())),
-      ds_(std::make_unique<data::DataSet>()) {
-    ds_->setDatabase(&db, tr_.get());
-    ds_->setSql(QStringLiteral("Select Grupa,Nazwa from GRUPYK Order by GRUPA "));
-}
-
-GroupChoice::~GroupChoice() {
-    Close();
-}
+GroupChoice::GroupChoice(fb::Database& db) : list_(db) {}
 
 bool GroupChoice::Open() {
-    Close();
-    try {
-        ds_->open();
-        return true;
-    } catch (const fb::Error& e) {
-        Close();
-        core::interaction().message(e.text(), QString(), core::MsgIcon::Error);
-        return false;
-    }
-}
-
-void GroupChoice::Close() {
-    ds_->close();
-    if (tr_->active()) tr_->rollback();
+    if (list_.open(QStringLiteral("Select Grupa,Nazwa from GRUPYK Order by GRUPA "))) return true;
+    core::interaction().message(list_.failure().text, QString(), core::MsgIcon::Error);
+    return false;
 }
 
 QStringList GroupChoice::markedCodes() {
     QStringList codes;
-    if (!ds_->active()) return codes;
-    const int column = ds_->fieldIndex(QStringLiteral("GRUPA"));
-    for (const data::DataSet::Bookmark b : ds_->markedRows())
-        if (ds_->gotoBookmark(b)) codes << ds_->valueAt(ds_->recNo(), column).toString().trimmed();
+    if (!list_.dataSet().active()) return codes;
+    const int column = list_.dataSet().fieldIndex(QStringLiteral("GRUPA"));
+    for (const data::DataSet::Bookmark b : list_.dataSet().markedRows())
+        if (list_.dataSet().gotoBookmark(b))
+            codes << list_.dataSet().valueAt(list_.dataSet().recNo(), column).toString().trimmed();
     return codes;
 }
 

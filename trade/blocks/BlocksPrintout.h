@@ -4,6 +4,7 @@
 // customer group, into the folder "BLOKADY" of the working folder.
 
 #include "base/types/Money.h"
+#include "platform/data/OwnedList.h"
 #include "trade/blocks/SalesBlocks.h"
 
 #include <QDate>
@@ -43,19 +44,15 @@ struct PrintChoice {
 class GroupChoice {
 public:
     explicit GroupChoice(fb::Database& db);
-    ~GroupChoice();
-    GroupChoice(const GroupChoice&) = delete;
-    GroupChoice& operator=(const GroupChoice&) = delete;
 
     // A database failure is shown and answers false.
     bool Open();
-    void Close();
-    data::DataSet& dataSet() { return *ds_; }
+    void Close() { list_.close(); }
+    data::DataSet& dataSet() { return list_.dataSet(); }
     QStringList markedCodes();
 
 private:
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> ds_;
+    data::OwnedList list_;
 };
 
 // The date the printout proposes: the last day of the month before the

@@ -95,30 +95,18 @@ QString GroupText(const QString& code, const GroupNames& names) {
 
 // ---- the list ----
 
-BlockList::BlockList(fb::Database& db)
-    : db_(db), tr_(std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions())),
-      blocks_(std::make_unique<data::DataSet>()), rows_(std::make_unique<data::DataSet>()) {
-    blocks_->setDatabase(&db_, tr_.get());
-    rows_->setDatabase(&db_, tr_.get());
-    rows_->setSql(BlockRowsSql());
-}
-
-BlockList::~BlockList() {
-    Close();
-}
+BlockList::BlockList(fb::Database& db) : blocks_(db), rows_(db) {}
 
 void BlockList::Close() {
-    rows_->close();
-    blocks_->close();
-    if (tr_->active()) tr_->rollback();
+    rows_.close();
+    blocks_.close();
 }
 
 bool BlockList::Open(BlockView view, BlockOrder order) {
     Close();
     try {
-        blocks_->setSql(BlockListSql(view, order));
-        blocks_->open();
-        core::FormatFields(*blocks_);
+        blocks_.openOrThrow(BlockListSql(view, order).join(u'\n'));
+        core::FormatFields(blocks_.dataSet());
         OpenRowsOfCurrent();
         return true;
     } catch (const fb::Error& e) {
@@ -129,29 +117,28 @@ bool BlockList::Open(BlockView view, BlockOrder order) {
 }
 
 void BlockList::OpenRowsOfCurrent() {
-    rows_->close();
-    if (!blocks_->active()) return;
+    rows_.close();
+    if (!blocks_.dataSet().active()) return;
     const std::optional<Current> c = current();
-    rows_->setParam(QStringLiteral("KOD"), c ? c->kod : 0);
-    rows_->open();
-    core::FormatFields(*rows_);
+    rows_.openOrThrow(BlockRowsSql().join(u'\n'), {{QStringLiteral("KOD"), fb::Value(c ? c->kod : 0)}});
+    core::FormatFields(rows_.dataSet());
 }
 
 std::optional<BlockList::Current> BlockList::current() const {
-    if (!blocks_->active() || blocks_->recNo() < 0) return std::nullopt;
+    if (!blocks_.dataSet().active() || blocks_.dataSet().recNo() < 0) return std::nullopt;
     Current c;
-    c.date = blocks_->value(QStringLiteral("DATA")).toDate();
-    c.kod = int(blocks_->value(QStringLiteral("KOD")).toInt());
-    c.name = blocks_->value(QStringLiteral("NAZWA")).toString().trimmed();
+    c.date = blocks_.dataSet().value(QStringLiteral("DATA")).toDate();
+    c.kod = int(blocks_.dataSet().value(QStringLiteral("KOD")).toInt());
+    c.name = blocks_.dataSet().value(QStringLiteral("NAZWA")).toString().trimmed();
     return c;
 }
 
 std::optional<BlockList::Current> BlockList::next() {
-    if (!blocks_->active() || blocks_->recNo() < 0) return std::nullopt;
-    const int row = blocks_->recNo() + 1;
-    if (row >= blocks_->fetchedCount()) blocks_->fetchMore();
-    if (row >= blocks_->fetchedCount()) return std::nullopt;
-    data::DataSet& ds = *blocks_;
+    if (!blocks_.dataSet().active() || blocks_.dataSet().recNo() < 0) return std::nullopt;
+    const int row = blocks_.dataSet().recNo() + 1;
+    if (row >= blocks_.dataSet().fetchedCount()) blocks_.dataSet().fetchMore();
+    if (row >= blocks_.dataSet().fetchedCount()) return std::nullopt;
+    data::DataSet& ds = blocks_.dataSet();
     Current c;
     c.date = ds.valueAt(row, ds.fieldIndex(QStringLiteral("DATA"))).toDate();
     c.kod = int(ds.valueAt(row, ds.fieldIndex(QStringLiteral("KOD"))).toInt());
@@ -160,11 +147,11 @@ std::optional<BlockList::Current> BlockList::next() {
 }
 
 bool BlockList::Locate(const QDate& date, int kod) {
-    return blocks_->locate(QStringLiteral("DATA;KOD"), {fb::Value(date), fb::Value(kod)});
+    return blocks_.dataSet().locate(QStringLiteral("DATA;KOD"), {fb::Value(date), fb::Value(kod)});
 }
 
 bool BlockList::LocateName(const QString& name) {
-    return blocks_->locate(QStringLiteral("NAZWA"), {fb::Value(name)});
+    return blocks_.dataSet().locate(QStringLiteral("NAZWA"), {fb::Value(name)});
 }
 
 // ---- the days setting ----

@@ -5,6 +5,8 @@
 // text of a row, the days setting of a new computation, and the lift, the
 // "told" mark and the deletions, each one save of the writer.
 
+#include "platform/data/OwnedList.h"
+
 #include <QDate>
 #include <QHash>
 #include <QString>
@@ -55,12 +57,9 @@ QString GroupText(const QString& code, const GroupNames& names);
 class BlockList {
 public:
     explicit BlockList(fb::Database& db);
-    ~BlockList();
-    BlockList(const BlockList&) = delete;
-    BlockList& operator=(const BlockList&) = delete;
 
-    data::DataSet& Blocks() { return *blocks_; }
-    data::DataSet& Rows() { return *rows_; }
+    data::DataSet& Blocks() { return blocks_.dataSet(); }
+    data::DataSet& Rows() { return rows_.dataSet(); }
 
     // Rebuilds both lists; a database failure is shown and leaves them closed.
     bool Open(BlockView view, BlockOrder order);
@@ -81,9 +80,7 @@ public:
     bool LocateName(const QString& name);
 
 private:
-    fb::Database& db_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> blocks_, rows_;
+    data::OwnedList blocks_, rows_;
 };
 
 // ---- the days of a new computation ----

@@ -53,21 +53,11 @@ QString ShopCodeOfAccount(const QString& account) {
     return account.trimmed().right(3);
 }
 
-TurnoverList::TurnoverList(fb::Database& db)
-    : db_(db), tr_(std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions())),
-      accounts_(std::make_unique<data::DataSet>()), registers_(std::make_unique<data::DataSet>()) {
-    accounts_->setDatabase(&db_, tr_.get());
-    registers_->setDatabase(&db_, tr_.get());
-}
-
-TurnoverList::~TurnoverList() {
-    Close();
-}
+TurnoverList::TurnoverList(fb::Database& db) : db_(db), accounts_(db), registers_(db) {}
 
 void TurnoverList::Close() {
-    registers_->close();
-    accounts_->close();
-    if (tr_->active()) tr_->rollback();
+    registers_.close();
+    accounts_.close();
 }
 
 bool TurnoverList::Open(const QDate& from, const QDate& to, const QString& year) {
@@ -76,15 +66,13 @@ bool TurnoverList::Open(const QDate& from, const QDate& to, const QString& year)
     to_ = to;
     try {
         if (!isYear(year)) throw std::invalid_argument("year");
-        accounts_->setSql(
+        accounts_.openOrThrow(
             QStringLiteral("select konto, k1 as dostawy_W,k2 as dostawy_O,k3 as rozchod,k4,k5 as "
                            "przychod,k6,k7,k8,k9,w1,w2,w3,x1,x2,r4,z1,z2,z3,t1,t2,k3w,k3m from "
                            "pwm_sklepy762_") +
-            year + QStringLiteral("(:od,:do)"));
-        accounts_->setParam(QStringLiteral("od"), from);
-        accounts_->setParam(QStringLiteral("do"), to);
-        accounts_->open();
-        core::FormatFields(*accounts_);
+                year + QStringLiteral("(:od,:do)"),
+            {{QStringLiteral("od"), fb::Value(from)}, {QStringLiteral("do"), fb::Value(to)}});
+        core::FormatFields(accounts_.dataSet());
         OpenRegistersOfCurrent();
         return true;
     } catch (const fb::Error& e) {
@@ -97,31 +85,33 @@ bool TurnoverList::Open(const QDate& from, const QDate& to, const QString& year)
 }
 
 void TurnoverList::OpenRegistersOfCurrent() {
-    registers_->close();
-    if (!accounts_->active()) return;
+    registers_.close();
+    if (!accounts_.dataSet().active()) return;
     const std::optional<ShopTurnover> c = current();
     const QString year = QString::number(from_.year()).rightJustified(4, u'0');
-    if (isYear(year) && fb::Catalogue(db_, *tr_).table(QStringLiteral("FK_") + year))
-        registers_->setSql(
-            QStringLiteral("select KONTO,REJ,sum(KWOTA_WN)as Wn,sum(KWOTA_MA)as Ma from FK_") + year +
-            QStringLiteral(" WHERE data>=:od and data<=:do AND KONTO=:KONTO  AND TYP_FK='1' and "
-                           "rej<>0 group by 1,2"));
-    else
-        registers_->setSql(kNoRegisters);
-    if (registers_->sqlText() != kNoRegisters) {
-        registers_->setParam(QStringLiteral("od"), from_);
-        registers_->setParam(QStringLiteral("do"), to_);
-        registers_->setParam(QStringLiteral("KONTO"), c ? c->account : QString());
-    }
-    registers_->open();
-    core::FormatFields(*registers_);
+    registers_.openOrThrow([&](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        if (!tr.active()) tr.start();
+        if (isYear(year) && fb::Catalogue(db, tr).table(QStringLiteral("FK_") + year)) {
+            ds.setSql(QStringLiteral("select KONTO,REJ,sum(KWOTA_WN)as Wn,sum(KWOTA_MA)as Ma from FK_") +
+                      year +
+                      QStringLiteral(" WHERE data>=:od and data<=:do AND KONTO=:KONTO  AND TYP_FK='1' and "
+                                     "rej<>0 group by 1,2"));
+            ds.setParam(QStringLiteral("od"), from_);
+            ds.setParam(QStringLiteral("do"), to_);
+            ds.setParam(QStringLiteral("KONTO"), c ? c->account : QString());
+        } else {
+            ds.setSql(kNoRegisters);
+        }
+        ds.open();
+    });
+    core::FormatFields(registers_.dataSet());
 }
 
 std::optional<ShopTurnover> TurnoverList::current() const {
-    if (!accounts_->active() || accounts_->recNo() < 0) return std::nullopt;
-    auto m = [&](const char* name) { return accounts_->value(QString::fromLatin1(name)).toMoney(); };
+    if (!accounts_.dataSet().active() || accounts_.dataSet().recNo() < 0) return std::nullopt;
+    auto m = [&](const char* name) { return accounts_.dataSet().value(QString::fromLatin1(name)).toMoney(); };
     ShopTurnover t;
-    t.account = accounts_->value(QStringLiteral("KONTO")).toString().trimmed();
+    t.account = accounts_.dataSet().value(QStringLiteral("KONTO")).toString().trimmed();
     t.ownDeliveries = m("DOSTAWY_W");
     t.outsideDeliveries = m("DOSTAWY_O");
     t.issues = m("ROZCHOD");
@@ -138,14 +128,14 @@ std::optional<ShopTurnover> TurnoverList::current() const {
 
 QList<ShopTurnover> TurnoverList::marked() {
     QList<ShopTurnover> out;
-    if (!accounts_->active()) return out;
-    const data::DataSet::Bookmark here = accounts_->bookmark();
-    accounts_->disableControls();
-    for (const data::DataSet::Bookmark b : accounts_->markedRows())
-        if (accounts_->gotoBookmark(b))
+    if (!accounts_.dataSet().active()) return out;
+    const data::DataSet::Bookmark here = accounts_.dataSet().bookmark();
+    accounts_.dataSet().disableControls();
+    for (const data::DataSet::Bookmark b : accounts_.dataSet().markedRows())
+        if (accounts_.dataSet().gotoBookmark(b))
             if (const std::optional<ShopTurnover> t = current()) out << *t;
-    accounts_->gotoBookmark(here);
-    accounts_->enableControls();
+    accounts_.dataSet().gotoBookmark(here);
+    accounts_.dataSet().enableControls();
     return out;
 }
 
@@ -155,8 +145,7 @@ QString TurnoverList::CurrentShopLabel() {
     const QString code = ShopCodeOfAccount(c->account);
     QString name;
     if (const std::optional<int> kod = contractorOf(code))
-        name = fb::readNames(db_, *tr_,
-                             QStringLiteral("select nazwa||' '||nazwa2 as n from kartod where kod=:KOD"),
+        name = fb::readNames(db_, QStringLiteral("select nazwa||' '||nazwa2 as n from kartod where kod=:KOD"),
                              {{QStringLiteral("KOD"), *kod}})
                    .value(0);
     return code + QStringLiteral(": ") + name;

@@ -5,6 +5,7 @@
 // statement with its booking instruction printed for each chosen shop.
 
 #include "base/types/Money.h"
+#include "platform/data/OwnedList.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -41,12 +42,9 @@ struct ShopTurnover {
 class TurnoverList {
 public:
     explicit TurnoverList(fb::Database& db);
-    ~TurnoverList();
-    TurnoverList(const TurnoverList&) = delete;
-    TurnoverList& operator=(const TurnoverList&) = delete;
 
-    data::DataSet& Accounts() { return *accounts_; }
-    data::DataSet& Registers() { return *registers_; }
+    data::DataSet& Accounts() { return accounts_.dataSet(); }
+    data::DataSet& Registers() { return registers_.dataSet(); }
 
     // The accounts of the range from the procedure of the given year, and
     // the registers of the first one; a database failure is shown and
@@ -65,8 +63,7 @@ public:
 
 private:
     fb::Database& db_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> accounts_, registers_;
+    data::OwnedList accounts_, registers_;
     QDate from_, to_;
 };
 

@@ -564,11 +564,7 @@ QList<OwnBank> ExportBanks(fb::Database& db) {
     return banks;
 }
 
-ExportList::ExportList(fb::Database& db) : db_(db), set_(std::make_unique<data::DataSet>()) {}
-
-ExportList::~ExportList() {
-    Close();
-}
+ExportList::ExportList(fb::Database& db) : db_(db), list_(db) {}
 
 bool ExportList::Open(const ListRequest& request, const QString& ownAccount) {
     Close();
@@ -578,62 +574,42 @@ bool ExportList::Open(const ListRequest& request, const QString& ownAccount) {
         return false;
     }
     const auto [sql, params] = ListStatement(request);
-    try {
-        tr_ = std::make_unique<fb::Transaction>(db_, fb::ReadOnlyOptions());
-        tr_->start();
-        set_->setDatabase(&db_, tr_.get());
-        set_->setSql(sql);
-        for (const auto& [name, value] : params)
-            set_->setParam(name, value);
-        set_->open();
-        return true;
-    } catch (const std::exception& e) {
-        core::interaction().message(QString::fromStdString(e.what()), {}, core::MsgIcon::Error);
-        Close();
-        return false;
-    }
-}
-
-void ExportList::Close() {
-    if (set_->active()) set_->close();
-    if (tr_) {
-        try {
-            tr_->rollback();
-        } catch (const std::exception&) {
-        }
-        tr_.reset();
-    }
+    if (list_.open(sql, params)) return true;
+    core::interaction().message(list_.failure().text, {}, core::MsgIcon::Error);
+    return false;
 }
 
 QList<int> ExportList::SelectedKeys() {
     QList<int> keys;
-    if (!set_->active()) return keys;
-    const data::DataSet::Bookmark here = set_->bookmark();
-    for (data::DataSet::Bookmark b : set_->markedRows())
-        if (set_->gotoBookmark(b)) keys << static_cast<int>(set_->value(QStringLiteral("KLUCZ")).toInt());
-    set_->gotoBookmark(here);
+    if (!list_.dataSet().active()) return keys;
+    const data::DataSet::Bookmark here = list_.dataSet().bookmark();
+    for (data::DataSet::Bookmark b : list_.dataSet().markedRows())
+        if (list_.dataSet().gotoBookmark(b))
+            keys << static_cast<int>(list_.dataSet().value(QStringLiteral("KLUCZ")).toInt());
+    list_.dataSet().gotoBookmark(here);
     return keys;
 }
 
 core::Money ExportList::SelectedSum() {
     core::Money sum;
-    if (!set_->active()) return sum;
-    const data::DataSet::Bookmark here = set_->bookmark();
-    for (data::DataSet::Bookmark b : set_->markedRows())
-        if (set_->gotoBookmark(b)) sum += set_->value(QStringLiteral("KWOTA")).toMoney();
-    set_->gotoBookmark(here);
+    if (!list_.dataSet().active()) return sum;
+    const data::DataSet::Bookmark here = list_.dataSet().bookmark();
+    for (data::DataSet::Bookmark b : list_.dataSet().markedRows())
+        if (list_.dataSet().gotoBookmark(b)) sum += list_.dataSet().value(QStringLiteral("KWOTA")).toMoney();
+    list_.dataSet().gotoBookmark(here);
     return sum;
 }
 
 int ExportList::CurrentKey() const {
-    return set_->active() && set_->recNo() >= 0
-               ? static_cast<int>(set_->value(QStringLiteral("KLUCZ")).toInt())
+    return list_.dataSet().active() && list_.dataSet().recNo() >= 0
+               ? static_cast<int>(list_.dataSet().value(QStringLiteral("KLUCZ")).toInt())
                : 0;
 }
 
 QString ExportList::CurrentAccount() const {
-    return set_->active() && set_->recNo() >= 0 ? set_->value(QStringLiteral("KONTO_W")).toString()
-                                                : QString();
+    return list_.dataSet().active() && list_.dataSet().recNo() >= 0
+               ? list_.dataSet().value(QStringLiteral("KONTO_W")).toString()
+               : QString();
 }
 
 } // namespace transfers::bankexport

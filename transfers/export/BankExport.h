@@ -4,6 +4,7 @@
 // writes the file and marks what it wrote. The file appears only when it is
 // complete; the marks are committed in one transaction after it appears.
 
+#include "platform/data/OwnedList.h"
 #include "platform/db/Statements.h"
 #include "transfers/export/BankRecords.h"
 
@@ -141,11 +142,10 @@ QList<OwnBank> ExportBanks(fb::Database& db);
 class ExportList {
 public:
     explicit ExportList(fb::Database& db);
-    ~ExportList();
-    data::DataSet& dataSet() { return *set_; }
+    data::DataSet& dataSet() { return list_.dataSet(); }
     // Prepares the listed rows (selection mark, route) and shows them; false when it failed (shown).
     bool Open(const ListRequest& request, const QString& ownAccount);
-    void Close();
+    void Close() { list_.close(); }
     // The selected transfers in the order of the rows.
     QList<int> SelectedKeys();
     core::Money SelectedSum();
@@ -154,8 +154,7 @@ public:
 
 private:
     fb::Database& db_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> set_;
+    data::OwnedList list_;
 };
 
 } // namespace transfers::bankexport

@@ -188,31 +188,14 @@ PayeeFileResult WritePayeeFile(fb::Database& db, const QString& typed, const QSt
     return result;
 }
 
-PayeeChoiceSet::PayeeChoiceSet(fb::Database& db) : db_(db), set_(std::make_unique<data::DataSet>()) {}
-
-PayeeChoiceSet::~PayeeChoiceSet() {
-    if (set_->active()) set_->close();
-    if (tr_) {
-        try {
-            tr_->rollback();
-        } catch (const std::exception&) {
-        }
-    }
-}
+PayeeChoiceSet::PayeeChoiceSet(fb::Database& db) : list_(db) {}
 
 bool PayeeChoiceSet::Open() {
-    try {
-        tr_ = std::make_unique<fb::Transaction>(db_, fb::ReadOnlyOptions());
-        tr_->start();
-        set_->setDatabase(&db_, tr_.get());
-        set_->setSql(QStringLiteral(
-            "Select Kod,Nazwa,Nazwa_cd,Adres,Adres_cd,Konto,Nazwabanku,NIP From BENEF Order by Kod "));
-        set_->open();
+    if (list_.open(QStringLiteral(
+            "Select Kod,Nazwa,Nazwa_cd,Adres,Adres_cd,Konto,Nazwabanku,NIP From BENEF Order by Kod ")))
         return true;
-    } catch (const std::exception& e) {
-        core::interaction().message(QString::fromUtf8(e.what()), {}, core::MsgIcon::Error);
-        return false;
-    }
+    core::interaction().message(list_.failure().text, {}, core::MsgIcon::Error);
+    return false;
 }
 
 } // namespace transfers::bankexport

@@ -4,6 +4,7 @@
 // bank code typed. The file is written whole or not at all.
 
 #include "platform/data/FieldFilter.h"
+#include "platform/data/OwnedList.h"
 
 #include <QByteArray>
 #include <QString>
@@ -73,15 +74,12 @@ PayeeFileResult WritePayeeFile(fb::Database& db, const QString& typed, const QSt
 class PayeeChoiceSet {
 public:
     explicit PayeeChoiceSet(fb::Database& db);
-    ~PayeeChoiceSet();
-    data::DataSet& dataSet() { return *set_; }
+    data::DataSet& dataSet() { return list_.dataSet(); }
     // False when it failed (shown).
     bool Open();
 
 private:
-    fb::Database& db_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> set_;
+    data::OwnedList list_;
 };
 
 } // namespace transfers::bankexport

@@ -290,42 +290,24 @@ bool ChangeBeneficiaryAccount(core::TdmBazaFB& dm, int key, const QString& accou
     return true;
 }
 
-PrintWindowSets::PrintWindowSets(fb::Database& db)
-    : db_(db), tr_(std::make_unique<fb::Transaction>(db)), invoices_(std::make_unique<data::DataSet>()),
-      inactive_(std::make_unique<data::DataSet>()) {
-    invoices_->setDatabase(&db_, tr_.get());
-    inactive_->setDatabase(&db_, tr_.get());
-    invoices_->setSql(TransferInvoicesSql());
-    inactive_->setSql(InactiveContractorTransfersSql());
-}
-
-PrintWindowSets::~PrintWindowSets() {
-    End();
-}
+PrintWindowSets::PrintWindowSets(fb::Database& db) : invoices_(db), inactive_(db) {}
 
 void PrintWindowSets::OpenInvoices(const QString& nprzel, int roPrzelewu) {
-    invoices_->close();
-    if (!tr_->active()) tr_->start();
-    invoices_->setParam(QStringLiteral("RO_PRZELEWU"), roPrzelewu);
-    invoices_->setParam(QStringLiteral("NPRZEL"), nprzel);
-    invoices_->open();
+    invoices_.openOrThrow(TransferInvoicesSql(), {{QStringLiteral("RO_PRZELEWU"), fb::Value(roPrzelewu)},
+                                                  {QStringLiteral("NPRZEL"), fb::Value(nprzel)}});
 }
 
 void PrintWindowSets::CloseInvoices() {
-    invoices_->close();
+    invoices_.close();
 }
 
 void PrintWindowSets::OpenInactiveContractorTransfers(const QString& period) {
-    inactive_->close();
-    if (!tr_->active()) tr_->start();
-    inactive_->setParam(QStringLiteral("ROKMC"), period);
-    inactive_->open();
+    inactive_.openOrThrow(InactiveContractorTransfersSql(), {{QStringLiteral("ROKMC"), fb::Value(period)}});
 }
 
 void PrintWindowSets::End() {
-    invoices_->close();
-    inactive_->close();
-    tr_->end();
+    invoices_.close();
+    inactive_.close();
 }
 
 QString InactiveContractorTransfersSql() {

@@ -7,6 +7,7 @@
 
 #include "base/types/Money.h"
 #include "platform/data/FieldFilter.h"
+#include "platform/data/OwnedList.h"
 #include "platform/db/Statements.h"
 
 #include <QDate>
@@ -106,9 +107,8 @@ bool ChangeBeneficiaryAccount(core::TdmBazaFB& dm, int key, const QString& accou
 class PrintWindowSets {
 public:
     explicit PrintWindowSets(fb::Database& db);
-    ~PrintWindowSets();
-    data::DataSet& invoices() { return *invoices_; }
-    data::DataSet& inactive() { return *inactive_; }
+    data::DataSet& invoices() { return invoices_.dataSet(); }
+    data::DataSet& inactive() { return inactive_.dataSet(); }
     void OpenInvoices(const QString& nprzel, int roPrzelewu);
     void CloseInvoices();
     // The rows of the period (ActivePeriod) for the viewer.
@@ -116,9 +116,7 @@ public:
     void End();
 
 private:
-    fb::Database& db_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> invoices_, inactive_;
+    data::OwnedList invoices_, inactive_;
 };
 
 // "Przelewy dla kontrahentów nieaktywnych": the statement of the viewer and its title.

@@ -48,7 +48,7 @@ protected:
     QStringList listed(const ApprovalChoice& c) {
         if (!list_->Open(BuildApprovalSelection(c, d(6, 1)))) return {QStringLiteral("(failed)")};
         QStringList out;
-        data::DataSet& ds = list_->List();
+        data::DataSet& ds = list_->dataSet();
         for (ds.first(); !ds.eof(); ds.next())
             out << ds.value(QStringLiteral("NUMFAK")).toString().trimmed() + u' ' +
                        ds.value(QStringLiteral("WARTOSC")).toString() + u' ' +
@@ -57,7 +57,7 @@ protected:
         return out;
     }
     void markAll() {
-        data::DataSet& ds = list_->List();
+        data::DataSet& ds = list_->dataSet();
         for (int r = 0; r < ds.recordCount(); ++r)
             ds.setMarkedAt(r, true);
     }
@@ -102,8 +102,8 @@ TEST_F(Approval, AnInvoiceOfTwoRowsIsListedOnceAndApprovedWhole) {
 
     markAll();
     ui().answer(core::Answer::Yes);
-    ASSERT_TRUE(
-        payments::approval::ApproveInvoices(payments::approval::MarkedInvoices(list_->List()), 0, d(3, 20)));
+    ASSERT_TRUE(payments::approval::ApproveInvoices(payments::approval::MarkedInvoices(list_->dataSet()), 0,
+                                                    d(3, 20)));
     for (qint64 k : {a, b, x}) {
         EXPECT_EQ(column(k, "DO_PRZEL"), QStringLiteral("T"));
         EXPECT_EQ(column(k, "D_PRZEL"), d(3, 20).toString(QStringLiteral("dd.MM.yyyy")));
@@ -117,7 +117,8 @@ TEST_F(Approval, AnInvoiceOfTwoRowsIsListedOnceAndApprovedWhole) {
     // Withdrawal: "X" and the empty date, listed again as not approved.
     markAll();
     ui().answer(core::Answer::Yes);
-    ASSERT_TRUE(payments::approval::WithdrawApprovals(payments::approval::MarkedInvoices(list_->List()), 0));
+    ASSERT_TRUE(
+        payments::approval::WithdrawApprovals(payments::approval::MarkedInvoices(list_->dataSet()), 0));
     for (qint64 k : {a, b}) {
         EXPECT_EQ(column(k, "DO_PRZEL"), QStringLiteral("X"));
         EXPECT_EQ(column(k, "D_PRZEL"), QStringLiteral("30.12.1899"));
@@ -135,8 +136,8 @@ TEST_F(Approval, InactiveContractorsAreAskedOneByOne) {
     ui().answer(core::Answer::Yes); // approve the marked
     ui().answer(core::Answer::Yes); // Z/B1 of the inactive contractor
     ui().answer(core::Answer::No);  // Z/B2 skipped
-    ASSERT_TRUE(
-        payments::approval::ApproveInvoices(payments::approval::MarkedInvoices(list_->List()), 1, d(3, 25)));
+    ASSERT_TRUE(payments::approval::ApproveInvoices(payments::approval::MarkedInvoices(list_->dataSet()), 1,
+                                                    d(3, 25)));
     EXPECT_TRUE(
         ui().texts(core::ScriptedInteraction::Kind::Question)
             .contains(QStringLiteral("Kontrahent:2 Beta\nJest nieaktywny!.Czy zatwierdzić fakturę ?")))

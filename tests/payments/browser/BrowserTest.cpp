@@ -116,7 +116,7 @@ protected:
     QStringList numbers(const BrowserChoice& c) {
         QStringList out;
         if (!list_->Open(BuildSelection(c, BrowserColumns::current()))) return {QStringLiteral("(failed)")};
-        data::DataSet& ds = list_->List();
+        data::DataSet& ds = list_->dataSet();
         for (ds.first(); !ds.eof(); ds.next())
             out << ds.value(QStringLiteral("NUMFAK")).toString().trimmed();
         return out;

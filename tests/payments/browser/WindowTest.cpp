@@ -70,7 +70,7 @@ TEST_F(BrowserWindow, TypedConditionRunsOnEnterAndARowIsCorrected) {
     typing::click(w->findChild<QCheckBox*>(QStringLiteral("CBDF"))); // no invoice-date limit
     tickAndType(*w, "cbInny", "edWarunek", QStringLiteral("wartosc>2000 and nazwa like '%pphu%'"));
     typing::enter(w);
-    data::DataSet& ds = w->list().List();
+    data::DataSet& ds = w->list().dataSet();
     ASSERT_TRUE(ds.active()) << ui().messages().join(u'|').toStdString();
     ASSERT_EQ(ds.recordCount(), 1);
     EXPECT_EQ(ds.value(QStringLiteral("NUMFAK")).toString().trimmed(), QStringLiteral("FV/1"));
@@ -118,7 +118,7 @@ TEST_F(BrowserWindow, AFailingExportIsReportedAndLeavesNoFile) {
     ASSERT_NE(w, nullptr);
     typing::click(w->findChild<QCheckBox*>(QStringLiteral("CBDF")));
     ASSERT_TRUE(typing::pressButton(QStringLiteral("&Pokaz faktury"), w));
-    ASSERT_EQ(w->list().List().recordCount(), 2);
+    ASSERT_EQ(w->list().dataSet().recordCount(), 2);
     QFile blocker(folder() + QStringLiteral("plik"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();

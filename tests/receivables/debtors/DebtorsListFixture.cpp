@@ -105,7 +105,7 @@ QStringList DebtorsListTest::rowsOf(data::DataSet& ds, const QStringList& column
 QStringList DebtorsListTest::list(const receivables::debtors::DebtorsChoice& c, const QStringList& columns) {
     const receivables::debtors::DebtorsStatement st = receivables::debtors::LoadDebtors(c);
     EXPECT_TRUE(list_->Open(st)) << st.sql.toStdString();
-    return rowsOf(list_->List(), columns);
+    return rowsOf(list_->dataSet(), columns);
 }
 
 QString DebtorsListTest::loggedText() {
@@ -121,7 +121,7 @@ QString DebtorsListTest::loggedText() {
 
 QStringList DebtorsListTest::columnNames() {
     QStringList out;
-    data::DataSet& ds = list_->List();
+    data::DataSet& ds = list_->dataSet();
     for (int i = 0; i < ds.fieldCount(); ++i)
         out << ds.field(i).name.toUpper();
     return out;

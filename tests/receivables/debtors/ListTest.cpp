@@ -195,7 +195,7 @@ TEST_F(DebtorsStatements, TypedConditionNarrowsAndIsLoggedWhole) {
     c.condition = QStringLiteral("bledna_kolumna=1");
     EXPECT_FALSE(list_->Open(LoadDebtors(c)));
     EXPECT_EQ(ui().messages().size(), 1);
-    EXPECT_FALSE(list_->List().active());
+    EXPECT_FALSE(list_->dataSet().active());
 }
 
 TEST(DebtorsTypedCondition, CurrencyListsByDateReadSaldoAsTheCurrencyBalance) {
@@ -246,7 +246,7 @@ TEST_F(DebtorsReservedRange, NoTypedTextLiftsTheRange) {
         const QString logged = loggedText();
         EXPECT_TRUE(logged.contains(typed)) << logged.toStdString();
     }
-    for (const QString& kod : rowsOf(list_->List(), {"KOD"}))
+    for (const QString& kod : rowsOf(list_->dataSet(), {"KOD"}))
         EXPECT_FALSE(kod.toInt() >= 10000 && kod.toInt() <= 14999) << kod.toStdString();
 
     // Without the right, and for an administrator, the range shows.
@@ -265,7 +265,7 @@ TEST_F(DebtorsStatements, RowColoursFollowLimitBlockAndMail) {
     exec(QStringLiteral("UPDATE KARTOD SET BLOKADA=1 WHERE KOD=3"));
     exec(QStringLiteral("UPDATE KARTOD SET ZABEZP=99 WHERE KOD=4"));
     list(choice(2, false, 0), {"KOD"});
-    data::DataSet& ds = list_->List();
+    data::DataSet& ds = list_->dataSet();
     auto look = [&](int kod, bool collateral) {
         EXPECT_TRUE(ds.locate(QStringLiteral("KOD"), {fb::Value(kod)}));
         return receivables::debtors::DebtorRowLook(ds, ds.recNo(), collateral, false);

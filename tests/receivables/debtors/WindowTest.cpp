@@ -78,7 +78,7 @@ protected:
         EXPECT_EQ(TfmListaDluznikow::instance(), nullptr);
     }
     std::unique_ptr<masterdata::TdmFBKartoteki> md_;
-    QStringList kody(TfmListaDluznikow& w) { return rowsOf(w.list().List(), {"KOD"}); }
+    QStringList kody(TfmListaDluznikow& w) { return rowsOf(w.list().dataSet(), {"KOD"}); }
     static void click(QButtonGroup* g, int id) { g->button(id)->click(); }
     static void enter(QLineEdit* e, const QString& text) {
         e->setText(text);
@@ -343,8 +343,8 @@ TEST_F(DebtorsWindow, BlockAndChartsFollowTheRowAndTheSide) {
     ui().answer(core::Answer::Yes);
     w.ToggleBlock();
     EXPECT_EQ(scalar(QStringLiteral("select BLOKADA from KARTOD where KOD=1")).toInt(), 1);
-    EXPECT_EQ(w.list().List().value(QStringLiteral("KOD")).toInt(), 1);
-    EXPECT_EQ(w.list().List().value(QStringLiteral("BLOKADA")).toInt(), 1);
+    EXPECT_EQ(w.list().dataSet().value(QStringLiteral("KOD")).toInt(), 1);
+    EXPECT_EQ(w.list().dataSet().value(QStringLiteral("BLOKADA")).toInt(), 1);
     // "Wszystko" asks for side 3, which no item carries.
     w.ShowDebtorChart(1);
     EXPECT_EQ(core::g().ChartData1.Count, 12);
