@@ -104,6 +104,10 @@ bool RegisterType::additionalOnly() const {
     return additional() && !sales() && !purchase();
 }
 
+bool RegisterType::postedByDate() const {
+    return letters_ == u"DD";
+}
+
 bool RegisterType::offeredFor(const QString& kindLetter) const {
     const QString kind = kindLetter.trimmed().toUpper();
     if (kind == u"W") return true;

@@ -67,6 +67,8 @@ public:
     bool imports() const;          // "I": purchase register of imports
     // "D" without "S" and "Z": an additional register that is no VAT register.
     bool additionalOnly() const;
+    // "DD": the register's lines are posted one date at a time.
+    bool postedByDate() const;
     // Whether a register chooser asked for kindLetter lists this register:
     // "W" lists every register, "D" also those with "N", any other letter
     // those that carry it.

@@ -67,6 +67,8 @@ TEST(RegisterType, LettersMeanTheirKinds) {
         EXPECT_EQ(t.additionalOrNote(), m.dn);
         EXPECT_EQ(t.imports(), m.i);
         EXPECT_EQ(t.additionalOnly(), m.donly);
+        // Only a register of exactly "DD" posts its lines one date at a time.
+        EXPECT_EQ(t.postedByDate(), QString::fromLatin1(m.letters) == u"DD");
         // The kinds answer as their questions do.
         EXPECT_EQ(t.is(RegisterKind::Purchase), m.z);
         EXPECT_EQ(t.is(RegisterKind::Sales), m.s);
