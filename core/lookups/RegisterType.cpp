@@ -147,8 +147,8 @@ QString RegisterType::Condition(RegisterKind kind, const QString& column, Regist
     return likeOf(column, lettersOf(kind), at);
 }
 
-QString RegisterType::Pattern(const QString& kindLetter) {
-    return u'%' + kindLetter + u'%';
+QString RegisterType::Pattern(const QString& kindLetter, RegisterLetterAt at) {
+    return at == RegisterLetterAt::First ? kindLetter + u'%' : u'%' + kindLetter + u'%';
 }
 
 } // namespace core

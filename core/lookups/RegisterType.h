@@ -80,9 +80,9 @@ public:
     // (e.g. "TYP", "R.TYP"): a constant text of the program, never input.
     static QString Condition(RegisterKind kind, const QString& column = QStringLiteral("TYP"),
                              RegisterLetterAt at = RegisterLetterAt::Anywhere);
-    // The LIKE pattern that finds kindLetter anywhere, to be bound as a
-    // parameter of "TYP LIKE :param".
-    static QString Pattern(const QString& kindLetter);
+    // The LIKE pattern that finds kindLetter anywhere (or at the beginning),
+    // to be bound as a parameter of "TYP LIKE :param".
+    static QString Pattern(const QString& kindLetter, RegisterLetterAt at = RegisterLetterAt::Anywhere);
 
 private:
     QString letters_;

@@ -122,6 +122,7 @@ TEST(RegisterType, ConditionsAreWrittenFromTheKind) {
         EXPECT_EQ(RegisterType::Condition(c.kind, QString::fromLatin1(c.column), c.at),
                   QString::fromLatin1(c.sql));
     EXPECT_EQ(RegisterType::Pattern(QStringLiteral("Z")), QStringLiteral("%Z%"));
+    EXPECT_EQ(RegisterType::Pattern(QStringLiteral("K"), RegisterLetterAt::First), QStringLiteral("K%"));
 }
 
 class RegisterTypes : public testsupport::DbTest {
