@@ -4,6 +4,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
+#include "core/lookups/RegisterType.h"
 #include "ledger/dAutoKsiegowanie.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
@@ -47,7 +48,9 @@ automat::RunOutcome TdmAutoKsiegowanie::RunAutomaticPosting() {
     fb::Transaction tr(db, fb::ReadOnlyOptions());
     list.setDatabase(&db, &tr);
     list.setSql(automat::RegisterChoiceSql(kind));
-    if (kind != u"W" && kind != u"D") list.setParam(QStringLiteral("TYP"), kind + u'%');
+    if (kind != u"W" && kind != u"D")
+        list.setParam(QStringLiteral("TYP"),
+                      core::RegisterType::Pattern(kind, core::RegisterLetterAt::First));
     tr.start();
     list.open();
     QList<int> registers;

@@ -1,6 +1,7 @@
 #include "payments/ListQuery.h"
 
 #include "core/db/dBazaFB.h"
+#include "core/lookups/RegisterType.h"
 #include "payments/period/PeriodPayments.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
@@ -68,8 +69,10 @@ void ListQuery::openRateCurrencies() {
 }
 
 void ListQuery::openSideRegisters(int side) {
-    open(QStringLiteral("Select Rej,Nazwa from REJESTRY where typ like :TYP Order by REJ "),
-         {{QStringLiteral("TYP"), fb::Value(side == 2 ? QStringLiteral("S%") : QStringLiteral("Z%"))}});
+    open(QStringLiteral("Select Rej,Nazwa from REJESTRY where ") +
+         core::RegisterTypeCondition(side == 2 ? core::RegisterKind::Sales : core::RegisterKind::Purchase,
+                                     QStringLiteral("TYP"), core::RegisterLetterAt::First) +
+         QStringLiteral(" Order by REJ "));
 }
 
 void ListQuery::openContractors(bool foreignCurrencyOnly) {

@@ -1,6 +1,7 @@
 #include "admin/repairs/SettlementRepairs.h"
 
 #include "core/globals/Globals.h"
+#include "core/lookups/RegisterType.h"
 #include "platform/db/Statements.h"
 
 namespace admin::repairs {
@@ -101,7 +102,7 @@ AlignmentResult AlignPaymentTerms(fb::Database& db, const std::function<void(con
         r.value = q.field(7).toMoney();
         r.reg = int(q.field(8).toInt());
         r.route = int(q.field(9).toInt());
-        r.salesRegister = q.field(10).toString().contains(u'S');
+        r.salesRegister = core::RegisterType(q.field(10).toString()).sales();
         group.push_back(r);
         q.next();
     }

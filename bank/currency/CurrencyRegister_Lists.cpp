@@ -5,6 +5,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
+#include "core/lookups/RegisterType.h"
 #include "core/params/Param.h"
 #include "core/writer/dFBDane.h"
 #include "core/writer/dZapis.h"
@@ -16,7 +17,7 @@ namespace bank {
 // ---- the chooser ----
 
 bool CurrencyRegisterOffered(const QString& type, const QString& operators, const QString& login) {
-    if (!type.contains(QLatin1String("KW"))) return false;
+    if (!core::RegisterType(type).currencyMoney()) return false;
     const QString allowed = operators.trimmed();
     if (allowed.isEmpty()) return true;
     return allowed.contains(u';' + login.trimmed() + u';');
@@ -37,7 +38,7 @@ CurrencyRegisterChoice CurrencyRegisterLines(data::DataSet& registers, const QSt
     bool found = false;
     for (registers.first(); !registers.eof(); registers.next()) {
         const QString type = registers.value(QStringLiteral("TYP")).toString();
-        c.anyOfKind = c.anyOfKind || type.contains(QLatin1String("KW"));
+        c.anyOfKind = c.anyOfKind || core::RegisterType(type).currencyMoney();
         if (!CurrencyRegisterOffered(type, registers.value(QStringLiteral("OPERATOR")).toString(), login))
             continue;
         const QString account = registers.value(QStringLiteral("KONTO_WAL")).toString().trimmed();

@@ -3,6 +3,7 @@
 #include "cash/lines/dRap1Poz.h"
 
 #include "core/lookups/Lookups.h"
+#include "core/lookups/RegisterType.h"
 
 #include "base/interaction/Interaction.h"
 #include "base/types/DateText.h"
@@ -89,7 +90,7 @@ void TdmRap1Poz::FormShow() {
     const auto row = fb::readRow(db, dm_.LookupTransaction(),
                                  QStringLiteral("SELECT TYP, SYM_WAL, REJ_VAT FROM REJESTRY WHERE REJ=:REJ"),
                                  {{QStringLiteral("REJ"), Register}});
-    CurrencyRegister = row && row->at(0).toString().contains(u'W');
+    CurrencyRegister = row && core::RegisterType(row->at(0).toString()).currency();
     if (CurrencyRegister) {
         F.inCurrency = true;
         F.currencySymbol = row->at(1).toString().trimmed();

@@ -14,6 +14,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
 #include "core/lookups/AccountMasks.h"
+#include "core/lookups/RegisterType.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/writer/Save.h"
@@ -82,11 +83,10 @@ int TdmRap1Poz::PrepaymentRegister(int side) {
     fb::Transaction tr(db, fb::ReadOnlyOptions());
     data::DataSet list;
     list.setDatabase(&db, &tr);
-    list.setSql(side == 2
-                    ? QStringLiteral(
-                          "Select REJ,NAZWA FROM REJESTRY Where NIEAKTYWNY=0 AND TYP LIKE '%S%' ORDER BY 1")
-                    : QStringLiteral(
-                          "Select REJ,NAZWA FROM REJESTRY Where NIEAKTYWNY=0 AND TYP LIKE '%Z%' ORDER BY 1"));
+    list.setSql(
+        QStringLiteral("Select REJ,NAZWA FROM REJESTRY Where NIEAKTYWNY=0 AND ") +
+        core::RegisterTypeCondition(side == 2 ? core::RegisterKind::Sales : core::RegisterKind::Purchase) +
+        QStringLiteral(" ORDER BY 1"));
     list.open();
     int chosen = 0;
     if (!list.isEmpty() && PickRecord(list, QString::fromUtf8("Do jakiego rejestru wpisać przedpłatę ?")))

@@ -5,6 +5,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
 #include "core/lookups/MasterDataLinks.h"
+#include "core/lookups/RegisterType.h"
 #include "platform/data/DataSet.h"
 
 namespace core {
@@ -188,15 +189,12 @@ QString RegisterName(int registerNo) {
 }
 
 bool IsCashBookRegister(int registerNo) {
-    return flatOf(LookupRow(QStringLiteral("Select REJ,TYP FROM REJESTRY WHERE REJ=:REJ"),
-                            QStringLiteral("REJ"), registerNo),
-                  "TYP")
-        .contains(QStringLiteral("KK"));
+    return RegisterType::Of(registerNo).cashBook();
 }
 
 bool NeedsRegisterAccount(const QString& kindLetters) {
-    const QString kind = kindLetters.trimmed().toUpper();
-    return kind.contains(u'K') && !kind.contains(QStringLiteral("KK"));
+    const RegisterType type(kindLetters);
+    return type.money() && !type.cashBook();
 }
 
 QString MissingRegisterAccountText(int registerNo) {

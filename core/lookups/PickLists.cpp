@@ -1,6 +1,7 @@
 #include "core/lookups/PickLists.h"
 
 #include "core/db/SqlNames.h"
+#include "core/lookups/RegisterType.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
 
@@ -14,13 +15,13 @@ void SetUpRegisterChoice(data::DataSet& ds, const QString& kind, const QString& 
     if (kind == u"W")
         sql = QStringLiteral("select * from Rejestry Where NIEAKTYWNY=0 ");
     else if (kind == u"D" || kind == u"DN")
-        sql = QStringLiteral(
-            "select * from Rejestry Where NIEAKTYWNY=0 AND (TYP LIKE '%D%' or TYP LIKE '%N%')");
+        sql = QStringLiteral("select * from Rejestry Where NIEAKTYWNY=0 AND ") +
+              RegisterTypeCondition(RegisterKind::AdditionalOrNote);
     else
         sql = QStringLiteral("select * from Rejestry Where NIEAKTYWNY=0 AND TYP LIKE :KIND");
     if (!extra.isEmpty()) sql += QStringLiteral(" AND ") + extra;
     ds.setSql(sql + QStringLiteral(" ORDER BY REJ"));
-    if (bound) ds.setParam(QStringLiteral("KIND"), fb::Value(u'%' + kind + u'%'));
+    if (bound) ds.setParam(QStringLiteral("KIND"), fb::Value(RegisterType::Pattern(kind)));
 }
 
 bool RegisterAllowed(const QString& uprawnieni, int userId, bool isAdministrator) {

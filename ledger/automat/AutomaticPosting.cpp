@@ -6,6 +6,7 @@
 #include "core/db/SqlNames.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
+#include "core/lookups/RegisterType.h"
 #include "core/params/InstallationProfile.h"
 #include "core/writer/ClosedMonths.h"
 #include "platform/data/DataSet.h"
@@ -283,8 +284,9 @@ void RunRegisterCall(fb::Database& db, fb::Transaction& tr, const RunContext& co
 QString RegisterChoiceSql(const QString& kind) {
     if (kind == u"W") return QStringLiteral("Select Rej,Nazwa from REJESTRY Order by REJ ");
     if (kind == u"D")
-        return QStringLiteral(
-            "Select Rej,Nazwa from REJESTRY where (typ like '%D%' OR Typ LIKE '%N%') Order by REJ ");
+        return QStringLiteral("Select Rej,Nazwa from REJESTRY where ") +
+               core::RegisterTypeCondition(core::RegisterKind::AdditionalOrNote) +
+               QStringLiteral(" Order by REJ ");
     return QStringLiteral("Select Rej,Nazwa from REJESTRY where typ like :TYP Order by REJ ");
 }
 

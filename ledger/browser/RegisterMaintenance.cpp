@@ -8,6 +8,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
+#include "core/lookups/RegisterType.h"
 #include "core/params/Param.h"
 #include "core/writer/ClosedMonths.h"
 #include "core/writer/RegisterPositions.h"
@@ -85,10 +86,7 @@ bool RenumberLines(core::TdmZapis& zapis, int registerNo, const QString& period,
 bool RenumberRegister(core::TdmBazaFB& dm, core::TdmZapis& zapis, const std::function<void()>& reload) {
     core::Interaction& ui = core::interaction();
     const int reg = RegisterBrowser::RegisterNo();
-    const auto kind =
-        fb::readRow(dm.IBDatabaseZORV(), QStringLiteral("SELECT TYP FROM REJESTRY WHERE REJ=:R"),
-                    {{QStringLiteral("R"), reg}});
-    if (kind && kind->at(0).toString().contains(u'K')) {
+    if (core::RegisterType::Read(dm.IBDatabaseZORV(), reg).money()) {
         ui.message(QStringLiteral("Rejestru kasowego nie można renumerować !"));
         return false;
     }

@@ -5,6 +5,7 @@
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/lookups/RegisterType.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/writer/ClosedMonths.h"
@@ -423,14 +424,21 @@ QString ReadCountText(int count) {
     return QStringLiteral("Doczytane ") + QString::number(count) + QStringLiteral(" rej.");
 }
 
+namespace {
+QString registersOfKind(core::RegisterKind kind) {
+    return QStringLiteral("Select Rej,Nazwa from REJESTRY where ") + core::RegisterTypeCondition(kind) +
+           QStringLiteral(" Order by REJ ");
+}
+} // namespace
+
 QString SeveralRegistersSql(NoteKind kind) {
     switch (kind) {
     case NoteKind::Sales:
-        return QStringLiteral("Select Rej,Nazwa from REJESTRY where typ like '%S%' Order by REJ ");
+        return registersOfKind(core::RegisterKind::Sales);
     case NoteKind::Purchase:
-        return QStringLiteral("Select Rej,Nazwa from REJESTRY where typ like '%Z%' Order by REJ ");
+        return registersOfKind(core::RegisterKind::Purchase);
     case NoteKind::Other:
-        return QStringLiteral("Select Rej,Nazwa from REJESTRY where typ like '%D%' Order by REJ ");
+        return registersOfKind(core::RegisterKind::Additional);
     case NoteKind::Warehouse:
         return WarehouseRegistersSql();
     case NoteKind::Accruals:
@@ -443,7 +451,8 @@ QString WarehouseRegistersSql() {
     QString s =
         QStringLiteral("Select REJ,NAZWA from REJESTRY where REJ IN (Select DISTINCT REJ From Kierunki where "
                        "REJ<>0)");
-    if (core::UsesExtendedTradeNotes()) s += QStringLiteral(" OR TYP LIKE '%D%'");
+    if (core::UsesExtendedTradeNotes())
+        s += QStringLiteral(" OR ") + core::RegisterTypeCondition(core::RegisterKind::Additional);
     return s + QStringLiteral(" Order by REJ");
 }
 

@@ -8,6 +8,7 @@
 #include "core/db/SqlNames.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
+#include "core/lookups/RegisterType.h"
 #include "core/writer/ClosedMonths.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Error.h"
@@ -363,7 +364,7 @@ void RunRegister(fb::Database& db, fb::Transaction& tr, const RegisterRun& run) 
 namespace {
 
 struct RegisterInfo {
-    QString type;
+    core::RegisterType type;
     QString name;
 };
 
@@ -371,23 +372,23 @@ RegisterInfo registerInfo(fb::Database& db, fb::Transaction& tr, int reg) {
     const auto row = fb::readRow(db, tr, QStringLiteral("SELECT TYP, NAZWA FROM REJESTRY WHERE REJ=:REJ"),
                                  {{QStringLiteral("REJ"), reg}});
     if (!row) return {};
-    return {row->at(0).toString().trimmed().toUpper(), row->at(1).toString().trimmed()};
+    return {core::RegisterType(row->at(0).toString()), row->at(1).toString().trimmed()};
 }
 
-QString registerType(fb::Database& db, fb::Transaction& tr, int reg) {
+core::RegisterType registerType(fb::Database& db, fb::Transaction& tr, int reg) {
     return registerInfo(db, tr, reg).type;
 }
 
 // The runs of one register: (kind) list, by the window's register kind.
-QList<DocumentKind> kindsOf(const QString& registerKind, bool salesAsNotes, const QString& type) {
+QList<DocumentKind> kindsOf(const QString& registerKind, bool salesAsNotes, const core::RegisterType& type) {
     if (registerKind == u"Z") return {DocumentKind::PurchaseRows};
     if (registerKind == u"S") return {salesAsNotes ? DocumentKind::Lines : DocumentKind::SalesRows};
     if (registerKind == u"W") {
-        if (type.contains(u'S')) {
-            if (type.contains(u'D')) return {DocumentKind::SalesRows, DocumentKind::Lines};
+        if (type.sales()) {
+            if (type.additional()) return {DocumentKind::SalesRows, DocumentKind::Lines};
             return {DocumentKind::SalesRows};
         }
-        if (type.contains(u'Z')) return {DocumentKind::PurchaseRows};
+        if (type.purchase()) return {DocumentKind::PurchaseRows};
     }
     return {DocumentKind::Lines};
 }
@@ -414,7 +415,7 @@ bool Post(fb::Database& db, const QString& period, const QString& year, const Po
             tr.start();
             const RegisterInfo info = registerInfo(db, tr, reg);
             const QString y = core::checkedYear(db, tr, year);
-            const bool byDate = info.type == u"DD";
+            const bool byDate = info.type.postedByDate();
             // The side the run takes documents from: the unposted ones when posting.
             const bool from = request.unpost;
             const int before = documentCount(db, tr, y, period, reg, from, byDate);
@@ -491,8 +492,7 @@ QStringList RegisterItems(fb::Database& db, const QString& kind) {
     q.setSql(QStringLiteral("SELECT REJ, NAZWA, TYP FROM REJESTRY ORDER BY REJ"));
     q.open();
     while (!q.eof()) {
-        const QString type = q.field(QStringLiteral("TYP")).toString();
-        const bool listed = kind == u"W" || type.contains(kind) || (kind == u"D" && type.contains(u'N'));
+        const bool listed = core::RegisterType(q.field(QStringLiteral("TYP")).toString()).offeredFor(kind);
         if (listed)
             items << QStringLiteral("%1 : %2")
                          .arg(q.field(QStringLiteral("REJ")).toInt(), 5)
@@ -575,7 +575,7 @@ void AddChosen(ChosenDocuments& chosen, const QStringList& values, bool rows) {
 bool PostedByDate(fb::Database& db, int reg) {
     fb::Transaction tr(db);
     tr.start();
-    return registerType(db, tr, reg) == u"DD";
+    return registerType(db, tr, reg).postedByDate();
 }
 
 } // namespace ledger::posting

@@ -4,6 +4,7 @@
 #include "core/db/SqlNames.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
+#include "core/lookups/RegisterType.h"
 #include "core/params/Param.h"
 #include "core/writer/ClosedMonths.h"
 #include "core/writer/dZapis.h"
@@ -130,11 +131,11 @@ bool CheckCashBalances(fb::Database& db, const QString& period,
         return false;
     }
     for (const Register& r : registers) {
-        if (!r.type.contains(u'K')) continue;
+        if (!core::RegisterType(r.type).money()) continue;
         if (progress) progress(QString::number(r.number) + QStringLiteral("  ") + r.name);
         if (r.account.left(2).trimmed().isEmpty()) continue;
         core::g().ActiveRegister = QString::number(r.number);
-        if (r.type.contains(QStringLiteral("KK"))) continue;
+        if (core::RegisterType(r.type).cashBook()) continue;
         const fb::Outcome done = fb::tryInOwnTransaction(db, [&](fb::Transaction& tr) {
             fb::execute(db, tr,
                         QStringLiteral("EXECUTE PROCEDURE ") + procedure +

@@ -9,6 +9,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
 #include "core/helpers/Periods.h"
+#include "core/lookups/RegisterType.h"
 #include "core/params/Param.h"
 #include "core/tempdb/dBazaFBTemp.h"
 #include "ledger_reports/MoneyValue.h"
@@ -489,7 +490,7 @@ QString GroupFooterLabel(Sorting s) {
 }
 
 bool IsAdditionalRegister(const QString& letters) {
-    return letters.contains(u'D') && !letters.contains(u'S') && !letters.contains(u'Z');
+    return core::RegisterType(letters).additionalOnly();
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/lookups/Lookups.h"
+#include "core/lookups/RegisterType.h"
 #include "core/params/Param.h"
 #include "core/tempdb/dBazaFBTemp.h"
 #include "core/texts/PrintoutCaptions.h"
@@ -142,7 +143,7 @@ QString RegisterJournalLinesSql(const QString& year, const QString& letters, boo
     sql += QStringLiteral(" AND F.TYP_FK='1' AND F.REJ=:REJ AND (M.TYP IS NULL OR M.TYP<>'P') ");
     if (!registerKnown)
         sql += QStringLiteral("ORDER BY F.LP_DZIENNIK, F.DATA, F.LP_REJ");
-    else if (letters.contains(u'Z') || letters.contains(u'S'))
+    else if (core::RegisterType(letters).purchase() || core::RegisterType(letters).sales())
         sql += QStringLiteral("ORDER BY F.LP_DZIENNIK, F.LP_REJ, F.DATA, F.NR_DOWODU, F.KONTO");
     else
         sql += QStringLiteral("ORDER BY F.LP_DZIENNIK, F.DATA, F.LP_REJ, F.NR_DOWODU, F.KONTO");
@@ -150,8 +151,9 @@ QString RegisterJournalLinesSql(const QString& year, const QString& letters, boo
 }
 
 bool PrintsInvoiceDate(const QString& letters, const QString& account) {
-    if (letters.contains(u'S') || letters.contains(u'Z')) return true;
-    return letters.contains(u'K') && account.trimmed().startsWith(QStringLiteral("20"));
+    const core::RegisterType type(letters);
+    if (type.sales() || type.purchase()) return true;
+    return type.money() && account.trimmed().startsWith(QStringLiteral("20"));
 }
 
 RegisterJournal PrepareRegisterJournal(fb::Database& db, schema::TdmBazaFBTemp& temp, int registerNo,
@@ -176,8 +178,7 @@ RegisterJournal PrepareRegisterJournal(fb::Database& db, schema::TdmBazaFBTemp& 
         },
         fb::ReadOnlyOptions());
     j.name = registerName(registerNo, stored);
-    const bool additional =
-        j.letters.contains(u'D') && !j.letters.contains(u'S') && !j.letters.contains(u'Z');
+    const bool additional = core::RegisterType(j.letters).additionalOnly();
 
     temp.PrepareTempTable(kRegisterTable, registerDefinition());
     fb::Database& tdb = temp.IBDatabaseTemp();

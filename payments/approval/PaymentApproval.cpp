@@ -6,6 +6,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/helpers/ErrorTexts.h"
 #include "core/helpers/Periods.h"
+#include "core/lookups/RegisterType.h"
 #include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "payments/Preview.h"
@@ -214,7 +215,9 @@ bool OpenInactiveApprovals(ReadList& list, const QString& period) {
 }
 
 bool OpenPurchaseRegisters(ReadList& list) {
-    return list.Open(QStringLiteral("Select Rej,Nazwa from REJESTRY where typ like '%Z%' Order by REJ "));
+    return list.Open(QStringLiteral("Select Rej,Nazwa from REJESTRY where ") +
+                     core::RegisterTypeCondition(core::RegisterKind::Purchase) +
+                     QStringLiteral(" Order by REJ "));
 }
 
 int ApprovedKindOf(const QString& answer) {

@@ -5,6 +5,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/ErrorTexts.h"
+#include "core/lookups/RegisterType.h"
 #include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/db/Database.h"
@@ -113,8 +114,10 @@ bool OpenContractorChoice(ReadList& list) {
 
 bool OpenRegisterChoice(ReadList& list, int side) {
     return list.Open(
-        side == 1 ? QStringLiteral("Select Rej,Nazwa from REJESTRY where typ like 'S%' Order by REJ ")
-                  : QStringLiteral("Select Rej,Nazwa from REJESTRY where typ like 'Z%' Order by REJ "));
+        QStringLiteral("Select Rej,Nazwa from REJESTRY where ") +
+        core::RegisterTypeCondition(side == 1 ? core::RegisterKind::Sales : core::RegisterKind::Purchase,
+                                    QStringLiteral("TYP"), core::RegisterLetterAt::First) +
+        QStringLiteral(" Order by REJ "));
 }
 
 ArchiveStatement BuildArchiveSelection(const ArchiveChoice& c) {

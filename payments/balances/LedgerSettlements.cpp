@@ -4,6 +4,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/lookups/AccountMasks.h"
+#include "core/lookups/RegisterType.h"
 #include "ledger_reports/history/AccountHistory.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
@@ -38,9 +39,14 @@ QString ledgerAmount(const ComparisonChoice& c) {
 QString ledgerLines(const ComparisonChoice& c) {
     if (purchases(c) && c.bookingPeriod) return QStringLiteral("F.ROKMC >= :PFIRST AND F.ROKMC <= :PACT");
     const QString dated =
-        purchases(c) ? QStringLiteral("IIF(COALESCE((SELECT FIRST 1 R.TYP FROM REJESTRY R WHERE R.REJ = "
-                                      "F.REJ), '') CONTAINING 'Z', F.DATA_FAKTURY, F.DATA) <= :PDATA")
-                     : QStringLiteral("F.DATA <= :PDATA");
+        purchases(c)
+            ? QStringLiteral("IIF(") +
+                  core::RegisterTypeCondition(
+                      core::RegisterKind::Purchase,
+                      QStringLiteral(
+                          "COALESCE((SELECT FIRST 1 R.TYP FROM REJESTRY R WHERE R.REJ = F.REJ), '')")) +
+                  QStringLiteral(", F.DATA_FAKTURY, F.DATA) <= :PDATA")
+            : QStringLiteral("F.DATA <= :PDATA");
     return QStringLiteral(
                "((F.ROKMC = :PFIRST AND COALESCE(F.REJ, 0) = 0) OR (F.ROKMC >= :PFIRST AND F.REJ > 0 AND ") +
            dated + QStringLiteral("))");

@@ -3,6 +3,7 @@
 #include "base/types/DateText.h"
 #include "core/db/FieldFormats.h"
 #include "core/helpers/Periods.h"
+#include "core/lookups/RegisterType.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
 
@@ -81,7 +82,7 @@ void RegisterComparison::Run() {
         for (q.open(); !q.eof(); q.next()) {
             const auto kind = kinds.constFind(q.field(QStringLiteral("REJ")).toInt());
             // Only items of purchase registers.
-            if (kind != kinds.constEnd() && kind->contains(u'Z')) add(q, false);
+            if (kind != kinds.constEnd() && core::RegisterType(*kind).purchase()) add(q, false);
         }
         q.close();
         q.unprepare();

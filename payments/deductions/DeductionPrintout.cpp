@@ -3,6 +3,7 @@
 #include "base/types/Win1250.h"
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
+#include "core/lookups/RegisterType.h"
 #include "payments/deductions/DeductionList.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
@@ -482,8 +483,9 @@ PrintChoices::PrintChoices(fb::Database& db)
 PrintChoices::~PrintChoices() = default;
 
 data::DataSet& PrintChoices::OpenRegisters() {
-    registers_.openOrThrow(
-        QStringLiteral("Select Rej,Nazwa from REJESTRY where CZY_POTR=1 AND typ like '%Z%' Order by REJ "));
+    registers_.openOrThrow(QStringLiteral("Select Rej,Nazwa from REJESTRY where CZY_POTR=1 AND ") +
+                           core::RegisterTypeCondition(core::RegisterKind::Purchase) +
+                           QStringLiteral(" Order by REJ "));
     return registers_.dataSet();
 }
 

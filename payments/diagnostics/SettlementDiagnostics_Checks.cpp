@@ -4,6 +4,7 @@
 #include "core/db/SqlNames.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
+#include "core/lookups/RegisterType.h"
 #include "core/params/Param.h"
 #include "payments/diagnostics/SettlementDiagnostics.h"
 #include "platform/data/DataSet.h"
@@ -259,7 +260,7 @@ void CheckCashPayments(fb::Database& db, data::DataSet& result, const CashOption
     };
     std::vector<Register> cash;
     for (registers.open(); !registers.eof(); registers.next())
-        if (registers.field(2).toString().contains(u'K'))
+        if (core::RegisterType(registers.field(2).toString()).money())
             cash.push_back(
                 {static_cast<int>(registers.field(0).toInt()), registers.field(1).toString().trimmed()});
     registers.close();

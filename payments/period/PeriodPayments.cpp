@@ -1,6 +1,7 @@
 #include "payments/period/PeriodPayments.h"
 
 #include "core/db/dBazaFB.h"
+#include "core/lookups/RegisterType.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statements.h"
@@ -193,15 +194,20 @@ void openList(data::DataSet& ds, fb::Database& db, fb::Transaction& tr, const QS
 } // namespace
 
 void OpenCashRegisterChoice(data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
-    openList(ds, db, tr, QStringLiteral("Select Rej,Nazwa from REJESTRY where typ like '%K%' Order by REJ "));
+    openList(ds, db, tr,
+             QStringLiteral("Select Rej,Nazwa from REJESTRY where ") +
+                 core::RegisterTypeCondition(core::RegisterKind::Money) + QStringLiteral(" Order by REJ "));
 }
 
 void OpenInvoiceRegisterChoice(data::DataSet& ds, fb::Database& db, fb::Transaction& tr, int side) {
+    const QString purchase = core::RegisterTypeCondition(core::RegisterKind::Purchase);
+    const QString sales = core::RegisterTypeCondition(core::RegisterKind::Sales);
+    const QString kind = side == 0   ? purchase
+                         : side == 1 ? sales
+                                     : u'(' + purchase + QStringLiteral(" or ") + sales + u')';
     openList(ds, db, tr,
-             side == 0   ? QStringLiteral("Select Rej,Nazwa from REJESTRY where typ like '%Z%' Order by REJ ")
-             : side == 1 ? QStringLiteral("Select Rej,Nazwa from REJESTRY where typ like '%S%' Order by REJ ")
-                         : QStringLiteral("Select Rej,Nazwa from REJESTRY where (typ like '%Z%' or typ like "
-                                          "'%S%') Order by REJ "));
+             QStringLiteral("Select Rej,Nazwa from REJESTRY where ") + kind +
+                 QStringLiteral(" Order by REJ "));
 }
 
 QStringList CurrencySymbols(fb::Database& db) {

@@ -6,6 +6,7 @@
 #include "base/types/Win1250.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
+#include "core/lookups/RegisterType.h"
 #include "core/params/IniFile.h"
 #include "core/params/Param.h"
 #include "platform/data/DataSet.h"
@@ -108,11 +109,12 @@ void OpenRouteChoice(data::DataSet& ds, fb::Database& db, fb::Transaction& tr, b
 }
 
 void OpenRegisterChoice(data::DataSet& ds, fb::Database& db, fb::Transaction& tr, int side) {
-    openList(
-        ds, db, tr,
-        side == 0   ? QStringLiteral("SELECT REJ, NAZWA, TYP FROM REJESTRY WHERE TYP LIKE '%Z%' ORDER BY REJ")
-        : side == 1 ? QStringLiteral("SELECT REJ, NAZWA, TYP FROM REJESTRY WHERE TYP LIKE '%S%' ORDER BY REJ")
-                    : QStringLiteral("SELECT REJ, NAZWA, TYP FROM REJESTRY ORDER BY REJ"));
+    const QString kind =
+        side == 0   ? QStringLiteral(" WHERE ") + core::RegisterTypeCondition(core::RegisterKind::Purchase)
+        : side == 1 ? QStringLiteral(" WHERE ") + core::RegisterTypeCondition(core::RegisterKind::Sales)
+                    : QString();
+    openList(ds, db, tr,
+             QStringLiteral("SELECT REJ, NAZWA, TYP FROM REJESTRY") + kind + QStringLiteral(" ORDER BY REJ"));
 }
 
 void OpenAgentChoice(data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {

@@ -2,6 +2,7 @@
 // one save of the writer and the messages after it.
 #include "registers/save/InvoiceSave.h"
 
+#include "core/lookups/RegisterType.h"
 #include "registers/entry/DocumentLinks.h"
 
 #include "base/interaction/Interaction.h"
@@ -455,10 +456,7 @@ void InvoiceSave::offerPrintouts(int reg) {
     const QString kind = entry_.RegisterKindCopy.trimmed();
     const QString invoicePrint = QStringLiteral("PrintInvoice");
     if (core::MenuWindowExists(invoicePrint)) {
-        const auto row =
-            fb::readRow(zapis_.database(), QStringLiteral("Select TYP from REJESTRY WHERE REJ=:REJ"),
-                        {{QStringLiteral("REJ"), reg}});
-        const bool invoiceRegister = row && (*row)[0].toString().contains(u'I');
+        const bool invoiceRegister = core::RegisterType::Read(zapis_.database(), reg).imports();
         if ((kind == u"S" || (kind == u"Z" && invoiceRegister)) &&
             say().confirm(QStringLiteral("Czy wydrukować fakturę ?")))
             core::OpenMenuWindow(invoicePrint, {package_, kind});

@@ -1,5 +1,6 @@
 #include "registers/templates/RegisterTemplates.h"
 
+#include "core/lookups/RegisterType.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
 
@@ -87,13 +88,11 @@ void appendRows(fb::Database& db, fb::Transaction& tr, const QString& table, int
 
 QString TemplateTableFor(const QString& kind, const QString& registerType) {
     if (kind.trimmed() == u"S") return QStringLiteral("RSVAT");
-    return registerType.contains(u'I') ? QStringLiteral("RZVATI") : QStringLiteral("RZVAT");
+    return core::RegisterType(registerType).imports() ? QStringLiteral("RZVATI") : QStringLiteral("RZVAT");
 }
 
 QString TemplateTableOf(fb::Database& db, const QString& kind, int registerNo) {
-    const auto row = fb::readRow(db, QStringLiteral("SELECT TYP FROM REJESTRY WHERE REJ=:REJ"),
-                                 {{QStringLiteral("REJ"), registerNo}});
-    return TemplateTableFor(kind, row ? row->at(0).toString() : QString());
+    return TemplateTableFor(kind, core::RegisterType::Read(db, registerNo).letters());
 }
 
 void SetUpTemplateRows(data::DataSet& ds, const QString& table, int owner) {
@@ -228,9 +227,9 @@ void OpenOtherRegisters(data::DataSet& ds, const QString& kind, int registerNo) 
     ds.close();
     QString sql = QStringLiteral("Select Rej,NAZWA,TYP from REJESTRY WHERE REJ<>:REJ");
     if (kind.trimmed() == u"Z")
-        sql += QStringLiteral(" AND TYP LIKE '%Z%'");
+        sql += QStringLiteral(" AND ") + core::RegisterTypeCondition(core::RegisterKind::Purchase);
     else if (kind.trimmed() == u"S")
-        sql += QStringLiteral(" AND TYP LIKE '%S%'");
+        sql += QStringLiteral(" AND ") + core::RegisterTypeCondition(core::RegisterKind::Sales);
     ds.setSql(sql + QStringLiteral(" order by REJ"));
     ds.setParam(QStringLiteral("REJ"), registerNo);
     ds.open();

@@ -5,6 +5,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/lookups/Lookups.h"
+#include "core/lookups/RegisterType.h"
 #include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
@@ -381,9 +382,10 @@ void TfmViewRejZak::restoreGlobals() {
 
 void TfmViewRejZak::setPrintButtons() {
     const bool sales = kind_.trimmed() == u"S";
-    const bool imports =
-        !sales && masterdata::hasDmFBKartoteki() &&
-        masterdata::dmFBKartoteki().RegisterField(register_.toInt(), QStringLiteral("TYP")).contains(u'I');
+    const bool imports = !sales && masterdata::hasDmFBKartoteki() &&
+                         core::RegisterType(masterdata::dmFBKartoteki().RegisterField(register_.toInt(),
+                                                                                      QStringLiteral("TYP")))
+                             .imports();
     btnDrukujFakture_->setVisible((sales && core::PrintsInvoicesFromRegister()) ||
                                   (imports && core::PrintsImportInvoicesFromRegister()));
     btnDrukDekr_->setVisible(core::PrintsDecreesFromRegister());

@@ -7,6 +7,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
 #include "core/helpers/Periods.h"
+#include "core/lookups/RegisterType.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statements.h"
@@ -88,7 +89,7 @@ QStringList DosRegisterItems(fb::Database& db, const QString& letter) {
         q.setSql(QStringLiteral("Select REJ,NAZWA,TYP from REJESTRY Where IMPDOS=1 Order by REJ"));
         q.open();
         for (; !q.eof(); q.next()) {
-            if (!q.field(2).toString().contains(letter)) continue;
+            if (!core::RegisterType(q.field(2).toString()).offeredFor(letter)) continue;
             items << QString::number(q.field(0).toInt()).rightJustified(5, u' ') + u' ' +
                          q.field(1).toString().trimmed();
         }

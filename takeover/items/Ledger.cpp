@@ -4,6 +4,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/lookups/Lookups.h"
+#include "core/lookups/RegisterType.h"
 #include "core/params/InstallationProfile.h"
 #include "takeover/common/TakeOver.h"
 #include "takeover/common/Writing.h"
@@ -178,9 +179,6 @@ bool TakeOverLedgerMonth(TakeOver& t, int month) {
                         {{"ROKMC", period}});
             // Prepared at the first line, over the columns the line builders name.
             fb::Query insert(db, tr);
-            fb::Query kind(db, tr);
-            kind.setSql(QStringLiteral("Select REJ,TYP from Rejestry where REJ=:REJ"));
-            kind.prepare();
             // A repeated attempt starts from the kind the take-over started with.
             RegisterSide side =
                 startKind == QStringLiteral("Z") ? RegisterSide::Purchase : RegisterSide::Sales;
@@ -198,16 +196,13 @@ bool TakeOverLedgerMonth(TakeOver& t, int month) {
                     const int reg = integerLedger(source, r, QStringLiteral("NR_PK"));
                     if (reg != lastRegister) {
                         lastRegister = reg;
-                        kind.setParam(QStringLiteral("REJ"), reg);
-                        kind.open();
                         // A register not found keeps the kind of the previous one.
-                        if (!kind.eof()) {
-                            side = kind.field(1).toString().contains(u'Z') ? RegisterSide::Purchase
-                                                                           : RegisterSide::Sales;
+                        if (const core::RegisterType kind = core::RegisterType::Read(db, tr, reg);
+                            kind.found()) {
+                            side = kind.purchase() ? RegisterSide::Purchase : RegisterSide::Sales;
                             core::g().RegisterKind =
                                 side == RegisterSide::Purchase ? QStringLiteral("Z") : QStringLiteral("S");
                         }
-                        kind.close();
                     }
                     values = dbaseLine(t, source, r, period, side);
                 }

@@ -4,6 +4,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
+#include "core/lookups/RegisterType.h"
 #include "core/params/InstallationProfile.h"
 #include "platform/db/Statements.h"
 #include "takeover/common/Packages.h"
@@ -57,7 +58,8 @@ QList<int> salesRegisters(TakeOver& t) {
         q.setSql(QStringLiteral("Select REJ,TYP from REJESTRY order by REJ"));
         q.open();
         for (; !q.eof(); q.next())
-            if (q.field(1).toString().contains(u'S')) out << static_cast<int>(q.field(0).toInt());
+            if (core::RegisterType(q.field(1).toString()).sales())
+                out << static_cast<int>(q.field(0).toInt());
     });
     return out;
 }

@@ -6,6 +6,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
+#include "core/lookups/RegisterType.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "takeover/common/TakeOver.h"
@@ -276,7 +277,9 @@ bool TakeOverPurchaseRegisterMonth(TakeOver& t, int month) {
         fb::Database& db = t.dm().IBDatabaseZORV();
         fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
             for (const fb::Value& v :
-                 fb::readColumn(db, tr, QStringLiteral("Select REJ FROM REJESTRY WHERE TYP LIKE '%Z%'")))
+                 fb::readColumn(db, tr,
+                                QStringLiteral("Select REJ FROM REJESTRY WHERE ") +
+                                    core::RegisterTypeCondition(core::RegisterKind::Purchase)))
                 kinds[static_cast<int>(v.toInt())] = QStringLiteral("Z");
         });
         std::erase_if(files, [&](const auto& f) { return !kinds.count(f.first); });

@@ -6,6 +6,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
+#include "core/lookups/RegisterType.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "transfers/data/InvoiceAllocation.h"
@@ -47,7 +48,10 @@ std::function<std::optional<QList<int>>(data::DataSet&)>& TdmPrzelewy::RegisterC
 void TdmPrzelewy::OpenProposalRegisterChoice(data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
     ds.close();
     ds.setDatabase(&db, &tr);
-    ds.setSql(QStringLiteral("Select Rej,Nazwa from REJESTRY where typ like 'Z%' Order by REJ "));
+    ds.setSql(QStringLiteral("Select Rej,Nazwa from REJESTRY where ") +
+              core::RegisterTypeCondition(core::RegisterKind::Purchase, QStringLiteral("TYP"),
+                                          core::RegisterLetterAt::First) +
+              QStringLiteral(" Order by REJ "));
     ds.open();
 }
 

@@ -1,6 +1,7 @@
 #include "vat/declarations/EuSummary.h"
 
 #include "core/helpers/TaxNumbers.h"
+#include "core/lookups/RegisterType.h"
 #include "core/params/InstallationProfile.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
@@ -111,11 +112,12 @@ Outcome ComputeEuSummary(fb::Database& db, const EuSummaryRequest& r) {
     for (const ChosenRegister& reg : r.registers) {
         if (reg.rej == services)
             sumRegister(db, *tr, r, reg.rej, Services, rows, appended);
-        else if (reg.typ.contains(u'S'))
+        else if (core::RegisterType(reg.typ).sales())
             sumRegister(db, *tr, r, reg.rej, Supplies, rows, appended);
     }
     for (const ChosenRegister& reg : r.registers)
-        if (reg.typ.contains(u'Z')) sumRegister(db, *tr, r, reg.rej, Acquisitions, rows, appended);
+        if (core::RegisterType(reg.typ).purchase())
+            sumRegister(db, *tr, r, reg.rej, Acquisitions, rows, appended);
 
     struct Written {
         const SummaryRow* row;

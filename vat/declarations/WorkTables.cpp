@@ -1,6 +1,7 @@
 #include "vat/declarations/WorkTables.h"
 
 #include "base/types/DateText.h"
+#include "core/lookups/RegisterType.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
@@ -107,11 +108,12 @@ std::vector<ChosenRegister> RegisterList::chosen(const QStringList& keys) {
 }
 
 QString EuSummaryRegisterCondition() {
-    return QStringLiteral("TYP LIKE '%Z%' OR TYP LIKE '%S%'");
+    return core::RegisterTypeCondition(core::RegisterKind::Purchase) + QStringLiteral(" OR ") +
+           core::RegisterTypeCondition(core::RegisterKind::Sales);
 }
 
 QString ReverseChargeRegisterCondition() {
-    return QStringLiteral("(TYP LIKE '%S%') AND CZY_ZLOM=1");
+    return u'(' + core::RegisterTypeCondition(core::RegisterKind::Sales) + QStringLiteral(") AND CZY_ZLOM=1");
 }
 
 } // namespace vat::declarations

@@ -7,6 +7,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/lookups/Lookups.h"
+#include "core/lookups/RegisterType.h"
 #include "core/params/Param.h"
 #include "core/texts/DocumentKindNames.h"
 #include "core/texts/PrintoutCaptions.h"
@@ -945,8 +946,9 @@ void RegisterPrintout::buildTotals(bool inComposite) {
 namespace vat {
 
 void SetUpRegisterList(data::DataSet& ds, bool sales) {
-    ds.setSql(QStringLiteral("Select Rej,Nazwa from REJESTRY where typ like :TYP Order by REJ "));
-    ds.setParam(QStringLiteral("TYP"), fb::Value(sales ? QStringLiteral("%S%") : QStringLiteral("%Z%")));
+    ds.setSql(QStringLiteral("Select Rej,Nazwa from REJESTRY where ") +
+              core::RegisterTypeCondition(sales ? core::RegisterKind::Sales : core::RegisterKind::Purchase) +
+              QStringLiteral(" Order by REJ "));
 }
 
 void SetUpGroupList(data::DataSet& ds) {

@@ -4,6 +4,7 @@
 #include "core/db/FieldFormats.h"
 #include "core/db/SqlNames.h"
 #include "core/helpers/Periods.h"
+#include "core/lookups/RegisterType.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
@@ -101,7 +102,8 @@ Outcome Compute(fb::Database& db, Tab tab, const Month& month, int days, const s
 }
 
 QString RegisterChoiceSql() {
-    return QStringLiteral("Select REJ,NAZWA FROM REJESTRY WHERE TYP LIKE '%Z%'");
+    return QStringLiteral("Select REJ,NAZWA FROM REJESTRY WHERE ") +
+           core::RegisterTypeCondition(core::RegisterKind::Purchase);
 }
 
 RegisterList::RegisterList(fb::Database& db)

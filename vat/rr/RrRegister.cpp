@@ -3,6 +3,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/lookups/Lookups.h"
+#include "core/lookups/RegisterType.h"
 #include "core/params/InstallationProfile.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
@@ -153,7 +154,10 @@ QString RrPeriodLabel(const RrChoices& c) {
 }
 
 void SetUpRrRegisterList(data::DataSet& ds) {
-    ds.setSql(QStringLiteral("Select Rej,Nazwa from REJESTRY where typ like 'Z%' Order by REJ "));
+    ds.setSql(QStringLiteral("Select Rej,Nazwa from REJESTRY where ") +
+              core::RegisterTypeCondition(core::RegisterKind::Purchase, QStringLiteral("TYP"),
+                                          core::RegisterLetterAt::First) +
+              QStringLiteral(" Order by REJ "));
 }
 
 void SetUpPaymentFormList(data::DataSet& ds) {

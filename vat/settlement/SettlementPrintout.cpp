@@ -1,6 +1,7 @@
 #include "vat/settlement/SettlementPrintout.h"
 
 #include "core/helpers/Periods.h"
+#include "core/lookups/RegisterType.h"
 #include "core/texts/DocumentKindNames.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
@@ -441,9 +442,11 @@ RegisterChoice::RegisterChoice(fb::Database& db, Side side)
     : tr_(std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions())),
       ds_(std::make_unique<data::DataSet>()) {
     ds_->setDatabase(&db, tr_.get());
-    ds_->setSql(side == Side::Sales
-                    ? QStringLiteral("Select Rej,Nazwa from REJESTRY where typ like 'S%' Order by REJ ")
-                    : QStringLiteral("Select Rej,Nazwa from REJESTRY where typ like 'Z%' Order by REJ "));
+    ds_->setSql(QStringLiteral("Select Rej,Nazwa from REJESTRY where ") +
+                core::RegisterTypeCondition(side == Side::Sales ? core::RegisterKind::Sales
+                                                                : core::RegisterKind::Purchase,
+                                            QStringLiteral("TYP"), core::RegisterLetterAt::First) +
+                QStringLiteral(" Order by REJ "));
     ds_->open();
 }
 
