@@ -170,8 +170,7 @@ void DebtBalanceQueries::Close() {
 
 void DebtBalanceQueries::open(data::DataSet& ds, const BalanceStatement& st) {
     ds.setSql(st.sql);
-    for (const auto& [name, value] : st.params)
-        ds.setParam(name, value);
+    data::bind(ds, st.params);
     ds.open();
 }
 
