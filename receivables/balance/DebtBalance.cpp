@@ -170,7 +170,8 @@ void DebtBalanceQueries::Close() {
 
 void DebtBalanceQueries::open(data::DataSet& ds, const BalanceStatement& st) {
     ds.setSql(st.sql);
-    data::bind(ds, st.params);
+    for (const auto& [name, value] : st.params)
+        ds.setParam(name, value);
     ds.open();
 }
 
