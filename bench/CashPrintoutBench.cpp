@@ -78,7 +78,6 @@ struct Session : benchsupport::Session {
         // benchmark's month is the template year's March.
         benchsupport::SetActiveMonth(year(), QStringLiteral("03"));
     }
-    ~Session() { cash::CashPreview() = nullptr; }
 };
 
 void BM_CashReportPrepared(benchmark::State& state) {

@@ -345,8 +345,7 @@ void OpenChartPrintRows(data::DataSet& ds, const ChartPrintRequest& request) {
     }
     sql << QStringLiteral("ORDER BY KONTO");
     ds.setSql(sql);
-    for (const auto& [name, value] : values.params)
-        ds.setParam(name, value);
+    data::bind(ds, values.params);
     ds.open();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
+#include "platform/report/StandardPageHeader.h"
 
 namespace masterdata {
 
@@ -46,9 +47,12 @@ void listPageHeader(report::Report& r, const QString& companyName, bool pageNumb
     const qreal pw = r.printableWidth();
     report::Band& ph = r.pageHeader();
     ph.height = 16;
-    ph.addSystem(report::TextElement::Source::PrintDateTime, QStringLiteral("Druk dn. "),
-                 QRectF(0, 0, 180, 12), font(7));
-    ph.addLabel(companyName, QRectF(180, 0, pw - 360, 12), font(8, true, Qt::AlignHCenter));
+    report::StandardPageHeader{.dateAt = QRectF(0, 0, 180, 12),
+                               .dateStyle = font(7),
+                               .firm = companyName,
+                               .firmAt = QRectF(180, 0, pw - 360, 12),
+                               .firmStyle = font(8, true, Qt::AlignHCenter)}
+        .addTo(ph);
     if (pageNumber)
         ph.addSystem(report::TextElement::Source::PageNumber, QStringLiteral("Strona nr "),
                      QRectF(pw - 180, 0, 180, 12), font(7, false, Qt::AlignRight));
@@ -195,8 +199,7 @@ void OpenInactiveDocuments(data::DataSet& ds, fb::Transaction& tr, const QDate& 
         QStringLiteral(" ORDER BY K.KOD")});
     ds.setParam(QStringLiteral("D1"), from);
     ds.setParam(QStringLiteral("D2"), to);
-    for (const auto& [name, value] : condition.filter.params)
-        ds.setParam(name, value);
+    data::bind(ds, condition.filter.params);
     ds.open();
     if (data::Field* f = ds.findField(QStringLiteral("WARTOSC"))) f->visible = false;
 }

@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
 #include "platform/report/Mask.h"
+#include "platform/report/StandardPageHeader.h"
 
 #include <QHash>
 #include <QSet>
@@ -122,8 +123,7 @@ std::vector<Entry> readEntries(fb::Database& db, const QString& where, const fb:
             fb::Query q(db, tr);
             q.setSql(QStringLiteral("SELECT ") + kEntryColumns + QStringLiteral(" FROM BANKWAL WHERE ") +
                      where + QStringLiteral(" ORDER BY ") + order);
-            for (const auto& [name, value] : params)
-                q.setParam(name, value);
+            fb::bind(q, params);
             for (q.open(); !q.eof(); q.next()) {
                 Entry e;
                 e.lp = integer(q.field(0));
@@ -479,11 +479,16 @@ QString FifoCheckTitle(const QString& period) {
 void CurrencyPrintout::pageHeader(const QString& companyName, qreal width) {
     Band& ph = report_.pageHeader();
     ph.height = 14;
-    ph.addSystem(TextElement::Source::PrintDateTime, QStringLiteral("Druk dn: "), QRectF(0, 0, mm(60), 10),
-                 font(7));
-    ph.addLabel(companyName, QRectF(mm(62), 0, width - mm(124), 10), font(8, true, Qt::AlignHCenter));
-    ph.addSystem(TextElement::Source::PageNumber, QStringLiteral("Strona "),
-                 QRectF(width - mm(40), 0, mm(40), 10), font(7, false, Qt::AlignRight));
+    report::StandardPageHeader{.dateAt = QRectF(0, 0, mm(60), 10),
+                               .dateStyle = font(7),
+                               .firm = companyName,
+                               .firmAt = QRectF(mm(62), 0, width - mm(124), 10),
+                               .firmStyle = font(8, true, Qt::AlignHCenter),
+                               .pageAt = QRectF(width - mm(40), 0, mm(40), 10),
+                               .pageStyle = font(7, false, Qt::AlignRight),
+                               .datePrefix = QStringLiteral("Druk dn: "),
+                               .pagePrefix = QStringLiteral("Strona ")}
+        .addTo(ph);
 }
 
 report::Band& CurrencyPrintout::begin(const QString& name, const QString& title, bool landscape, qreal width,
@@ -851,11 +856,6 @@ QStringList CurrencySymbols(fb::Database& db) {
          fb::readColumn(db, QStringLiteral("SELECT SYM_WAL FROM SYMWAL ORDER BY SYM_WAL")))
         if (!v.isNull()) out << v.toString().trimmed();
     return out;
-}
-
-std::function<void(const report::CompositeReport&)>& CurrencyPreview() {
-    static std::function<void(const report::CompositeReport&)> hook;
-    return hook;
 }
 
 } // namespace bank

@@ -161,7 +161,4 @@ QString FifoCheckTitle(const QString& period);
 // The currencies of the dictionary, in order.
 QStringList CurrencySymbols(fb::Database& db);
 
-// Where every currency printout ends: the report preview, replaced by tests.
-std::function<void(const report::CompositeReport&)>& CurrencyPreview();
-
 } // namespace bank

@@ -12,6 +12,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
+#include "platform/report/PrintPort.h"
 
 namespace bank {
 
@@ -109,7 +110,7 @@ bool PrintCurrencyVoucher(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& temp, int 
         cash::VoucherPrintSettings settings = cash::VoucherPrintSettings::current(dm, registerNo);
         settings.smallNames = v.smallNames;
         const auto print = cash::VoucherPrint::Single(form.Rows(), form.VoucherKind, settings);
-        if (cash::CashPreview()) cash::CashPreview()(print->composite());
+        report::showPreview(print->composite());
         return true;
     } catch (const fb::Error& e) {
         core::interaction().message(e.textFromSecondLine());

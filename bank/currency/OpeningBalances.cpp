@@ -108,8 +108,7 @@ bool OpeningBalances::OpenTrancheStates(data::DataSet& ds, bool daily, const QSt
     try {
         ds.setDatabase(&dm_.IBDatabaseZORV(), listTr_.get());
         ds.setSql(sql);
-        for (const auto& [name, value] : params)
-            ds.setParam(name, value);
+        data::bind(ds, params);
         ds.open();
         return true;
     } catch (const fb::Error& e) {

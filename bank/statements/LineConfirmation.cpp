@@ -274,8 +274,7 @@ void LineConfirmation::OpenFoundInvoices(data::DataSet& ds, const QString& text)
     ds.close();
     ds.setDatabase(&database(), &readTransaction());
     ds.setSql(foundInvoicesSql(f));
-    for (const auto& [name, value] : f.params)
-        ds.setParam(name, value);
+    data::bind(ds, f.params);
     ds.open();
 }
 

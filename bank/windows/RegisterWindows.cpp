@@ -12,7 +12,6 @@
 #include "bank/windows/frmRaportBankowy.h"
 #include "bank/windows/frmWydrRapBank.h"
 #include "core/menu/MenuWindows.h"
-#include "printing/windows/fPodglad.h"
 
 namespace bank {
 
@@ -46,7 +45,6 @@ void RegisterWindows() {
                              [](const QVariantList& args) { TfrmWydrRapBank::Pokaz(args); });
     core::RegisterMenuWindow(QStringLiteral("TfmWycWaluta"),
                              [](const QVariantList& args) { TfmWycWaluta::Pokaz(args); });
-    CurrencyPreview() = [](const report::CompositeReport& doc) { printing::TfmPodglad::Pokaz(doc); };
 }
 
 } // namespace bank

@@ -11,6 +11,7 @@
 #include "core/tempdb/dBazaFBTemp.h"
 #include "core/writer/dZapis.h"
 #include "masterdata/dFBKartoteki.h"
+#include "platform/report/PrintPort.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/MainFrame.h"
@@ -131,7 +132,7 @@ bool TfmWycWaluta::Print() {
                 progress_->setValue(done);
             }));
         TfmQRWycWal layout(temp, r, v);
-        if (CurrencyPreview()) CurrencyPreview()(layout.composite());
+        report::showPreview(layout.composite());
         printed = true;
     } catch (const std::exception& e) {
         core::interaction().message(QString::fromUtf8(e.what()), {}, core::MsgIcon::Error);

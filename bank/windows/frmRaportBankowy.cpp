@@ -23,6 +23,7 @@
 #include "masterdata/dFBKartoteki.h"
 #include "masterdata/windows/AccountEntry.h"
 #include "platform/data/DataSet.h"
+#include "platform/report/PrintPort.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MainFrame.h"
@@ -569,7 +570,7 @@ bool TfrmRaportBankowy::PrintFifoCheck() {
         const bank::CurrencyTotals totals =
             CurrencyTotalsUpTo(dm_, core::PeriodLastDate(core::g().ActiveMonth));
         TfmQRWRapBank3 layout(db, r, totals);
-        if (CurrencyPreview()) CurrencyPreview()(layout.composite());
+        report::showPreview(layout.composite());
         return true;
     } catch (const std::exception& e) {
         core::interaction().message(QString::fromUtf8(e.what()), {}, core::MsgIcon::Error);

@@ -11,6 +11,7 @@
 #include "core/tempdb/dBazaFBTemp.h"
 #include "core/writer/dZapis.h"
 #include "masterdata/dFBKartoteki.h"
+#include "platform/report/PrintPort.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/MainFrame.h"
@@ -137,10 +138,10 @@ bool TfrmWydrRapBank::Print() {
             schema::TdmBazaFBTemp& temp = schema::dmBazaFBTemp();
             FillBankReportTable(temp, BankReportRows(db, r));
             TfmQRWydrRB layout(temp, r, totals);
-            if (CurrencyPreview()) CurrencyPreview()(layout.composite());
+            report::showPreview(layout.composite());
         } else {
             TfmQRWRapBank layout(db, r, totals);
-            if (CurrencyPreview()) CurrencyPreview()(layout.composite());
+            report::showPreview(layout.composite());
         }
         printed = true;
     } catch (const std::exception& e) {

@@ -17,6 +17,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statements.h"
+#include "platform/report/PrintPort.h"
 #include "platform/report/Report.h"
 
 namespace cash {
@@ -24,7 +25,7 @@ namespace cash {
 namespace {
 
 void preview(const report::CompositeReport& doc) {
-    if (CashPreview()) CashPreview()(doc);
+    report::showPreview(doc);
 }
 
 void preview(report::Report& r) {
@@ -48,11 +49,6 @@ bool shielded(const std::function<bool()>& work) {
 }
 
 } // namespace
-
-std::function<void(const report::CompositeReport&)>& CashPreview() {
-    static std::function<void(const report::CompositeReport&)> hook;
-    return hook;
-}
 
 bool PrintCashSlips(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& temp, data::DataSet& lines,
                     const QList<int>& chosen, int registerNo) {

@@ -28,10 +28,6 @@ class TdmBazaFBTemp;
 
 namespace cash {
 
-// The preview every cash printout ends in (the windows library shows the
-// report preview; tests keep the document).
-std::function<void(const report::CompositeReport&)>& CashPreview();
-
 // The voucher print of report lines: one line prints a KP or KW, several
 // lines the several-vouchers layout. lines is the reports window's list of
 // the report's ledger rows; it returns to its row. False when nothing was

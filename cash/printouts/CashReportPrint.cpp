@@ -5,6 +5,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
 #include "platform/report/Mask.h"
+#include "platform/report/StandardPageHeader.h"
 
 namespace cash {
 
@@ -86,8 +87,7 @@ QList<SyntheticSum> readSums(fb::Database& db, const CashReportRequest& r) {
     fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
         fb::Query q(db, tr);
         q.setSql(sql);
-        for (const auto& [name, value] : p)
-            q.setParam(name, value);
+        fb::bind(q, p);
         for (q.open(); !q.eof(); q.next())
             out << SyntheticSum{q.field(0).toString().trimmed(), q.field(1).toMoney(), q.field(2).toMoney()};
         q.close();
@@ -262,9 +262,12 @@ TfmQRrkasy::TfmQRrkasy(const CashReportRequest& request, const CashReportBalance
     lr.setDataSource(&lines_);
     Band& ph = lr.pageHeader();
     ph.height = 16;
-    ph.addSystem(TextElement::Source::PrintDateTime, QStringLiteral("Druk dn. "), QRectF(0, 0, mm(60), 10),
-                 font(7));
-    ph.addLabel(captions.companyName, QRectF(mm(62), 0, mm(110), 10), font(8, true));
+    report::StandardPageHeader{.dateAt = QRectF(0, 0, mm(60), 10),
+                               .dateStyle = font(7),
+                               .firm = captions.companyName,
+                               .firmAt = QRectF(mm(62), 0, mm(110), 10),
+                               .firmStyle = font(8, true)}
+        .addTo(ph);
     if (oneCashier)
         ph.addLabel(QStringLiteral("KASJER:") + request.cashier, QRectF(mm(175), 0, mm(50), 10),
                     font(8, true));

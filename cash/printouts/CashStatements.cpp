@@ -8,6 +8,7 @@
 #include "core/params/InstallationProfile.h"
 #include "platform/db/Statements.h"
 #include "platform/report/Mask.h"
+#include "platform/report/StandardPageHeader.h"
 
 namespace cash {
 
@@ -85,8 +86,7 @@ void readRows(fb::Database& db, const QString& sql, const fb::Params& params, Fn
     fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
         fb::Query q(db, tr);
         q.setSql(sql);
-        for (const auto& [name, value] : params)
-            q.setParam(name, value);
+        fb::bind(q, params);
         for (q.open(); !q.eof(); q.next())
             each(q);
         q.close();
@@ -201,9 +201,12 @@ TfmQRZKasa::TfmQRZKasa(const CollectiveStatement& s, const QDate& from, const QD
     r.setDataSource(&source_);
     Band& ph = r.pageHeader();
     ph.height = 14;
-    ph.addSystem(TextElement::Source::PrintDateTime, QStringLiteral("Druk dn. "), QRectF(0, 0, mm(60), 10),
-                 font(7));
-    ph.addLabel(QStringLiteral("Nazwa firmy"), QRectF(mm(100), 0, mm(90), 10), font(8));
+    report::StandardPageHeader{.dateAt = QRectF(0, 0, mm(60), 10),
+                               .dateStyle = font(7),
+                               .firm = QStringLiteral("Nazwa firmy"),
+                               .firmAt = QRectF(mm(100), 0, mm(90), 10),
+                               .firmStyle = font(8)}
+        .addTo(ph);
     Band& t = r.titleBand();
     t.height = 62;
     t.addLabel(c.registerCaption, QRectF(0, 0, mm(190), 14), font(11, true, Qt::AlignHCenter));
@@ -322,9 +325,13 @@ TfmQrObrotyKasy::TfmQrObrotyKasy(const QList<TurnoverRow>& rows, const QDate& fr
     r.setDataSource(&source_);
     Band& ph = r.pageHeader();
     ph.height = 14;
-    ph.addSystem(TextElement::Source::PrintDateTime, QStringLiteral("Druk dn: "), QRectF(0, 0, mm(60), 10),
-                 font(7));
-    ph.addLabel(c.companyName, QRectF(mm(70), 0, mm(120), 10), font(8, true));
+    report::StandardPageHeader{.dateAt = QRectF(0, 0, mm(60), 10),
+                               .dateStyle = font(7),
+                               .firm = c.companyName,
+                               .firmAt = QRectF(mm(70), 0, mm(120), 10),
+                               .firmStyle = font(8, true),
+                               .datePrefix = QStringLiteral("Druk dn: ")}
+        .addTo(ph);
 
     const qreal cols[] = {0, 40, 78, 116, 154};
     auto regSums = registerSums_;

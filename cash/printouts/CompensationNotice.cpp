@@ -9,6 +9,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
+#include "platform/report/PrintPort.h"
 #include "platform/rtf/Rtf.h"
 #include "printing/text/TextTemplates.h"
 
@@ -247,7 +248,7 @@ bool PrintCompensationNotice(core::TdmBazaFB& dm, const NoticeRequest& request) 
         report::CompositeReport doc;
         doc.title = notice.layout().title;
         doc.reports.push_back(&notice.layout());
-        if (CashPreview()) CashPreview()(doc);
+        report::showPreview(doc);
         return true;
     } catch (const fb::Error& e) {
         core::interaction().message(e.text(), QString(), core::MsgIcon::Error);

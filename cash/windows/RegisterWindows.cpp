@@ -8,7 +8,6 @@
 #include "cash/windows/fViewKasa.h"
 #include "cash/windows/fWydrukiKasy.h"
 #include "core/menu/MenuWindows.h"
-#include "printing/windows/fPodglad.h"
 
 namespace cash {
 
@@ -22,7 +21,6 @@ void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("ShowCashPrintouts"), [](const QVariantList& args) {
         TfmWydrukiKasy::ShowCashPrintouts(args.isEmpty() ? 4 : args.first().toInt());
     });
-    CashPreview() = [](const report::CompositeReport& doc) { printing::TfmPodglad::Pokaz(doc); };
     TdmRaportKasa::ShowReportLineEntry() = [](int mode) { TfmRap1Poz::ShowReportLineEntry(mode); };
     TdmRaportKasa::ShowOnePositionView() = [] { TfmView1Kasy::Pokaz(); };
 }

@@ -99,8 +99,7 @@ QString andFilter(const data::FieldFilter& f) {
 }
 
 void bindFilter(data::DataSet& ds, const data::FieldFilter& f) {
-    for (const auto& [name, value] : f.params)
-        ds.setParam(name, value);
+    data::bind(ds, f.params);
 }
 
 } // namespace

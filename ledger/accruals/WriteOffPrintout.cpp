@@ -5,6 +5,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
 #include "platform/report/Mask.h"
+#include "platform/report/PrintPort.h"
+#include "platform/report/StandardPageHeader.h"
 
 namespace ledger::accruals {
 
@@ -126,11 +128,18 @@ TfmQRPotrMRK::TfmQRPotrMRK(fb::Database& db, const QString& period, const QStrin
 
     report::Band& ph = r.pageHeader();
     ph.height = 16;
-    ph.addLabel(companyName, QRectF(0, 0, pw * 0.5, 12), font(8, true));
-    ph.addSystem(report::TextElement::Source::PrintDate, QStringLiteral("Druk dn:"),
-                 QRectF(pw * 0.5, 0, pw * 0.3, 12), font(7));
-    ph.addSystem(report::TextElement::Source::PageNumber, QStringLiteral("Strona "),
-                 QRectF(pw * 0.8, 0, pw * 0.2, 12), font(7, false, Qt::AlignRight));
+    report::StandardPageHeader{.dateAt = QRectF(pw * 0.5, 0, pw * 0.3, 12),
+                               .dateStyle = font(7),
+                               .firm = companyName,
+                               .firmAt = QRectF(0, 0, pw * 0.5, 12),
+                               .firmStyle = font(8, true),
+                               .pageAt = QRectF(pw * 0.8, 0, pw * 0.2, 12),
+                               .pageStyle = font(7, false, Qt::AlignRight),
+                               .datePrefix = QStringLiteral("Druk dn:"),
+                               .pagePrefix = QStringLiteral("Strona "),
+                               .date = report::TextElement::Source::PrintDate,
+                               .firmFirst = true}
+        .addTo(ph);
     ph.addLine(QRectF(0, 14, pw, 0), 0.5);
 
     const int month = period.mid(5, 2).toInt();
@@ -224,7 +233,7 @@ TfmQRPotrMRK::TfmQRPotrMRK(fb::Database& db, const QString& period, const QStrin
 bool PrintWriteOffs(fb::Database& db, const QString& period, const QString& companyName) {
     return printouts::Shielded([&] {
         TfmQRPotrMRK layout(db, period, companyName);
-        printouts::ShowPreview(layout.composite());
+        report::showPreview(layout.composite());
         return true;
     });
 }

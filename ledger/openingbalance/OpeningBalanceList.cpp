@@ -18,6 +18,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/SqlText.h"
 #include "platform/db/Query.h"
+#include "platform/report/StandardPageHeader.h"
 
 #include <cmath>
 
@@ -301,9 +302,14 @@ TfmQrWydrTSL::TfmQrWydrTSL(const QString& heading, const QStringList& lines) {
     const qreal lh = std::ceil(report::TextMeasure(plain).lineHeight());
     const qreal pw = printableWidth();
     pageHeader().height = lh + 6;
-    pageHeader().addLabel(core::ParamStore().CompanyName(), QRectF(0, 1, pw * 2 / 3, lh), plain);
-    pageHeader().addSystem(report::TextElement::Source::PrintDateTime, QStringLiteral("Druk dn:"),
-                           QRectF(pw * 2 / 3, 1, pw / 3, lh), right);
+    report::StandardPageHeader{.dateAt = QRectF(pw * 2 / 3, 1, pw / 3, lh),
+                               .dateStyle = right,
+                               .firm = core::ParamStore().CompanyName(),
+                               .firmAt = QRectF(0, 1, pw * 2 / 3, lh),
+                               .firmStyle = plain,
+                               .datePrefix = QStringLiteral("Druk dn:"),
+                               .firmFirst = true}
+        .addTo(pageHeader());
     titleBand().height = 2 * lh + 6;
     titleBand().addLabel(heading, QRectF(0, 2, pw, 2 * lh), bold);
     // One line of the list a row, so that a long list runs on over the pages.

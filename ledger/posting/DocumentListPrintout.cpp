@@ -3,6 +3,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
+#include "platform/report/StandardPageHeader.h"
 
 #include <cmath>
 
@@ -44,11 +45,15 @@ TfmQRDnieKs::TfmQRDnieKs(data::DataSet& documents, const QString& monthText, boo
     const QString mask = QStringLiteral("# ##0.00");
 
     pageHeader().height = lh + 6;
-    pageHeader().addSystem(TextElement::Source::PrintDateTime, QStringLiteral("Druk dn."),
-                           QRectF(0, 1, pw / 3, lh), plain);
-    pageHeader().addLabel(companyName, QRectF(pw / 3, 1, pw / 3, lh), plain);
-    pageHeader().addSystem(TextElement::Source::PageNumber, QStringLiteral("Strona nr "),
-                           QRectF(2 * pw / 3, 1, pw / 3, lh), right);
+    report::StandardPageHeader{.dateAt = QRectF(0, 1, pw / 3, lh),
+                               .dateStyle = plain,
+                               .firm = companyName,
+                               .firmAt = QRectF(pw / 3, 1, pw / 3, lh),
+                               .firmStyle = plain,
+                               .pageAt = QRectF(2 * pw / 3, 1, pw / 3, lh),
+                               .pageStyle = right,
+                               .datePrefix = QStringLiteral("Druk dn.")}
+        .addTo(pageHeader());
     pageHeader().addLine(QRectF(0, lh + 3, pw, 0));
 
     // A list of posted documents says so in its title.

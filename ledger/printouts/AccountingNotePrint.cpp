@@ -10,6 +10,7 @@
 #include "core/texts/AmountInWords.h"
 #include "core/texts/PrintoutCaptions.h"
 #include "ledger/printouts/RegisterNotePrint.h"
+#include "platform/report/PrintPort.h"
 
 namespace ledger::printouts {
 
@@ -351,7 +352,7 @@ bool PrintContractorNote(core::TdmBazaFB& dm, const RegisterNoteContext& c) {
         const Rows lines = AccountingNoteLines(dm.IBDatabaseZORV(), c, true, false);
         const FormalNoteData formal = LoadFormalNote(dm, lines);
         TfmQrWydrNotaKS layout(lines, formal, NoteOptions::Current());
-        ShowPreview(layout.composite());
+        report::showPreview(layout.composite());
         return true;
     });
 }

@@ -8,6 +8,8 @@
 #include "core/params/Param.h"
 #include "core/tempdb/dBazaFBTemp.h"
 #include "platform/report/Mask.h"
+#include "platform/report/PrintPort.h"
+#include "platform/report/StandardPageHeader.h"
 
 #include <QHash>
 #include <QVariantMap>
@@ -185,11 +187,15 @@ void addPageNumbers(report::Report& r, const QString& firmLine) {
     const qreal pw = r.printableWidth();
     Band& ph = r.pageHeader();
     ph.height = 16;
-    ph.addSystem(TextElement::Source::PrintDateTime, QStringLiteral("Druk dn. "), QRectF(0, 0, pw * 0.22, 12),
-                 font(7));
-    ph.addLabel(firmLine, QRectF(pw * 0.22, 0, pw * 0.5, 12), font(8, true));
-    ph.addSystem(TextElement::Source::PageNumber, QStringLiteral("Strona "),
-                 QRectF(pw * 0.74, 0, pw * 0.14, 12), font(7, false, Qt::AlignRight));
+    report::StandardPageHeader{.dateAt = QRectF(0, 0, pw * 0.22, 12),
+                               .dateStyle = font(7),
+                               .firm = firmLine,
+                               .firmAt = QRectF(pw * 0.22, 0, pw * 0.5, 12),
+                               .firmStyle = font(8, true),
+                               .pageAt = QRectF(pw * 0.74, 0, pw * 0.14, 12),
+                               .pageStyle = font(7, false, Qt::AlignRight),
+                               .pagePrefix = QStringLiteral("Strona ")}
+        .addTo(ph);
     ph.addSystem(TextElement::Source::PageCount, QStringLiteral(" z "), QRectF(pw * 0.88, 0, pw * 0.12, 12),
                  font(7));
     AddProgramSignature(ph, pw, 12);
@@ -414,7 +420,7 @@ bool PrintBookingOrder(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& temp, const B
     return Shielded([&] {
         const BookingOrderData data = LoadBookingOrder(dm, temp, request);
         TfmQRWydrPK layout(request, data);
-        ShowPreview(layout.composite());
+        report::showPreview(layout.composite());
         return true;
     });
 }

@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 #include "platform/report/Expression.h"
 #include "platform/report/Mask.h"
+#include "platform/report/StandardPageHeader.h"
 #include "platform/rtf/Rtf.h"
 
 #include <QTextDocument>
@@ -16,15 +17,6 @@
 namespace ledger::printouts {
 
 using report::TextElement;
-
-std::function<void(const report::CompositeReport&)>& Preview() {
-    static std::function<void(const report::CompositeReport&)> hook;
-    return hook;
-}
-
-void ShowPreview(const report::CompositeReport& doc) {
-    if (Preview()) Preview()(doc);
-}
 
 bool Shielded(const std::function<bool()>& work) {
     try {
@@ -118,11 +110,14 @@ void AddPageHeader(report::Report& r, const QString& firmLine) {
     const qreal pw = r.printableWidth();
     report::Band& ph = r.pageHeader();
     ph.height = 16;
-    ph.addSystem(TextElement::Source::PrintDateTime, QStringLiteral("Druk dn. "), QRectF(0, 0, pw * 0.25, 12),
-                 font(7));
-    ph.addLabel(firmLine, QRectF(pw * 0.25, 0, pw * 0.55, 12), font(8, true));
-    ph.addSystem(TextElement::Source::PageNumber, QStringLiteral("Strona nr "),
-                 QRectF(pw * 0.8, 0, pw * 0.2, 12), font(7, false, Qt::AlignRight));
+    report::StandardPageHeader{.dateAt = QRectF(0, 0, pw * 0.25, 12),
+                               .dateStyle = font(7),
+                               .firm = firmLine,
+                               .firmAt = QRectF(pw * 0.25, 0, pw * 0.55, 12),
+                               .firmStyle = font(8, true),
+                               .pageAt = QRectF(pw * 0.8, 0, pw * 0.2, 12),
+                               .pageStyle = font(7, false, Qt::AlignRight)}
+        .addTo(ph);
     AddProgramSignature(ph, pw, 12);
     ph.height = 24;
     ph.addLine(QRectF(0, 22, pw, 0), 0.5);

@@ -24,11 +24,6 @@ class Database;
 
 namespace ledger::printouts {
 
-// The preview every ledger printout ends in: the windows library shows the
-// report preview, tests keep the document.
-std::function<void(const report::CompositeReport&)>& Preview();
-// Hands the document to the preview; without one nothing is shown.
-void ShowPreview(const report::CompositeReport& doc);
 // Runs a printout; a database or layout error is shown and prints nothing.
 bool Shielded(const std::function<bool()>& work);
 

@@ -11,6 +11,7 @@
 #include "ledger/printouts/AccountingNotePrint.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
+#include "platform/report/PrintPort.h"
 
 #include <QHash>
 
@@ -643,7 +644,7 @@ bool RegisterNotePrintouts::PrintRegisterNote() {
         const Rows accounts = RegisterNoteAccounts(db, context, settings);
         const Rows lines = settings.detailed ? RegisterNoteLines(db, context, settings) : Rows{};
         TfmQRWydrRejNota layout(context, settings, accounts, lines);
-        ShowPreview(layout.composite());
+        report::showPreview(layout.composite());
         return true;
     });
 }
@@ -679,7 +680,7 @@ bool RegisterNotePrintouts::PrintPostingReport() {
         const QList<PostedInvoice> invoices =
             LoadPostingReport(dm_.IBDatabaseZORV(), context, settings, some ? &chosen : nullptr);
         TfmQRRapDekr layout(context, settings, invoices);
-        ShowPreview(layout.composite());
+        report::showPreview(layout.composite());
         return true;
     });
 }
@@ -688,7 +689,7 @@ bool RegisterNotePrintouts::PrintDocumentPostingReport() {
     return Shielded([&] {
         const Rows lines = LoadDocumentPostingReport(dm_.IBDatabaseZORV(), context, settings);
         TfmQRRapDekr layout(context, settings, lines);
-        ShowPreview(layout.composite());
+        report::showPreview(layout.composite());
         return true;
     });
 }
@@ -700,7 +701,7 @@ bool RegisterNotePrintouts::PrintAccountingNote() {
             AccountingNoteLines(dm_.IBDatabaseZORV(), context, settings.group20, options.foreignCurrencies);
         const NoteHeader header = LoadNoteHeader(dm_, context, lines);
         TfmQrWydrNotaKS layout(lines, header, {settings.withoutAccounts, settings.currency}, options);
-        ShowPreview(layout.composite());
+        report::showPreview(layout.composite());
         return true;
     });
 }

@@ -30,7 +30,6 @@
 #include "ledger/windows/fWprPk.h"
 #include "ledger/windows/fWydrRejNota.h"
 #include "ledger/windows/fXY.h"
-#include "printing/windows/fPodglad.h"
 #include "ui/fNewWybZlisty.h"
 
 namespace ledger {
@@ -40,7 +39,6 @@ namespace {
 // The booking-order printout, the register note dialog (the document of a
 // note as its first argument) and the formal note of a document.
 void RegisterPrintouts() {
-    printouts::Preview() = [](const report::CompositeReport& doc) { printing::TfmPodglad::Pokaz(doc); };
     core::RegisterMenuWindow(QStringLiteral("TfmQRWydrPK"), [](const QVariantList& args) {
         printouts::PrintBookingOrder(core::dmBazaFB(), schema::dmBazaFBTemp(),
                                      printouts::BookingOrderRequestFromArgs(args));

@@ -15,6 +15,7 @@
 #include "masterdata/windows/AccountEntry.h"
 #include "masterdata/windows/fKontrahent.h"
 #include "platform/data/DataSet.h"
+#include "platform/report/PrintPort.h"
 #include "platform/report/Report.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
@@ -352,7 +353,7 @@ void TfmWprBo::MissingInvoices() {
     report::CompositeReport doc;
     doc.title = layout.title;
     doc.reports.push_back(&layout);
-    printouts::Preview()(doc);
+    report::showPreview(doc);
 }
 
 void TfmWprBo::PaymentBalance() {

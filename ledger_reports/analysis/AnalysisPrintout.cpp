@@ -7,6 +7,8 @@
 #include "ledger_reports/history/HistoryPrintouts.h"
 #include "platform/db/Query.h"
 #include "platform/report/DataSource.h"
+#include "platform/report/PrintPort.h"
+#include "platform/report/StandardPageHeader.h"
 
 namespace ledger_reports::analysis {
 
@@ -180,10 +182,12 @@ std::unique_ptr<report::Report> AnalysisReport(report::DataSource& rows, const A
     ph.height = 14;
     ph.addSystem(TextElement::Source::PageNumber, QStringLiteral("Strona nr. "), QRectF(0, 0, 120, 12),
                  font(8));
-    ph.addSystem(TextElement::Source::PrintDateTime, QStringLiteral("Druk dn. "), QRectF(120, 0, 200, 12),
-                 font(8));
-    ph.addLabel(core::ParamStore().CompanyName(), QRectF(320, 0, pw - 320, 12),
-                font(8, false, Qt::AlignRight));
+    report::StandardPageHeader{.dateAt = QRectF(120, 0, 200, 12),
+                               .dateStyle = font(8),
+                               .firm = core::ParamStore().CompanyName(),
+                               .firmAt = QRectF(320, 0, pw - 320, 12),
+                               .firmStyle = font(8, false, Qt::AlignRight)}
+        .addTo(ph);
 
     Band& title = r->titleBand();
     title.height = 22;
@@ -254,7 +258,7 @@ void PrintAnalysis(const Result& result, const AnalysisPrint& print) {
     report::CompositeReport doc;
     doc.title = r->title;
     doc.reports.push_back(r.get());
-    if (HistoryPreview()) HistoryPreview()(doc);
+    report::showPreview(doc);
 }
 
 } // namespace ledger_reports::analysis

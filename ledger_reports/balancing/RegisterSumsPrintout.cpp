@@ -4,6 +4,8 @@
 #include "ledger/printouts/PrintoutSupport.h"
 #include "ledger_reports/balancing/RegisterSums.h"
 #include "platform/data/DataSet.h"
+#include "platform/report/PrintPort.h"
+#include "platform/report/StandardPageHeader.h"
 
 namespace ledger_reports::balancing {
 
@@ -62,9 +64,12 @@ TfmQRWydrSumy4i5::TfmQRWydrSumy4i5(const QString& title, data::DataSet& grid) {
 
     Band& ph = report_.pageHeader();
     ph.height = 14;
-    ph.addSystem(TextElement::Source::PrintDateTime, QStringLiteral("Druk dn. "), QRectF(0, 0, pw * 0.35, 12),
-                 font(7));
-    ph.addLabel(core::ParamStore().CompanyName(), QRectF(pw * 0.35, 0, pw * 0.65, 12), font(8, true));
+    report::StandardPageHeader{.dateAt = QRectF(0, 0, pw * 0.35, 12),
+                               .dateStyle = font(7),
+                               .firm = core::ParamStore().CompanyName(),
+                               .firmAt = QRectF(pw * 0.35, 0, pw * 0.65, 12),
+                               .firmStyle = font(8, true)}
+        .addTo(ph);
     Band& t = report_.titleBand();
     t.height = 18;
     t.addLabel(title, QRectF(0, 0, pw, 16), font(10, true, Qt::AlignHCenter));
@@ -96,7 +101,7 @@ TfmQRWydrSumy4i5::TfmQRWydrSumy4i5(const QString& title, data::DataSet& grid) {
 
 void PrintRegisterSums(const QString& title, data::DataSet& grid) {
     TfmQRWydrSumy4i5 layout(title, grid);
-    ledger::printouts::ShowPreview(layout.composite());
+    report::showPreview(layout.composite());
 }
 
 } // namespace ledger_reports::balancing

@@ -5,6 +5,7 @@
 #include "core/texts/PrintoutCaptions.h"
 #include "ledger/printouts/PrintoutSupport.h"
 #include "platform/data/DataSet.h"
+#include "platform/report/StandardPageHeader.h"
 
 namespace ledger_reports {
 
@@ -88,13 +89,18 @@ std::unique_ptr<TurnoverListPrintout> TurnoverListReport(data::DataSet& list, Tu
 
     Band& ph = r.pageHeader();
     ph.height = 14;
-    ph.addSystem(TextElement::Source::PrintDateTime, QStringLiteral("Druk dn:"), QRectF(0, 0, pw * 0.22, 12),
-                 font(7));
     core::TParam& param = core::ParamStore();
-    ph.addLabel(param.CompanyName() + u' ' + param.CompanyCity() + u' ' + param.CompanyStreet(),
-                QRectF(pw * 0.22, 0, pw * 0.6, 12), font(8, true));
-    ph.addSystem(TextElement::Source::PageNumber, QStringLiteral("Strona "),
-                 QRectF(pw * 0.85, 0, pw * 0.15, 12), font(7, false, Qt::AlignRight));
+    report::StandardPageHeader{.dateAt = QRectF(0, 0, pw * 0.22, 12),
+                               .dateStyle = font(7),
+                               .firm = param.CompanyName() + u' ' + param.CompanyCity() + u' ' +
+                                       param.CompanyStreet(),
+                               .firmAt = QRectF(pw * 0.22, 0, pw * 0.6, 12),
+                               .firmStyle = font(8, true),
+                               .pageAt = QRectF(pw * 0.85, 0, pw * 0.15, 12),
+                               .pageStyle = font(7, false, Qt::AlignRight),
+                               .datePrefix = QStringLiteral("Druk dn:"),
+                               .pagePrefix = QStringLiteral("Strona ")}
+        .addTo(ph);
 
     Band& tb = r.titleBand();
     tb.height = 18;

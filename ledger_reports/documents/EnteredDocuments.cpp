@@ -15,6 +15,7 @@
 #include "ledger_reports/MoneyValue.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
+#include "platform/report/PrintPort.h"
 
 #include <QHash>
 #include <algorithm>
@@ -655,7 +656,7 @@ bool PrintEnteredDocuments(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& temp, con
     try {
         if (c.sumsOnly) {
             TfmQRDokFkTS layout(PrepareSumsPrintout(dm, temp, c));
-            ledger::printouts::ShowPreview(layout.composite());
+            report::showPreview(layout.composite());
             return true;
         }
         FullPrintout p = PrepareFullPrintout(dm, temp, c);
@@ -664,7 +665,7 @@ bool PrintEnteredDocuments(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& temp, con
             return false;
         }
         TfmQRwDokFk layout(std::move(p));
-        ledger::printouts::ShowPreview(layout.composite());
+        report::showPreview(layout.composite());
         return true;
     } catch (const fb::Error&) {
         core::interaction().message(kBadCondition, kBadConditionCaption, core::MsgIcon::Error);

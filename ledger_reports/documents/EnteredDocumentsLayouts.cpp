@@ -4,6 +4,7 @@
 #include "core/texts/PrintoutCaptions.h"
 #include "ledger_reports/MoneyValue.h"
 #include "ledger_reports/documents/EnteredDocuments.h"
+#include "platform/report/StandardPageHeader.h"
 
 #include <QHash>
 
@@ -27,13 +28,20 @@ void pageHeader(report::Report& r, const QString& operatorLabel, bool firmFirst)
     ph.height = 24;
     const QString firm = core::ParamStore().CompanyName();
     if (firmFirst) {
-        ph.addLabel(firm, QRectF(0, 0, pw * 0.45, 12), font(8, true));
-        ph.addSystem(TextElement::Source::PrintDateTime, QStringLiteral("Druk dn. "),
-                     QRectF(pw * 0.45, 0, pw * 0.3, 12), font(7));
+        report::StandardPageHeader{.dateAt = QRectF(pw * 0.45, 0, pw * 0.3, 12),
+                                   .dateStyle = font(7),
+                                   .firm = firm,
+                                   .firmAt = QRectF(0, 0, pw * 0.45, 12),
+                                   .firmStyle = font(8, true),
+                                   .firmFirst = true}
+            .addTo(ph);
     } else {
-        ph.addSystem(TextElement::Source::PrintDateTime, QStringLiteral("Druk dn. "),
-                     QRectF(0, 0, pw * 0.3, 12), font(7));
-        ph.addLabel(firm, QRectF(pw * 0.3, 0, pw * 0.45, 12), font(8, true));
+        report::StandardPageHeader{.dateAt = QRectF(0, 0, pw * 0.3, 12),
+                                   .dateStyle = font(7),
+                                   .firm = firm,
+                                   .firmAt = QRectF(pw * 0.3, 0, pw * 0.45, 12),
+                                   .firmStyle = font(8, true)}
+            .addTo(ph);
     }
     ph.addSystem(TextElement::Source::PageNumber, QStringLiteral("Strona nr "),
                  QRectF(pw * 0.75, 0, pw * 0.25, 12), font(7, false, Qt::AlignRight));

@@ -8,6 +8,7 @@
 #include "core/tempdb/dBazaFBTemp.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
+#include "platform/db/Statements.h"
 
 #include <stdexcept>
 
@@ -48,8 +49,7 @@ void appendParams(fb::Params& target, const fb::Params& more) {
 void Apply(data::DataSet& ds, const Statement& s) {
     ds.close();
     ds.setSql(s.sql);
-    for (const auto& [name, value] : s.params)
-        ds.setParam(name, value);
+    data::bind(ds, s.params);
 }
 
 HistoryOptions HistoryOptions::current() {

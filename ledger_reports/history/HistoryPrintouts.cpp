@@ -17,6 +17,8 @@
 #include "platform/report/DataSetSource.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/Expression.h"
+#include "platform/report/PrintPort.h"
+#include "platform/report/StandardPageHeader.h"
 #include "platform/report/Style.h"
 
 #include <QHash>
@@ -28,11 +30,6 @@ using report::Band;
 using report::mm;
 using report::PrintContext;
 using report::TextElement;
-
-std::function<void(const report::CompositeReport&)>& HistoryPreview() {
-    static std::function<void(const report::CompositeReport&)> preview;
-    return preview;
-}
 
 namespace {
 
@@ -79,7 +76,7 @@ void preview(report::Report& r) {
     report::CompositeReport doc;
     doc.title = r.title;
     doc.reports.push_back(&r);
-    if (HistoryPreview()) HistoryPreview()(doc);
+    report::showPreview(doc);
 }
 
 // The register names, read once per printout.
@@ -101,9 +98,12 @@ void addPageHeader(report::Report& r, bool pages) {
     const qreal pw = r.printableWidth();
     Band& ph = r.pageHeader();
     ph.height = 26;
-    ph.addSystem(TextElement::Source::PrintDateTime, QStringLiteral("Druk dn. "), QRectF(0, 0, pw * 0.25, 12),
-                 font(7));
-    ph.addLabel(core::ParamStore().CompanyName(), QRectF(pw * 0.25, 0, pw * 0.5, 12), font(8, true));
+    report::StandardPageHeader{.dateAt = QRectF(0, 0, pw * 0.25, 12),
+                               .dateStyle = font(7),
+                               .firm = core::ParamStore().CompanyName(),
+                               .firmAt = QRectF(pw * 0.25, 0, pw * 0.5, 12),
+                               .firmStyle = font(8, true)}
+        .addTo(ph);
     if (pages) {
         ph.addSystem(TextElement::Source::PageNumber, QStringLiteral("Str. "),
                      QRectF(pw * 0.78, 0, pw * 0.12, 12), font(7, false, Qt::AlignRight));

@@ -16,9 +16,6 @@
 
 namespace ledger_reports {
 
-// The preview every history printout ends in; without one nothing is shown.
-std::function<void(const report::CompositeReport&)>& HistoryPreview();
-
 // The column names of a statement's first select list, upper-cased (the
 // alias where a column has one).
 QStringList SelectListNames(const QString& sql);

@@ -12,6 +12,8 @@
 #include "ledger_reports/MoneyValue.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
+#include "platform/report/PrintPort.h"
+#include "platform/report/StandardPageHeader.h"
 
 #include <QMap>
 #include <QRegularExpression>
@@ -242,13 +244,17 @@ TfmQRdziennik::TfmQRdziennik(const RegisterJournal& journal) : journal_(journal)
 
     Band& ph = report_.pageHeader();
     ph.height = 36;
-    ph.addSystem(TextElement::Source::PrintDateTime, QStringLiteral("Druk dn. "), QRectF(0, 0, pw * 0.2, 12),
-                 font(7));
     const QString firm = core::ParamStore().CompanyName() + u' ' + core::ParamStore().CompanyCity() + u' ' +
                          core::ParamStore().CompanyStreet();
-    ph.addLabel(firm.trimmed(), QRectF(pw * 0.2, 0, pw * 0.55, 12), font(8, true));
-    ph.addSystem(TextElement::Source::PageNumber, QStringLiteral("Strona nr."),
-                 QRectF(pw * 0.75, 0, pw * 0.15, 12), font(7, false, Qt::AlignRight));
+    report::StandardPageHeader{.dateAt = QRectF(0, 0, pw * 0.2, 12),
+                               .dateStyle = font(7),
+                               .firm = firm.trimmed(),
+                               .firmAt = QRectF(pw * 0.2, 0, pw * 0.55, 12),
+                               .firmStyle = font(8, true),
+                               .pageAt = QRectF(pw * 0.75, 0, pw * 0.15, 12),
+                               .pageStyle = font(7, false, Qt::AlignRight),
+                               .pagePrefix = QStringLiteral("Strona nr.")}
+        .addTo(ph);
     ph.addSystem(TextElement::Source::PageCount, QStringLiteral(" z "), QRectF(pw * 0.9, 0, pw * 0.1, 12),
                  font(7));
     AddProgramSignature(ph, pw, 12);
@@ -365,7 +371,7 @@ bool PrintRegisterJournal(fb::Database& db, schema::TdmBazaFBTemp& temp, int reg
         const RegisterJournal journal =
             PrepareRegisterJournal(db, temp, registerNo, JournalRange::Current(wholeYear));
         TfmQRdziennik layout(journal);
-        ledger::printouts::ShowPreview(layout.composite());
+        report::showPreview(layout.composite());
         return true;
     });
 }
@@ -516,11 +522,15 @@ TfmQRdzKG::TfmQRdzKG(const GeneralLedgerJournal& journal) : journal_(journal) {
 
     Band& ph = report_.pageHeader();
     ph.height = 24;
-    ph.addSystem(TextElement::Source::PrintDateTime, QStringLiteral("Druk dn. "), QRectF(0, 0, pw * 0.25, 12),
-                 font(7));
-    ph.addLabel(core::ParamStore().CompanyName(), QRectF(pw * 0.25, 0, pw * 0.5, 12), font(8, true));
-    ph.addSystem(TextElement::Source::PageNumber, QStringLiteral("Str. "),
-                 QRectF(pw * 0.75, 0, pw * 0.15, 12), font(7, false, Qt::AlignRight));
+    report::StandardPageHeader{.dateAt = QRectF(0, 0, pw * 0.25, 12),
+                               .dateStyle = font(7),
+                               .firm = core::ParamStore().CompanyName(),
+                               .firmAt = QRectF(pw * 0.25, 0, pw * 0.5, 12),
+                               .firmStyle = font(8, true),
+                               .pageAt = QRectF(pw * 0.75, 0, pw * 0.15, 12),
+                               .pageStyle = font(7, false, Qt::AlignRight),
+                               .pagePrefix = QStringLiteral("Str. ")}
+        .addTo(ph);
     ph.addSystem(TextElement::Source::PageCount, QStringLiteral(" z "), QRectF(pw * 0.9, 0, pw * 0.1, 12),
                  font(7));
     AddProgramSignature(ph, pw, 12);
@@ -650,7 +660,7 @@ bool WydrKsiegaGlowna(fb::Database& db, schema::TdmBazaFBTemp& temp, bool wholeY
         const GeneralLedgerJournal journal =
             PrepareGeneralLedgerJournal(db, temp, JournalRange::Current(wholeYear));
         TfmQRdzKG layout(journal);
-        ledger::printouts::ShowPreview(layout.composite());
+        report::showPreview(layout.composite());
         return true;
     });
 }

@@ -9,6 +9,8 @@
 #include "ledger_reports/turnover/BalanceSplit.h"
 #include "ledger_reports/turnover/TurnoverStatement.h"
 #include "platform/db/Statements.h"
+#include "platform/report/PrintPort.h"
+#include "platform/report/StandardPageHeader.h"
 
 #include <QRegularExpression>
 #include <stdexcept>
@@ -42,11 +44,15 @@ void statementPageHeader(report::Report& r, const QString& firm) {
     const qreal pw = r.printableWidth();
     Band& ph = r.pageHeader();
     ph.height = 24;
-    ph.addSystem(TextElement::Source::PrintDateTime, QStringLiteral("Druk dn. "), QRectF(0, 0, pw * 0.2, 12),
-                 font(7));
-    ph.addLabel(firm, QRectF(pw * 0.2, 0, pw * 0.55, 12), font(8, true));
-    ph.addSystem(TextElement::Source::PageNumber, QStringLiteral("Str. "),
-                 QRectF(pw * 0.75, 0, pw * 0.15, 12), font(7, false, Qt::AlignRight));
+    report::StandardPageHeader{.dateAt = QRectF(0, 0, pw * 0.2, 12),
+                               .dateStyle = font(7),
+                               .firm = firm,
+                               .firmAt = QRectF(pw * 0.2, 0, pw * 0.55, 12),
+                               .firmStyle = font(8, true),
+                               .pageAt = QRectF(pw * 0.75, 0, pw * 0.15, 12),
+                               .pageStyle = font(7, false, Qt::AlignRight),
+                               .pagePrefix = QStringLiteral("Str. ")}
+        .addTo(ph);
     ph.addSystem(TextElement::Source::PageCount, QStringLiteral(" z "), QRectF(pw * 0.9, 0, pw * 0.1, 12),
                  font(7));
     AddProgramSignature(ph, pw, 12);
@@ -913,11 +919,15 @@ TfmQRmszk::TfmQRmszk(const QString& title, const QString& firstPeriod, const Row
     };
     Band& ph = accounts_.pageHeader();
     ph.height = 14;
-    ph.addLabel(firmLine(), QRectF(0, 0, pw * 0.5, 12), font(8, true));
-    ph.addSystem(TextElement::Source::PrintDateTime, QStringLiteral("Druk dn. "),
-                 QRectF(pw * 0.5, 0, pw * 0.3, 12), font(7));
-    ph.addSystem(TextElement::Source::PageNumber, QStringLiteral("Strona nr "),
-                 QRectF(pw * 0.8, 0, pw * 0.2, 12), font(7, false, Qt::AlignRight));
+    report::StandardPageHeader{.dateAt = QRectF(pw * 0.5, 0, pw * 0.3, 12),
+                               .dateStyle = font(7),
+                               .firm = firmLine(),
+                               .firmAt = QRectF(0, 0, pw * 0.5, 12),
+                               .firmStyle = font(8, true),
+                               .pageAt = QRectF(pw * 0.8, 0, pw * 0.2, 12),
+                               .pageStyle = font(7, false, Qt::AlignRight),
+                               .firmFirst = true}
+        .addTo(ph);
     accounts_.titleBand().height = 18;
     accounts_.titleBand().addLabel(title, QRectF(0, 0, pw, 14), font(10, true, Qt::AlignHCenter));
     Band& ch = accounts_.columnHeader();
@@ -1033,7 +1043,7 @@ bool PrintHorizontal(fb::Database& db, const QString& year, int session, bool on
         const Rows rows = StatementRows(db, session, onlyWithTurnover);
         const int length = rows.rows.empty() ? 3 : SyntheticLength(rows.text(0, QStringLiteral("KONTO")));
         TfmQrWSynt layout(s, rows, SyntheticNames(db, year, syntheticValues(rows, length)));
-        ledger::printouts::ShowPreview(layout.composite());
+        report::showPreview(layout.composite());
         return true;
     });
 }
@@ -1044,11 +1054,11 @@ bool PrintVertical(fb::Database& db, const QString& year, const QString& period,
         const Rows rows = StatementRows(db, session, onlyWithTurnover);
         if (s.withLedgerLines) {
             TfmQrWAnal11 layout(s, rows, VerticalLedgerLines(db, year, period, s.sort, s.registers));
-            ledger::printouts::ShowPreview(layout.composite());
+            report::showPreview(layout.composite());
         } else {
             const int length = rows.rows.empty() ? 3 : SyntheticLength(rows.text(0, QStringLiteral("KONTO")));
             TfmQRwanal2 layout(s, rows, SyntheticNames(db, year, syntheticValues(rows, length)));
-            ledger::printouts::ShowPreview(layout.composite());
+            report::showPreview(layout.composite());
         }
         return true;
     });
@@ -1059,7 +1069,7 @@ bool PrintBalances(fb::Database& db, const QString& year, int session, const Bal
         const Rows rows = StatementRows(db, session, false);
         const auto [debit4, credit4] = Class4Total(db, session);
         TfmQrWSalda layout(s, rows, SyntheticNames(db, year, syntheticValues(rows, 3)), debit4, credit4);
-        ledger::printouts::ShowPreview(layout.composite());
+        report::showPreview(layout.composite());
         return true;
     });
 }
@@ -1067,7 +1077,7 @@ bool PrintBalances(fb::Database& db, const QString& year, int session, const Bal
 bool PrintMonthlySums(const QString& title, const QString& firstPeriod, const RowTable& blockRows) {
     return ledger::printouts::Shielded([&] {
         TfmQRmszk layout(title, firstPeriod, MonthlySumsByAccount(blockRows), MonthlySumsByMonth(blockRows));
-        ledger::printouts::ShowPreview(layout.composite());
+        report::showPreview(layout.composite());
         return true;
     });
 }

@@ -691,8 +691,7 @@ void openOn(data::DataSet& ds, fb::Database& db, fb::Transaction& tr, const QStr
     tr.start();
     ds.setDatabase(&db, &tr);
     ds.setSql(sql);
-    for (const auto& [name, v] : params)
-        ds.setParam(name, v);
+    data::bind(ds, params);
     ds.open();
 }
 

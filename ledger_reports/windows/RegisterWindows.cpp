@@ -13,12 +13,10 @@
 #include "ledger_reports/windows/fViewKG.h"
 #include "ledger_reports/windows/fWSaldaObroty.h"
 #include "ledger_reports/windows/fWydDok.h"
-#include "printing/windows/fPodglad.h"
 
 namespace ledger_reports {
 
 void RegisterWindows() {
-    HistoryPreview() = [](const report::CompositeReport& doc) { printing::TfmPodglad::Pokaz(doc); };
     core::RegisterMenuWindow(QStringLiteral("ShowTurnoverStatement"), [](const QVariantList& args) {
         TfmWSaldaObroty::ShowTurnoverStatement(args.value(0).toInt());
     });

@@ -12,6 +12,7 @@
 #include "ledger_reports/windows/fTabSQL.h"
 #include "ledger_reports/windows/fWybDSQL.h"
 #include "platform/data/DataSet.h"
+#include "platform/report/PrintPort.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/GridSort.h"
@@ -337,7 +338,7 @@ void TfmKartoteka::PrintList() {
     ShowingErrors([&] {
         const auto doc = TurnoverListReport(browser_->list(), layout,
                                             browser_->page == TurnoverPage::Synthetic, edTytul->text());
-        if (HistoryPreview()) HistoryPreview()(doc->doc);
+        report::showPreview(doc->doc);
     });
 }
 

@@ -9,12 +9,13 @@
 #include "core/lookups/RegisterType.h"
 #include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
-#include "payments/Preview.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/report/DataSource.h"
+#include "platform/report/PrintPort.h"
 #include "platform/report/Report.h"
+#include "platform/report/StandardPageHeader.h"
 
 namespace payments::approval {
 
@@ -288,10 +289,16 @@ std::unique_ptr<report::Report> ApprovedInvoicesReport(report::MemoryDataSource&
     r->page.orientation = QPageLayout::Landscape;
     Band& ph = r->pageHeader();
     ph.height = report::mm(6);
-    ph.addSystem(TextElement::Source::PrintDate, QStringLiteral("Druk dn. "), at(0, 0, 60), font(8));
-    ph.addLabel(QStringLiteral("Nazwa firmy"), at(90, 0, 100), font(8, true));
-    ph.addSystem(TextElement::Source::PageNumber, QStringLiteral("Strona nr."), at(237, 0, 40),
-                 font(8, false, Qt::AlignRight));
+    report::StandardPageHeader{.dateAt = at(0, 0, 60),
+                               .dateStyle = font(8),
+                               .firm = QStringLiteral("Nazwa firmy"),
+                               .firmAt = at(90, 0, 100),
+                               .firmStyle = font(8, true),
+                               .pageAt = at(237, 0, 40),
+                               .pageStyle = font(8, false, Qt::AlignRight),
+                               .pagePrefix = QStringLiteral("Strona nr."),
+                               .date = report::TextElement::Source::PrintDate}
+        .addTo(ph);
     Band& title = r->titleBand();
     title.height = report::mm(10);
     title.addLabel(QStringLiteral("WYKAZ FAKTUR ZATWIERDZONYCH DO PŁACENIA W OKRESIE ") +
@@ -364,7 +371,7 @@ bool PrintApprovedInvoices(int kind, const QDate& from, const QDate& to, const Q
         return false;
     }
     std::unique_ptr<report::Report> r = ApprovedInvoicesReport(*rows, from, to);
-    if (ReportPreview()) ReportPreview()(*r);
+    report::showPreview(*r);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "payments/bonus/Top30Printout.h"
 
 #include "platform/report/DataSource.h"
+#include "platform/report/StandardPageHeader.h"
 
 namespace payments::bonus {
 
@@ -72,11 +73,15 @@ void BonusReport::layOut() {
     captionRight.align = Qt::AlignRight;
 
     pageHeader().height = 14;
-    pageHeader().addSystem(TextElement::Source::PrintDateTime, QStringLiteral("Druk dn. "),
-                           QRectF(0, 1, pw / 4, 12), plain);
-    pageHeader().addLabel(r_.companyName, QRectF(pw / 4, 1, pw / 2, 12), plain);
-    pageHeader().addSystem(TextElement::Source::PageNumber, QStringLiteral("Strona nr. "),
-                           QRectF(3 * pw / 4, 1, pw / 4, 12), right);
+    report::StandardPageHeader{.dateAt = QRectF(0, 1, pw / 4, 12),
+                               .dateStyle = plain,
+                               .firm = r_.companyName,
+                               .firmAt = QRectF(pw / 4, 1, pw / 2, 12),
+                               .firmStyle = plain,
+                               .pageAt = QRectF(3 * pw / 4, 1, pw / 4, 12),
+                               .pageStyle = right,
+                               .pagePrefix = QStringLiteral("Strona nr. ")}
+        .addTo(pageHeader());
 
     Style t = bold;
     t.size = 11;

@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/report/Mask.h"
+#include "platform/report/StandardPageHeader.h"
 
 #include <algorithm>
 
@@ -113,9 +114,13 @@ void Listing::layOut() {
     boldRight.align = Qt::AlignRight;
 
     pageHeader().height = 14;
-    pageHeader().addSystem(TextElement::Source::PrintDateTime, QStringLiteral("Druk dn: "),
-                           QRectF(0, 1, pw / 4, 12), plain);
-    pageHeader().addLabel(layout_.companyName, QRectF(pw / 4, 1, pw / 2, 12), plain);
+    report::StandardPageHeader{.dateAt = QRectF(0, 1, pw / 4, 12),
+                               .dateStyle = plain,
+                               .firm = layout_.companyName,
+                               .firmAt = QRectF(pw / 4, 1, pw / 2, 12),
+                               .firmStyle = plain,
+                               .datePrefix = QStringLiteral("Druk dn: ")}
+        .addTo(pageHeader());
     if (layout_.pageNumbers)
         pageHeader().addSystem(TextElement::Source::PageNumber, QStringLiteral("Strona "),
                                QRectF(3 * pw / 4, 1, pw / 4, 12), right);

@@ -10,6 +10,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
 #include "platform/report/DataSource.h"
+#include "platform/report/StandardPageHeader.h"
 #include "platform/rtf/Rtf.h"
 
 #include <QFile>
@@ -420,11 +421,15 @@ void DeductionReport::layOutStatement() {
     pageRight.align = Qt::AlignRight;
 
     pageHeader().height = 14;
-    pageHeader().addSystem(TextElement::Source::PrintDateTime, QStringLiteral("Druk dn. "),
-                           QRectF(0, 1, pw / 4, 12), plain);
-    pageHeader().addLabel(r_.companyName, QRectF(pw / 4, 1, pw / 2, 12), plain);
-    pageHeader().addSystem(TextElement::Source::PageNumber, QStringLiteral("Strona nr. "),
-                           QRectF(3 * pw / 4, 1, pw / 4, 12), pageRight);
+    report::StandardPageHeader{.dateAt = QRectF(0, 1, pw / 4, 12),
+                               .dateStyle = plain,
+                               .firm = r_.companyName,
+                               .firmAt = QRectF(pw / 4, 1, pw / 2, 12),
+                               .firmStyle = plain,
+                               .pageAt = QRectF(3 * pw / 4, 1, pw / 4, 12),
+                               .pageStyle = pageRight,
+                               .pagePrefix = QStringLiteral("Strona nr. ")}
+        .addTo(pageHeader());
 
     Style t = bold;
     t.size = 11;

@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
 #include "platform/report/DataSource.h"
+#include "platform/report/StandardPageHeader.h"
 
 #include <map>
 
@@ -63,8 +64,7 @@ void LateCostReport::fill(fb::Database& db) {
         PrintoutContractorsStatement(r_.user, r_.contractorNumber, r_.chosen, r_.sort);
     fb::Query q(db, tr);
     q.setSql(contractors.sql);
-    for (const auto& [n, v] : contractors.params)
-        q.setParam(n, v);
+    fb::bind(q, contractors.params);
     q.open();
     const int n = q.fieldCount();
     // The contractor's columns (his sums under X_ names when lines follow).
@@ -91,8 +91,7 @@ void LateCostReport::fill(fb::Database& db) {
     const LateCostStatement lines = InvoiceLinesStatement(r_.user);
     fb::Query l(db, tr);
     l.setSql(lines.sql);
-    for (const auto& [name, v] : lines.params)
-        l.setParam(name, v);
+    fb::bind(l, lines.params);
     bool described = false;
     for (auto& head : heads) {
         l.setParam(QStringLiteral("KOD"), head.front());
@@ -135,9 +134,12 @@ void LateCostReport::layOut() {
 
     // Page header: print date and time, company, page number.
     pageHeader().height = 14;
-    pageHeader().addSystem(TextElement::Source::PrintDateTime, QStringLiteral("Druk dn. "),
-                           QRectF(0, 1, pw / 4, 12), plain);
-    pageHeader().addLabel(r_.companyName, QRectF(pw / 4, 1, pw / 2, 12), plain);
+    report::StandardPageHeader{.dateAt = QRectF(0, 1, pw / 4, 12),
+                               .dateStyle = plain,
+                               .firm = r_.companyName,
+                               .firmAt = QRectF(pw / 4, 1, pw / 2, 12),
+                               .firmStyle = plain}
+        .addTo(pageHeader());
     Style pr = plain;
     pr.align = Qt::AlignRight;
     pageHeader().addSystem(TextElement::Source::PageNumber, QStringLiteral("Strona nr. "),

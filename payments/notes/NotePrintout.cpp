@@ -2,11 +2,12 @@
 
 #include "base/types/NumberMask.h"
 #include "core/db/dBazaFB.h"
-#include "payments/Preview.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
 #include "platform/report/DataSource.h"
+#include "platform/report/PrintPort.h"
+#include "platform/report/StandardPageHeader.h"
 
 namespace payments::notes {
 
@@ -67,11 +68,15 @@ private:
         boldRight.align = Qt::AlignRight;
 
         pageHeader().height = 14;
-        pageHeader().addSystem(TextElement::Source::PrintDateTime, QStringLiteral("Druk dn. "),
-                               QRectF(0, 1, pw / 4, 12), plain);
-        pageHeader().addLabel(company_, QRectF(pw / 4, 1, pw / 2, 12), plain);
-        pageHeader().addSystem(TextElement::Source::PageNumber, QStringLiteral("Strona nr. "),
-                               QRectF(3 * pw / 4, 1, pw / 4, 12), right);
+        report::StandardPageHeader{.dateAt = QRectF(0, 1, pw / 4, 12),
+                                   .dateStyle = plain,
+                                   .firm = company_,
+                                   .firmAt = QRectF(pw / 4, 1, pw / 2, 12),
+                                   .firmStyle = plain,
+                                   .pageAt = QRectF(3 * pw / 4, 1, pw / 4, 12),
+                                   .pageStyle = right,
+                                   .pagePrefix = QStringLiteral("Strona nr. ")}
+            .addTo(pageHeader());
 
         Style t = bold;
         t.size = 12;
@@ -144,7 +149,7 @@ std::unique_ptr<report::Report> MakeNoteReport(fb::Database& db, const ListedNot
 
 void PrintNote(fb::Database& db, const ListedNote& note, const QString& companyName) {
     auto r = MakeNoteReport(db, note, companyName);
-    if (ReportPreview()) ReportPreview()(*r);
+    report::showPreview(*r);
 }
 
 void PrintNote(const ListedNote& note, const QString& companyName) {

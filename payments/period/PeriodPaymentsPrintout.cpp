@@ -5,6 +5,7 @@
 #include "platform/data/Field.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/report/StandardPageHeader.h"
 #include "receivables/PrintoutSupport.h"
 
 #include <map>
@@ -278,15 +279,20 @@ void PaymentsReport::layOut() {
     Style header;
     header.size = 8;
     pageHeader().height = 14;
-    pageHeader().addSystem(TextElement::Source::PrintDate, QStringLiteral("Druk dn. "),
-                           QRectF(0, 1, pw / 4, 12), header);
     Style company = header;
     if (r_.companyName.size() > 60) company.size = 7;
-    pageHeader().addLabel(r_.companyName, QRectF(pw / 4, 1, pw / 2, 12), company);
     Style right = header;
     right.align = Qt::AlignRight;
-    pageHeader().addSystem(TextElement::Source::PageNumber, QStringLiteral("Strona nr. "),
-                           QRectF(3 * pw / 4, 1, pw / 4, 12), right);
+    report::StandardPageHeader{.dateAt = QRectF(0, 1, pw / 4, 12),
+                               .dateStyle = header,
+                               .firm = r_.companyName,
+                               .firmAt = QRectF(pw / 4, 1, pw / 2, 12),
+                               .firmStyle = company,
+                               .pageAt = QRectF(3 * pw / 4, 1, pw / 4, 12),
+                               .pageStyle = right,
+                               .pagePrefix = QStringLiteral("Strona nr. "),
+                               .date = report::TextElement::Source::PrintDate}
+        .addTo(pageHeader());
 
     // Title: the heading and the title; the heading memo under them when it has lines.
     Style t = bold;

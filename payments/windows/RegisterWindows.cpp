@@ -2,7 +2,6 @@
 
 #include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
-#include "payments/Preview.h"
 #include "payments/windows/fAnaKNP.h"
 #include "payments/windows/fDiagKasa.h"
 #include "payments/windows/fFaDoArch.h"
@@ -19,13 +18,10 @@
 #include "payments/windows/fWydrRoznice.h"
 #include "payments/windows/fWydrZapl.h"
 #include "payments/windows/fZatwDoPlacenia.h"
-#include "printing/windows/fPodglad.h"
 
 namespace payments {
 
 void RegisterWindows() {
-    ReportPreview() = [](report::Report& r) { printing::TfmPodglad::Pokaz(r); };
-    CompositePreview() = [](const report::CompositeReport& r) { printing::TfmPodglad::Pokaz(r); };
     core::RegisterMenuWindow(QStringLiteral("TfmViewZaplaty"),
                              [](const QVariantList&) { TfmViewZaplaty::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmZatwDoPlacenia"),

@@ -12,10 +12,10 @@
 #include "masterdata/ContractorLists.h"
 #include "masterdata/windows/fWybKontrZListy.h"
 #include "payments/ListQuery.h"
-#include "payments/Preview.h"
 #include "payments/latecost/LateCost.h"
 #include "payments/latecost/LateCostPrintout.h"
 #include "platform/data/DataSet.h"
+#include "platform/report/PrintPort.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
@@ -308,7 +308,7 @@ void TfmAnaKNP::btnWydrukClick() {
     try {
         r.chosen = ChooseResultContractors();
         std::unique_ptr<report::Report> report = MakeLateCostReport(r);
-        if (ReportPreview()) ReportPreview()(*report);
+        report::showPreview(*report);
     } catch (const std::exception& ex) {
         if (!core::IsDatabaseError(ex)) throw;
         core::interaction().message(core::ErrorText(ex), QString(), core::MsgIcon::Error);

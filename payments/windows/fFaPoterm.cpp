@@ -13,10 +13,10 @@
 #include "masterdata/windows/fSzukKontrah.h"
 #include "masterdata/windows/fWybKontrZListy.h"
 #include "payments/ListQuery.h"
-#include "payments/Preview.h"
 #include "payments/currency/DemandLetters.h"
 #include "payments/currency/OverduePrintouts.h"
 #include "platform/data/DataSet.h"
+#include "platform/report/PrintPort.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
@@ -382,7 +382,7 @@ void TfmFaPoterm::printListing() {
         return;
     }
     std::unique_ptr<report::Report> report = MakeOverdueListing(temp, r);
-    if (ReportPreview()) ReportPreview()(*report);
+    report::showPreview(*report);
 }
 
 void TfmFaPoterm::PrintDemands(int kod) {
@@ -423,7 +423,7 @@ void TfmFaPoterm::PrintDemands(int kod) {
         r.closing = read(205);
     }
     std::unique_ptr<report::Report> report = MakeDemandLetters(dm.IBDatabaseZORV(), temp, r);
-    if (ReportPreview()) ReportPreview()(*report);
+    report::showPreview(*report);
 }
 
 } // namespace payments

@@ -8,10 +8,10 @@
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "masterdata/windows/fSzukKontrah.h"
-#include "payments/Preview.h"
 #include "payments/bonus/Top30.h"
 #include "payments/bonus/Top30Printout.h"
 #include "platform/data/DataSet.h"
+#include "platform/report/PrintPort.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/GridNewRows.h"
 #include "ui/fWyborRekordu.h"
@@ -403,7 +403,7 @@ void TfmTop30::Print() {
         r.companyName = core::ParamStore().CompanyName();
         r.extended = extended_;
         auto report = bonus::MakeBonusReport(rows, r);
-        if (ReportPreview()) ReportPreview()(*report);
+        report::showPreview(*report);
     } catch (const bonus::BonusError& e) {
         core::interaction().message(e.text());
     }

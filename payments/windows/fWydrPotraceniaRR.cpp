@@ -8,10 +8,10 @@
 #include "core/lookups/Lookups.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
-#include "payments/Preview.h"
 #include "payments/deductions/DeductionPrintout.h"
 #include "payments/deductions/FundDeduction.h"
 #include "platform/data/DataSet.h"
+#include "platform/report/PrintPort.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/MainFrame.h"
@@ -256,7 +256,7 @@ void TfmWydrPotraceniaRR::PrintDeductions() {
             deductions::MakeDeductionReport(r, lines, suppliers, [&](const deductions::Supplier& s) {
                 return deductions::LetterHtml(dm, templateNo, s, r);
             });
-        if (ReportPreview()) ReportPreview()(*report);
+        report::showPreview(*report);
     } catch (const std::exception& e) {
         if (!core::IsDatabaseError(e)) throw;
         say.message(core::ErrorText(e), QString(), core::MsgIcon::Error);

@@ -9,9 +9,9 @@
 #include "core/params/Param.h"
 #include "core/tempdb/dBazaFBTemp.h"
 #include "payments/ListQuery.h"
-#include "payments/Preview.h"
 #include "payments/currency/DifferencePrintouts.h"
 #include "payments/period/PeriodPayments.h"
+#include "platform/report/PrintPort.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/MainFrame.h"
@@ -195,7 +195,7 @@ void TfmWydrRoznice::printMonth() {
     }
     r.statement = MonthStatement(a, r.layout == DifferenceLayout::PaymentsByContractor, f);
     std::unique_ptr<report::Report> report = MakeDifferenceReport(schema::dmBazaFBTemp().IBDatabaseTemp(), r);
-    if (ReportPreview()) ReportPreview()(*report);
+    report::showPreview(*report);
 }
 
 void TfmWydrRoznice::printRevaluation() {
@@ -219,7 +219,7 @@ void TfmWydrRoznice::printRevaluation() {
         core::WaitCursor cursor;
         report = MakeDifferenceReport(db, r);
     }
-    if (ReportPreview()) ReportPreview()(*report);
+    report::showPreview(*report);
 }
 
 } // namespace payments

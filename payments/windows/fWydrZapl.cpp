@@ -12,9 +12,9 @@
 #include "masterdata/dFBKartoteki.h"
 #include "masterdata/windows/fWybKontrZListy.h"
 #include "payments/ListQuery.h"
-#include "payments/Preview.h"
 #include "payments/period/PeriodPaymentsPrintout.h"
 #include "platform/data/DataSet.h"
+#include "platform/report/PrintPort.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/MainFrame.h"
@@ -384,7 +384,7 @@ void TfmWydrZapl::print() {
     r.companyName = core::ParamStore().CompanyName();
     std::unique_ptr<report::Report> report = MakePeriodPaymentsReport(rows_->dataSet(), r);
     rows_->close();
-    if (ReportPreview()) ReportPreview()(*report);
+    report::showPreview(*report);
 }
 
 } // namespace payments

@@ -2,9 +2,12 @@
 
 #include "base/interaction/Interaction.h"
 #include "core/menu/MenuWindows.h"
+#include "platform/report/PrintPort.h"
 #include "printing/PdfService.h"
 #include "printing/text/TextPrinter.h"
 #include "printing/windows/Faktdruk.h"
+#include "printing/windows/fPodglad.h"
+#include "printing/windows/fQRRichTekst.h"
 #include "printing/windows/fUstDruk.h"
 
 #include <QFileDialog>
@@ -13,7 +16,22 @@
 
 namespace printing {
 
+namespace {
+
+// Every printout of the program ends in the report preview window.
+class PreviewWindowPort final : public report::PrintPort {
+public:
+    bool preview(report::Report& r) override { return TfmPodglad::Pokaz(r); }
+    void preview(const report::CompositeReport& doc) override { TfmPodglad::Pokaz(doc); }
+    void print(report::Report& r) override { TfmPodglad::PrintDirectly(r); }
+    void previewRichText(const QString& rtfFile) override { TfmQRRichTekst::Preview(rtfFile); }
+};
+
+} // namespace
+
 void RegisterWindows() {
+    static PreviewWindowPort previewWindow;
+    report::setPrintPort(&previewWindow);
     // The standard dialogs go through the interaction's modal road, so that
     // tests answer them as any other window.
     printerDialogHook() = []() -> std::optional<QString> {

@@ -6,6 +6,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statements.h"
+#include "platform/report/StandardPageHeader.h"
 #include "receivables/PrintoutSupport.h"
 #include "receivables/balance/BalanceText.h"
 
@@ -366,13 +367,20 @@ void DebtBalanceReport::pageHeaderBand(const QString& pagePrefix) {
     Band& ph = pageHeader();
     ph.height = 18;
     const bool currency = s_.choices.currency == 1;
-    ph.addSystem(TextElement::Source::PrintDate,
-                 currency ? QStringLiteral("Druk dn. ") : QStringLiteral("Druk dn."), QRectF(0, 0, 130, 14),
-                 st);
-    ph.addLabel(currency ? s_.companyName : BalanceCompanyLine(s_), QRectF(135, 0, w - 270, 14), st);
     Style right = st;
     right.align = Qt::AlignRight;
-    ph.addSystem(TextElement::Source::PageNumber, pagePrefix, QRectF(w - 130, 0, 130, 14), right);
+    report::StandardPageHeader{.dateAt = QRectF(0, 0, 130, 14),
+                               .dateStyle = st,
+                               .firm = currency ? s_.companyName : BalanceCompanyLine(s_),
+                               .firmAt = QRectF(135, 0, w - 270, 14),
+                               .firmStyle = st,
+                               .pageAt = QRectF(w - 130, 0, 130, 14),
+                               .pageStyle = right,
+                               .datePrefix =
+                                   currency ? QStringLiteral("Druk dn. ") : QStringLiteral("Druk dn."),
+                               .pagePrefix = pagePrefix,
+                               .date = TextElement::Source::PrintDate}
+        .addTo(ph);
 }
 
 void DebtBalanceReport::perInvoice(const std::vector<BalanceReportRow>& input) {

@@ -63,11 +63,6 @@ QDate InterestDateOrZero() {
     return d.isValid() ? d : core::ZeroDate();
 }
 
-std::function<void(report::Report&)>& InterestPreview() {
-    static std::function<void(report::Report&)> preview;
-    return preview;
-}
-
 InterestSide CurrentInterestSide() {
     return core::g().RegisterKind == u"Z" ? InterestSide::Purchases : InterestSide::Sales;
 }

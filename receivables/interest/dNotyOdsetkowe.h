@@ -43,10 +43,6 @@ int InterestSideRobr(InterestSide side);
 // g().InterestCalculationDate as a value to bind: the empty date while none is chosen.
 QDate InterestDateOrZero();
 
-// Where the interest printouts go: the report preview, set by the windows
-// library; tests put their own in.
-std::function<void(report::Report&)>& InterestPreview();
-
 // "N_" + the counter in four digits + "/" + the two-digit year of the date.
 QString InterestNoteNumber(qint64 counter, const QDate& calculationDate);
 

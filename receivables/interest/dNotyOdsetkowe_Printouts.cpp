@@ -10,6 +10,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statements.h"
+#include "platform/report/PrintPort.h"
 #include "receivables/PrintoutSupport.h"
 #include "receivables/contractor/ContractorBalance.h"
 #include "receivables/interest/NotePrintouts.h"
@@ -362,7 +363,7 @@ bool TdmNotyOdsetkowe::PrintNote(int kod, const QString& number) {
     l.headerHtml = TemplateHtml(db, kNoteHeaderTemplate);
     l.closingHtml = TemplateHtml(db, kNoteClosingTemplate);
     Tqr_NotyOds report(ReadNoteRows(db, CurrentInterestSide(), InterestDateOrZero(), kod, l.number), l);
-    if (InterestPreview()) InterestPreview()(report);
+    report::showPreview(report);
     return true;
 }
 
@@ -387,7 +388,7 @@ void TdmNotyOdsetkowe::PrintSummary(SummaryKind kind, SummaryLayout layout) {
     TfmQrNotyProp report(rows, layout, SummaryTitle(kind, first), core::ParamStore().CompanyName());
     rows.close();
     tr.end();
-    if (InterestPreview()) InterestPreview()(report);
+    report::showPreview(report);
 }
 
 } // namespace receivables

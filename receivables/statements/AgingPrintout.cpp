@@ -2,6 +2,7 @@
 
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "platform/report/StandardPageHeader.h"
 #include "receivables/PrintoutSupport.h"
 
 #include <cmath>
@@ -126,9 +127,12 @@ TfmQRANOKRES::TfmQRANOKRES(AgingViews& views, const QList<TPolaWydr>& columns, c
     Style header;
     header.size = 8;
     pageHeader().height = 14;
-    pageHeader().addSystem(TextElement::Source::PrintDateTime, QStringLiteral("Druk dn. "),
-                           QRectF(0, 1, pw / 4, 12), header);
-    pageHeader().addLabel(r.companyName, QRectF(pw / 4, 1, pw / 2, 12), header);
+    report::StandardPageHeader{.dateAt = QRectF(0, 1, pw / 4, 12),
+                               .dateStyle = header,
+                               .firm = r.companyName,
+                               .firmAt = QRectF(pw / 4, 1, pw / 2, 12),
+                               .firmStyle = header}
+        .addTo(pageHeader());
     Style right = header;
     right.align = Qt::AlignRight;
     pageHeader().addSystem(TextElement::Source::PageNumber, QStringLiteral("Strona nr. "),

@@ -88,8 +88,7 @@ QString andFilter(const QString& filter) {
 
 void InvoiceStatement::applyTo(data::DataSet& ds) const {
     ds.setSql(sql);
-    for (const auto& [name, value] : params)
-        ds.setParam(name, value);
+    data::bind(ds, params);
 }
 
 int StatementSide(const InvoiceStatementChoices& c) {

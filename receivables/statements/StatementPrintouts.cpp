@@ -5,6 +5,8 @@
 #include "platform/data/Field.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/Statements.h"
+#include "platform/report/StandardPageHeader.h"
 #include "receivables/PrintoutSupport.h"
 
 #include <map>
@@ -91,8 +93,7 @@ public:
                const std::function<void(const fb::Query&)>& row) {
         fb::Query q(db_, tr_);
         q.setSql(sql);
-        for (const auto& [name, value] : params)
-            q.setParam(name, value);
+        fb::bind(q, params);
         for (q.open(); !q.eof(); q.next())
             row(q);
         q.close();
@@ -508,15 +509,19 @@ void StatementReport::layOut() {
     Style header;
     header.size = 8;
     pageHeader().height = 14;
-    pageHeader().addSystem(TextElement::Source::PrintDateTime, QStringLiteral("Druk dn. "),
-                           QRectF(0, 1, pw / 4, 12), header);
     Style company = header;
     if (r_.companyName.size() > 60) company.size = 7;
-    pageHeader().addLabel(r_.companyName, QRectF(pw / 4, 1, pw / 2, 12), company);
     Style right = header;
     right.align = Qt::AlignRight;
-    pageHeader().addSystem(TextElement::Source::PageNumber, QStringLiteral("Str.nr "),
-                           QRectF(3 * pw / 4, 1, pw / 4, 12), right);
+    report::StandardPageHeader{.dateAt = QRectF(0, 1, pw / 4, 12),
+                               .dateStyle = header,
+                               .firm = r_.companyName,
+                               .firmAt = QRectF(pw / 4, 1, pw / 2, 12),
+                               .firmStyle = company,
+                               .pageAt = QRectF(3 * pw / 4, 1, pw / 4, 12),
+                               .pageStyle = right,
+                               .pagePrefix = QStringLiteral("Str.nr ")}
+        .addTo(pageHeader());
 
     // Title: side label, title, second line, register lines, form 4's labels.
     Style t = bold;
@@ -653,11 +658,6 @@ void StatementReport::layOut() {
 std::unique_ptr<report::Report> MakeStatementReport(fb::Database& db, data::DataSet& ds,
                                                     const StatementPrintRequest& r) {
     return std::make_unique<StatementReport>(db, ds, r);
-}
-
-std::function<void(report::Report&)>& StatementPreview() {
-    static std::function<void(report::Report&)> preview;
-    return preview;
 }
 
 } // namespace receivables

@@ -43,7 +43,4 @@ struct StatementPrintRequest {
 std::unique_ptr<report::Report> MakeStatementReport(fb::Database& db, data::DataSet& ds,
                                                     const StatementPrintRequest& r);
 
-// Where a statement printout goes: the windows set it to the preview, tests replace it.
-std::function<void(report::Report&)>& StatementPreview();
-
 } // namespace receivables

@@ -4,7 +4,6 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/ErrorTexts.h"
 #include "core/menu/MenuWindows.h"
-#include "printing/windows/fPodglad.h"
 #include "receivables/interest/dNotyOdsetkowe.h"
 #include "receivables/statements/StatementPrintouts.h"
 #include "receivables/windows/fAnaleznosci.h"
@@ -32,10 +31,8 @@ void RegisterWindows() {
                              [](const QVariantList&) { TfmNotyWystawianie::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmNotyParametry"),
                              [](const QVariantList&) { TfmNotyParametry::Pokaz(); });
-    InterestPreview() = [](report::Report& r) { printing::TfmPodglad::Pokaz(r); };
     core::RegisterMenuWindow(QStringLiteral("TfmWindyWFA"),
                              [](const QVariantList&) { TfmWindyWFA::pokaz(); });
-    StatementPreview() = [](report::Report& r) { printing::TfmPodglad::Pokaz(r); };
     core::RegisterMenuWindow(QStringLiteral("TfmAnaleznosci"),
                              [](const QVariantList&) { TfmAnaleznosci::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmKPPLATY"), [](const QVariantList& args) {

@@ -1,4 +1,5 @@
 #include "receivables/windows/fWindyWFA.h"
+#include "platform/report/PrintPort.h"
 
 #include "base/interaction/Interaction.h"
 #include "base/interaction/WaitCursor.h"
@@ -536,7 +537,7 @@ void TfmWindyWFA::print(int form, int layout, const QString& title, const QStrin
         MakeStatementReport(core::dmBazaFB().IBDatabaseZORV(), *rows_, r);
     rows_->close();
     printTr_->end();
-    if (StatementPreview()) StatementPreview()(*report);
+    report::showPreview(*report);
 }
 
 void TfmWindyWFA::WykazFaktur() {

@@ -270,8 +270,7 @@ void MarketingLines::LoadPromotion(int supplier) {
             QStringLiteral("SELECT ID_AKCJI, OD_DNIA, DO_DNIA, SUM(KOSZT_PROM) AS KOSZT_PROM FROM RABATY "
                            "WHERE ") +
             where + QStringLiteral(" AND CHAR_LENGTH(TRIM(ID_AKCJI))>0 GROUP BY 1,2,3 ORDER BY 2 DESC"));
-        for (const auto& [name, value] : placeParams)
-            list.setParam(name, value);
+        data::bind(list, placeParams);
         list.open();
         if (!dialogs_.chooseMany || !dialogs_.chooseMany(list, QStringLiteral("ID_AKCJI"),
                                                          QStringLiteral("Które ID_AKCJI wybierasz ?"), ids))

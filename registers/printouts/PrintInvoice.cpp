@@ -1,4 +1,5 @@
 #include "registers/printouts/PrintInvoice.h"
+#include "platform/report/PrintPort.h"
 
 #include "base/interaction/Interaction.h"
 #include "base/types/DateText.h"
@@ -48,11 +49,6 @@ QString textHtml(const QString& stored) {
 int& CurrentPacketNumber() {
     static int packet = 0;
     return packet;
-}
-
-std::function<void(report::Report&)>& InvoicePreview() {
-    static std::function<void(report::Report&)> hook;
-    return hook;
 }
 
 std::function<void(int)>& OwnBankChoice() {
@@ -187,7 +183,7 @@ int PrintInvoice(int packet, const QString& kind) {
             r = std::make_unique<TfmQrWydrFaFK1>(*d);
         else
             r = std::make_unique<TfmQrWydrFaFK2>(*d);
-        if (InvoicePreview()) InvoicePreview()(*r);
+        report::showPreview(*r);
         ++shown;
     }
     return shown;

@@ -23,9 +23,6 @@ std::optional<InvoicePrintData> GatherInvoice(fb::Database& db, int packet, cons
 // The contractor's ILEKOPII, the default number of copies.
 int DefaultCopies(fb::Database& db, int code);
 
-// Where each copy goes: the report preview (set by the register windows;
-// tests record the reports).
-std::function<void(report::Report&)>& InvoicePreview();
 // The choice of the firm's bank for a contractor without one of its own
 // (the contractor's NaszBank given); the register windows set it.
 std::function<void(int ownBank)>& OwnBankChoice();

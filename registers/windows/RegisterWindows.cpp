@@ -2,7 +2,6 @@
 
 #include "core/menu/MenuWindows.h"
 #include "masterdata/windows/BankChoices.h"
-#include "printing/windows/fPodglad.h"
 #include "registers/entry/DecreeChecks.h"
 #include "registers/printouts/PrintInvoice.h"
 #include "registers/windows/fDaneAdresoweFaktury.h"
@@ -45,7 +44,6 @@ void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("PrintInvoice"), [](const QVariantList& args) {
         printouts::PrintInvoice(args.value(0).toInt(), args.value(1).toString());
     });
-    printouts::InvoicePreview() = [](report::Report& r) { printing::TfmPodglad::Pokaz(r); };
     printouts::OwnBankChoice() = [](int ownBank) { masterdata::ChooseOwnBank(ownBank); };
     // The window of sums of the balance check under "BILANS490".
     entry::SetBalanceWindow(&TfmSumy4i5Fa::Run);

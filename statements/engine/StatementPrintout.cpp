@@ -1,4 +1,5 @@
 #include "statements/engine/StatementPrintout.h"
+#include "platform/report/PrintPort.h"
 
 #include "base/interaction/Interaction.h"
 #include "base/types/NumberMask.h"
@@ -64,11 +65,6 @@ void sideLook(report::TextElement& e, const QString& side) {
 
 } // namespace
 
-std::function<void(const report::CompositeReport&)>& Preview() {
-    static std::function<void(const report::CompositeReport&)> hook;
-    return hook;
-}
-
 TfmQrFkBilans::TfmQrFkBilans(core::TdmBazaFB& dm, const PrintRequest& request) : request_(request) {
     headerHtml_ = headerHtml(dm);
     for (const char* name : {"ID1", "OPIS1", "A11", "A12", "ID2", "OPIS2", "A21", "A22"})
@@ -85,8 +81,7 @@ TfmQrFkBilans::TfmQrFkBilans(core::TdmBazaFB& dm, const PrintRequest& request) :
                 "SELECT ID1, OPIS1, KWOTA1_1, KWOTA1_2, ID2, OPIS2, KWOTA2_1, KWOTA2_2, BOLD1, BOLD2, CIEN1, "
                 "CIEN2, DRUK1, DRUK2 FROM BILRAWYN WHERE TYPRAP = :TYPRAP AND NRRAP = :NRRAP AND "
                 "(DRUK1 = 1 OR DRUK2 = 1) ORDER BY LP"));
-            for (const auto& [name, v] : key)
-                q.setParam(name, v);
+            fb::bind(q, key);
             for (q.open(); !q.eof(); q.next()) {
                 const bool one = q.field(12).toInt() == 1;
                 const bool two = q.field(13).toInt() == 1;
@@ -315,7 +310,7 @@ bool TfmQrFkBilans::Print(core::TdmBazaFB& dm, const PrintRequest& request) {
         report::CompositeReport doc;
         doc.title = printout.layout().title;
         doc.reports.push_back(&printout.layout());
-        if (Preview()) Preview()(doc);
+        report::showPreview(doc);
         return true;
     } catch (const fb::Error& e) {
         core::interaction().message(e.text(), {}, core::MsgIcon::Error);

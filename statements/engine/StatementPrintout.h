@@ -16,10 +16,6 @@ class TdmBazaFB;
 
 namespace statements {
 
-// The preview every statement printout ends in: the windows set the report
-// preview, tests keep the document.
-std::function<void(const report::CompositeReport&)>& Preview();
-
 struct PrintRequest {
     QString type;         // "BIL", "RW..." or "X..."
     QString report;       // the report number

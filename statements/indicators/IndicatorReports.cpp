@@ -1,5 +1,6 @@
 // The value printout and the rich-text reports of the indicators.
 #include "statements/indicators/IndicatorReports.h"
+#include "platform/report/PrintPort.h"
 
 #include "base/interaction/Interaction.h"
 #include "base/types/NumberMask.h"
@@ -14,6 +15,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
 #include "platform/report/Expression.h"
+#include "platform/report/StandardPageHeader.h"
 #include "platform/rtf/Rtf.h"
 #include "statements/engine/StatementPrintout.h"
 #include "statements/indicators/Indicators.h"
@@ -99,11 +101,15 @@ TfmQrWydrWskFK::TfmQrWydrWskFK(data::DataSet& rows, const QStringList& amountFie
 
     Band& ph = report_.pageHeader();
     ph.height = 16;
-    ph.addSystem(report::TextElement::Source::PrintDateTime, QStringLiteral("Druk dn. "),
-                 QRectF(0, 0, 200, 14), font(8));
-    ph.addLabel(company, QRectF(200, 0, pw - 330, 14), font(8, true, Qt::AlignHCenter));
-    ph.addSystem(report::TextElement::Source::PageNumber, QStringLiteral("Strona nr."),
-                 QRectF(pw - 120, 0, 120, 14), font(8, false, Qt::AlignRight));
+    report::StandardPageHeader{.dateAt = QRectF(0, 0, 200, 14),
+                               .dateStyle = font(8),
+                               .firm = company,
+                               .firmAt = QRectF(200, 0, pw - 330, 14),
+                               .firmStyle = font(8, true, Qt::AlignHCenter),
+                               .pageAt = QRectF(pw - 120, 0, 120, 14),
+                               .pageStyle = font(8, false, Qt::AlignRight),
+                               .pagePrefix = QStringLiteral("Strona nr.")}
+        .addTo(ph);
 
     Band& t = report_.titleBand();
     t.height = 26;
@@ -153,7 +159,7 @@ void PrintIndicators(data::DataSet& rows, const QStringList& amountFields, const
         report::CompositeReport doc;
         doc.title = title;
         doc.reports.push_back(&printout.layout());
-        if (Preview()) Preview()(doc);
+        report::showPreview(doc);
     } catch (const fb::Error& e) {
         core::interaction().message(e.text(), {}, core::MsgIcon::Error);
     } catch (const report::ReportError& e) {
@@ -275,14 +281,9 @@ bool WriteFilledTemplate(fb::Database& db, int key, const QString& period) {
     return true;
 }
 
-std::function<void(const QString& rtfFile)>& ReportPreview() {
-    static std::function<void(const QString&)> preview;
-    return preview;
-}
-
 void PrintReport(fb::Database& db, int key, const QString& period) {
     if (!WriteFilledTemplate(db, key, period)) return;
-    if (ReportPreview()) ReportPreview()(TemplateFile());
+    report::showRichTextPreview(TemplateFile());
 }
 
 QString InsertedReference(const QString& group, int lp, const QString& opis) {

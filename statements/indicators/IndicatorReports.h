@@ -82,9 +82,6 @@ QString TemplateFile();
 // the template file; false after showing why it could not.
 bool WriteFilledTemplate(fb::Database& db, int key, const QString& period);
 
-// Where a filled report goes: the indicator windows set the rich-text
-// printout's preview, tests keep the file.
-std::function<void(const QString& rtfFile)>& ReportPreview();
 // Fills the template of the key for the period and hands the file to the preview.
 void PrintReport(fb::Database& db, int key, const QString& period);
 

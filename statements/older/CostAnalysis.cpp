@@ -1,4 +1,5 @@
 #include "statements/older/CostAnalysis.h"
+#include "platform/report/PrintPort.h"
 
 #include "core/db/SqlNames.h"
 #include "core/globals/Globals.h"
@@ -9,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
+#include "platform/report/StandardPageHeader.h"
 #include "statements/engine/StatementPrintout.h"
 #include "statements/older/PrintoutParts.h"
 
@@ -398,11 +400,15 @@ Totals buildPart(report::MemoryDataSource& source, report::Report& r, const Cost
 
     Band& ph = r.pageHeader();
     ph.height = 30;
-    ph.addLabel(request.company, QRectF(0, 2, pw / 2, 13), font(8));
-    ph.addSystem(report::TextElement::Source::PrintDateTime, QStringLiteral("Druk dn. "),
-                 QRectF(pw / 2, 2, pw / 4, 13), font(8));
-    ph.addSystem(report::TextElement::Source::PageNumber, QStringLiteral("Strona nr "),
-                 QRectF(pw * 3 / 4, 2, pw / 4, 13), font(8, false, Qt::AlignRight));
+    report::StandardPageHeader{.dateAt = QRectF(pw / 2, 2, pw / 4, 13),
+                               .dateStyle = font(8),
+                               .firm = request.company,
+                               .firmAt = QRectF(0, 2, pw / 2, 13),
+                               .firmStyle = font(8),
+                               .pageAt = QRectF(pw * 3 / 4, 2, pw / 4, 13),
+                               .pageStyle = font(8, false, Qt::AlignRight),
+                               .firmFirst = true}
+        .addTo(ph);
     ph.addLabel(core::ProgramSignature(), QRectF(0, 15, pw, 13), font(7, false, Qt::AlignRight));
 
     Band& ch = r.columnHeader();
@@ -481,7 +487,7 @@ report::CompositeReport CostAnalysisPrintout::document() {
 void PrintCostRevenueAnalysis(fb::Database& db, int session, const CostAnalysisPrintRequest& request) {
     CostAnalysisPrintout printout(request, ReadCostAnalysisRows(db, session, kCostRow),
                                   ReadCostAnalysisRows(db, session, kRevenueRow));
-    if (statements::Preview()) statements::Preview()(printout.document());
+    report::showPreview(printout.document());
 }
 
 } // namespace statements::older

@@ -115,7 +115,7 @@ private:
     Part parts_[2];
 };
 
-// Reads the login's rows and previews the printout (statements::Preview()).
+// Reads the login's rows and previews the printout (report::showPreview).
 void PrintCostRevenueAnalysis(fb::Database& db, int session, const CostAnalysisPrintRequest& request);
 
 } // namespace statements::older

@@ -1,4 +1,5 @@
 #include "statements/older/OlderStatements.h"
+#include "platform/report/StandardPageHeader.h"
 #include "statements/older/PrintoutParts.h"
 
 #include "core/db/SqlNames.h"
@@ -330,11 +331,15 @@ OlderPrintout::OlderPrintout(const OlderPrintRequest& request, const std::vector
 
     Band& ph = report_.pageHeader();
     ph.height = 30;
-    ph.addLabel(request.company, QRectF(0, 2, pw / 2, 13), font(8));
-    ph.addSystem(report::TextElement::Source::PrintDateTime, QStringLiteral("Druk dn. "),
-                 QRectF(pw / 2, 2, pw / 4, 13), font(8));
-    ph.addSystem(report::TextElement::Source::PageNumber, QStringLiteral("Strona nr "),
-                 QRectF(pw * 3 / 4, 2, pw / 4, 13), font(8, false, Qt::AlignRight));
+    report::StandardPageHeader{.dateAt = QRectF(pw / 2, 2, pw / 4, 13),
+                               .dateStyle = font(8),
+                               .firm = request.company,
+                               .firmAt = QRectF(0, 2, pw / 2, 13),
+                               .firmStyle = font(8),
+                               .pageAt = QRectF(pw * 3 / 4, 2, pw / 4, 13),
+                               .pageStyle = font(8, false, Qt::AlignRight),
+                               .firmFirst = true}
+        .addTo(ph);
     ph.addLabel(core::ProgramSignature(), QRectF(0, 15, pw, 13), font(7, false, Qt::AlignRight));
 
     const qreal accountW = 90, descX = 95;

@@ -1,4 +1,6 @@
 #include "statements/older/TurnoverPrintouts.h"
+#include "platform/report/PrintPort.h"
+#include "platform/report/StandardPageHeader.h"
 #include "statements/older/PrintoutParts.h"
 
 #include "platform/db/Database.h"
@@ -89,11 +91,15 @@ TurnoverPrintout::TurnoverPrintout(PrintLayout layout, const TurnoverPrintReques
 
     Band& ph = report_.pageHeader();
     ph.height = 18;
-    ph.addLabel(request.company, QRectF(0, 2, pw / 2, 14), font(8));
-    ph.addSystem(report::TextElement::Source::PrintDateTime, QStringLiteral("Druk dn. "),
-                 QRectF(pw / 2, 2, pw / 4, 14), font(8));
-    ph.addSystem(report::TextElement::Source::PageNumber, QStringLiteral("Strona nr "),
-                 QRectF(pw * 3 / 4, 2, pw / 4, 14), font(8, false, Qt::AlignRight));
+    report::StandardPageHeader{.dateAt = QRectF(pw / 2, 2, pw / 4, 14),
+                               .dateStyle = font(8),
+                               .firm = request.company,
+                               .firmAt = QRectF(0, 2, pw / 2, 14),
+                               .firmStyle = font(8),
+                               .pageAt = QRectF(pw * 3 / 4, 2, pw / 4, 14),
+                               .pageStyle = font(8, false, Qt::AlignRight),
+                               .firmFirst = true}
+        .addTo(ph);
 
     Band& ch = report_.columnHeader();
     ch.height = 34;
@@ -137,7 +143,7 @@ void PrintTurnoverStatement(fb::Database& db, PrintLayout layout, const Turnover
     report::CompositeReport doc;
     doc.title = printout.layout().title;
     doc.reports.push_back(&printout.layout());
-    if (statements::Preview()) statements::Preview()(doc);
+    report::showPreview(doc);
 }
 
 } // namespace statements::older

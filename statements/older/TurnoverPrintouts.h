@@ -44,7 +44,7 @@ private:
 
 // Reads, computes and previews; a parser failure of the turnovers layout
 // throws ExpressionError, a database failure the database's error. The
-// document ends in the statements' preview (statements::Preview()).
+// document ends in the statements' preview (report::showPreview).
 void PrintTurnoverStatement(fb::Database& db, PrintLayout layout, const TurnoverPrintRequest& request,
                             int session);
 

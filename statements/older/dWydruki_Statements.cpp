@@ -1,5 +1,6 @@
 // The preparation of a turnover statement: the login's lines computed by the
 // server, then the printout of the definition's layout.
+#include "platform/report/PrintPort.h"
 #include "statements/older/dWydruki.h"
 
 #include "base/interaction/Interaction.h"
@@ -68,7 +69,7 @@ bool TdmWydruki::PrepareOlderStatement(const OlderRequest& request) {
         report::CompositeReport doc;
         doc.title = printout.layout().title;
         doc.reports.push_back(&printout.layout());
-        if (statements::Preview()) statements::Preview()(doc);
+        report::showPreview(doc);
         return true;
     } catch (const std::invalid_argument&) {
         core::interaction().message(QStringLiteral("Brak tabel roku ") + period.year);

@@ -1,8 +1,6 @@
 #include "statements/windows/RegisterWindows.h"
 
 #include "core/menu/MenuWindows.h"
-#include "printing/windows/fPodglad.h"
-#include "printing/windows/fQRRichTekst.h"
 #include "statements/engine/AnalysesHub.h"
 #include "statements/engine/StatementPrintout.h"
 #include "statements/indicators/IndicatorReports.h"
@@ -27,8 +25,6 @@ namespace statements {
 // menu row, and so are the cost analysis and the older balance and income
 // statements.
 void RegisterWindows() {
-    Preview() = [](const report::CompositeReport& doc) { printing::TfmPodglad::Pokaz(doc); };
-    indicators::ReportPreview() = [](const QString& rtfFile) { printing::TfmQRRichTekst::Preview(rtfFile); };
     core::RegisterMenuWindow(QStringLiteral("TfmWskazniki"),
                              [](const QVariantList& args) { TfmWskazniki::Pokaz(args.value(0).toString()); });
     core::RegisterMenuWindow(QStringLiteral("TfmWODef"), [](const QVariantList&) { TfmWODef::Pokaz(); });

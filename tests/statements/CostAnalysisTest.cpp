@@ -19,6 +19,7 @@
 #include "statements/windows/fAKiP.h"
 #include "statements/windows/fAnalizyFK.h"
 #include "tests/statements/StatementFixture.h"
+#include "tests/support/RecordingPrintPort.h"
 #include "tests/support/report/ReportTestUtil.h"
 #include "tests/support/typing/Typing.h"
 
@@ -116,6 +117,7 @@ TEST(AnalysisTemplates, ATemplateStandsForTheAccountsOfItsForm) {
 
 class CostAnalysis : public StatementTest {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     void SetUp() override {
         StatementTest::SetUp();
         ensureBalances(year());
@@ -126,7 +128,6 @@ protected:
         exec(QStringLiteral("INSERT INTO TEMP_WFKAKIP1 (KOMPUTER, KONTO, TYP) VALUES (99, 'obcy', 1)"));
     }
     void TearDown() override {
-        statements::Preview() = nullptr;
         statements::older::setDmWydruki(nullptr);
         module_.reset();
         StatementTest::TearDown();
@@ -270,7 +271,7 @@ class CostAnalysisPrintout : public CostAnalysis {
 protected:
     void SetUp() override {
         CostAnalysis::SetUp();
-        statements::Preview() = [this](const report::CompositeReport& doc) {
+        printPort_.onComposite = [this](const report::CompositeReport& doc) {
             ASSERT_EQ(doc.reports.size(), 2u);
             for (report::Report* r : doc.reports)
                 r->printTime = QDateTime(QDate(2024, 12, 13), QTime(10, 5));
@@ -325,10 +326,8 @@ class CostAnalysisWindow : public CostAnalysisPrintout {
 protected:
     void SetUp() override {
         CostAnalysisPrintout::SetUp();
-        const auto preview = statements::Preview();
         core::ResetMenuWindows();
         statements::RegisterWindows();
-        statements::Preview() = preview;
     }
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets())

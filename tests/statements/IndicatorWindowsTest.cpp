@@ -15,6 +15,7 @@
 #include "statements/windows/fWSKFKDefRap.h"
 #include "statements/windows/fWskazniki.h"
 #include "tests/statements/IndicatorFixture.h"
+#include "tests/support/RecordingPrintPort.h"
 #include "tests/support/typing/Typing.h"
 #include "ui/fNewWybZlisty.h"
 #include "ui/fViewQuery.h"
@@ -48,11 +49,11 @@ QTreeWidgetItem* nodeOf(QTreeWidget* tree, int lp) {
 
 class IndicatorWindows : public IndicatorTest {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     void TearDown() override {
         if (TfmWskazniki* w = TfmWskazniki::instance()) w->close();
         if (ui::TfmViewQuery* v = ui::TfmViewQuery::instance()) v->close();
         typing::settle();
-        statements::Preview() = nullptr;
         IndicatorTest::TearDown();
     }
     // The number the editor opens with, answered by closing it unsaved.
@@ -212,7 +213,7 @@ TEST_F(IndicatorWindows, TheIndicatorsWindowComputesShowsExportsAndPrints) {
 
     // Two months chosen: the viewer's print button prints them in two columns.
     QStringList captions;
-    statements::Preview() = [&](const report::CompositeReport& doc) {
+    printPort_.onComposite = [&](const report::CompositeReport& doc) {
         for (report::Report* r : doc.reports)
             for (const auto& e : r->columnHeader().elements())
                 if (e->name.startsWith(QStringLiteral("caption")))

@@ -16,6 +16,7 @@
 #include "statements/engine/StatementPrintout.h"
 #include "statements/indicators/IndicatorReports.h"
 #include "tests/statements/IndicatorFixture.h"
+#include "tests/support/RecordingPrintPort.h"
 #include "tests/support/report/ReportTestUtil.h"
 
 #include <QDir>
@@ -303,10 +304,11 @@ TEST_F(IndicatorComputation, OnlyAnAdministratorInstallsAnIndicatorsScriptAndItI
 
 class IndicatorPrintouts : public IndicatorTest {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     void SetUp() override {
         IndicatorTest::SetUp();
         core::ParamStore().SetCompanyName(QStringLiteral("Spółdzielnia Źródło"));
-        statements::Preview() = [this](const report::CompositeReport& doc) {
+        printPort_.onComposite = [this](const report::CompositeReport& doc) {
             for (report::Report* r : doc.reports) {
                 r->printTime = QDateTime(QDate(2024, 12, 13), QTime(10, 5));
                 for (const auto& e : r->detail().elements())
@@ -326,10 +328,7 @@ protected:
         value(QStringLiteral("A"), feb, 10000, QStringLiteral("Aktywa"), 99, QStringLiteral("A"));
         value(QStringLiteral("A"), feb, 11000, QStringLiteral("Trwałe"), 7, QStringLiteral("A.I"));
     }
-    void TearDown() override {
-        statements::Preview() = nullptr;
-        IndicatorTest::TearDown();
-    }
+    void TearDown() override { IndicatorTest::TearDown(); }
     QMap<QString, QRectF> amounts_; // the amount fields of the detail band by name
     QString pdf_, text_;
 };
@@ -371,15 +370,13 @@ TEST_F(IndicatorPrintouts, SeveralMonthsInColumnsOfTheirOwn) {
 
 class IndicatorReports : public IndicatorTest {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     void SetUp() override {
         IndicatorTest::SetUp();
         value(QStringLiteral("A"), period(year(), 3), 10000, QStringLiteral("Zysk"), 1.5);
-        ReportPreview() = [this](const QString& file) { previewed_ << file; };
+        printPort_.onRichText = [this](const QString& file) { previewed_ << file; };
     }
-    void TearDown() override {
-        ReportPreview() = nullptr;
-        IndicatorTest::TearDown();
-    }
+    void TearDown() override { IndicatorTest::TearDown(); }
     QString reference(const QString& content) {
         return ReferenceText(dm().IBDatabaseZORV(), period(year(), 3), content);
     }

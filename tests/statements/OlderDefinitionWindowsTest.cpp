@@ -8,6 +8,7 @@
 #include "statements/older/dWydruki.h"
 #include "statements/windows/fWODef.h"
 #include "tests/statements/StatementFixture.h"
+#include "tests/support/RecordingPrintPort.h"
 #include "tests/support/typing/Typing.h"
 
 #include <QDialog>
@@ -20,17 +21,17 @@ namespace {
 
 class OlderDefinitionWindows : public StatementTest {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     void SetUp() override {
         StatementTest::SetUp();
         ensureBalances(year());
         module_ = std::make_unique<statements::older::TdmWydruki>(dm());
         statements::older::setDmWydruki(module_.get());
-        statements::Preview() = [this](const report::CompositeReport& doc) {
+        printPort_.onComposite = [this](const report::CompositeReport& doc) {
             previewed_ += int(doc.reports.size());
         };
     }
     void TearDown() override {
-        statements::Preview() = nullptr;
         statements::older::setDmWydruki(nullptr);
         module_.reset();
         StatementTest::TearDown();

@@ -17,6 +17,7 @@
 #include "statements/windows/RegisterWindows.h"
 #include "statements/windows/fAnalizyFK.h"
 #include "tests/statements/StatementFixture.h"
+#include "tests/support/RecordingPrintPort.h"
 #include "tests/support/report/ReportTestUtil.h"
 #include "tests/support/typing/Typing.h"
 
@@ -37,13 +38,14 @@ using statements::older::ReportPeriod;
 
 class OlderStatements : public StatementTest {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     void SetUp() override {
         StatementTest::SetUp();
         ensureBalances(year());
         core::ParamStore().SetCompanyName(QStringLiteral("Spółdzielnia Źródło"));
         module_ = std::make_unique<statements::older::TdmWydruki>(dm());
         statements::older::setDmWydruki(module_.get());
-        statements::Preview() = [this](const report::CompositeReport& doc) {
+        printPort_.onComposite = [this](const report::CompositeReport& doc) {
             for (report::Report* r : doc.reports)
                 r->printTime = QDateTime(QDate(2024, 12, 13), QTime(10, 5));
             pdf_ = folder() + QStringLiteral("/older.pdf");
@@ -67,7 +69,6 @@ protected:
         exec(QStringLiteral("INSERT INTO TEMP_TRAWYN (KOMPUTER, KLUCZYK, KONTO) VALUES (99, 1, 'obcy')"));
     }
     void TearDown() override {
-        statements::Preview() = nullptr;
         statements::older::setDmWydruki(nullptr);
         module_.reset();
         StatementTest::TearDown();
@@ -260,10 +261,8 @@ class OlderStatementWindows : public OlderStatements {
 protected:
     void SetUp() override {
         OlderStatements::SetUp();
-        const auto preview = statements::Preview();
         core::ResetMenuWindows();
         statements::RegisterWindows();
-        statements::Preview() = preview;
         QFile(folder() + QStringLiteral("nieDavuv.dat")).open(QIODevice::WriteOnly);
     }
     void TearDown() override {

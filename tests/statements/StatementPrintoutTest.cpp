@@ -10,6 +10,7 @@
 #include "platform/report/Render.h"
 #include "statements/engine/StatementComputation.h"
 #include "tests/statements/StatementFixture.h"
+#include "tests/support/RecordingPrintPort.h"
 #include "tests/support/report/ReportTestUtil.h"
 
 #include <QDir>
@@ -23,10 +24,11 @@ using statements::TfmQrFkBilans;
 
 class StatementPrintout : public StatementTest {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     void SetUp() override {
         StatementTest::SetUp();
         ensureBalances(yearBefore());
-        statements::Preview() = [this](const report::CompositeReport& doc) {
+        printPort_.onComposite = [this](const report::CompositeReport& doc) {
             for (report::Report* r : doc.reports)
                 r->printTime = QDateTime(QDate(2024, 12, 13), QTime(10, 5));
             pdf_ = folder() + QStringLiteral("/statement%1.pdf").arg(++printed_);
@@ -39,10 +41,7 @@ protected:
         exec(QStringLiteral("INSERT INTO MTEKSTY (NR, TYP, TEKST, LP, WSK) VALUES (203, '', "
                             "'{\\rtf1\\ansi\\ansicpg1250 {\\b Spółdzielnia Źródło} w Łodzi\\par}', 1, 0)"));
     }
-    void TearDown() override {
-        statements::Preview() = nullptr;
-        StatementTest::TearDown();
-    }
+    void TearDown() override { StatementTest::TearDown(); }
     void put(const QString& account, double current, double previous) {
         balance(year(), account, period(year(), 3), 0, 0, current > 0 ? current : 0,
                 current < 0 ? -current : 0);

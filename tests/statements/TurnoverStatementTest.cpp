@@ -12,6 +12,7 @@
 #include "statements/older/TurnoverPrintouts.h"
 #include "statements/older/dWydruki.h"
 #include "tests/statements/StatementFixture.h"
+#include "tests/support/RecordingPrintPort.h"
 #include "tests/support/report/ReportTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -152,10 +153,11 @@ TEST_F(TurnoverStatement, BalancesNetTheClosingPairs) {
 
 class TurnoverPrintout : public TurnoverStatement {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     void SetUp() override {
         TurnoverStatement::SetUp();
         core::ParamStore().SetCompanyName(QStringLiteral("Spółdzielnia Źródło"));
-        statements::Preview() = [this](const report::CompositeReport& doc) {
+        printPort_.onComposite = [this](const report::CompositeReport& doc) {
             for (report::Report* r : doc.reports)
                 r->printTime = QDateTime(QDate(2024, 12, 13), QTime(10, 5));
             pdf_ = folder() + QStringLiteral("/turnover.pdf");
@@ -168,7 +170,6 @@ protected:
         module_->RestartTransaction();
     }
     void TearDown() override {
-        statements::Preview() = nullptr;
         module_.reset();
         TurnoverStatement::TearDown();
     }

@@ -1,4 +1,5 @@
 #include "trade/blocks/BlocksPrintout.h"
+#include "platform/report/PrintPort.h"
 
 #include "base/interaction/Interaction.h"
 #include "base/types/NumberMask.h"
@@ -12,6 +13,7 @@
 #include "platform/db/Statements.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/Report.h"
+#include "platform/report/StandardPageHeader.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -203,11 +205,6 @@ QString PrintTitle(BlockView view, const QDate& today) {
                : QStringLiteral("RAPORT ZABLOKOWANEJ SPRZEDAŻY NA DZIEŃ :") + core::FormatDateDMY(today);
 }
 
-std::function<void(report::Report&)>& BlocksPreview() {
-    static std::function<void(report::Report&)> preview;
-    return preview;
-}
-
 std::unique_ptr<report::Report> BlocksReport(const QList<PrintRow>& rows, const PrintChoice& c,
                                              const QString& title, const QDate& today,
                                              const QString& companyName, const GroupNames& groups) {
@@ -237,9 +234,12 @@ std::unique_ptr<report::Report> BlocksReport(const QList<PrintRow>& rows, const 
     ph.height = kLine + 4;
     ph.addSystem(TextElement::Source::PageNumber, QStringLiteral("Strona nr. "), QRectF(0, 0, 90, kLine),
                  textStyle());
-    ph.addSystem(TextElement::Source::PrintDateTime, QStringLiteral("Druk dn. "), QRectF(100, 0, 180, kLine),
-                 textStyle());
-    ph.addLabel(companyName, QRectF(290, 0, width - 290, kLine), textStyle(true));
+    report::StandardPageHeader{.dateAt = QRectF(100, 0, 180, kLine),
+                               .dateStyle = textStyle(),
+                               .firm = companyName,
+                               .firmAt = QRectF(290, 0, width - 290, kLine),
+                               .firmStyle = textStyle(true)}
+        .addTo(ph);
 
     Band& tb = rep->titleBand();
     tb.height = kLine + 8;
@@ -421,7 +421,7 @@ bool PrintBlocks(fb::Database& db, const PrintChoice& c, const QDate& today, con
     if (c.mode == PrintMode::Report) {
         std::unique_ptr<report::Report> rep =
             BlocksReport(rows, c, title, today, params.CompanyName(), groups);
-        if (BlocksPreview()) BlocksPreview()(*rep);
+        report::showPreview(*rep);
         return true;
     }
     const QString folder = params.ProgramDir() + QStringLiteral("BLOKADY");

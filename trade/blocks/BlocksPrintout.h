@@ -69,9 +69,6 @@ QString PrintTitle(BlockView view, const QDate& today);
 std::unique_ptr<report::Report> BlocksReport(const QList<PrintRow>& rows, const PrintChoice& c,
                                              const QString& title, const QDate& today,
                                              const QString& companyName, const GroupNames& groups);
-// Where the printout goes: the report preview, set by the windows library;
-// tests record the report instead.
-std::function<void(report::Report&)>& BlocksPreview();
 
 // ---- the group files ----
 // The name of a group's file: "BLOK" + group + ".txt", characters that would
@@ -87,7 +84,7 @@ bool WriteGroupFiles(const QList<PrintRow>& rows, const QString& title, const QS
 
 // ---- the whole operation after the dialogs ----
 // Reads the rows; "Brak danych do wydruku" when there are none; else the
-// report to BlocksPreview() or the files into the working folder's
+// report to the preview or the files into the working folder's
 // "BLOKADY" with the closing message. Answers whether anything was produced.
 bool PrintBlocks(fb::Database& db, const PrintChoice& c, const QDate& today, const GroupNames& groups);
 

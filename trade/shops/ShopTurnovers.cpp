@@ -8,6 +8,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statements.h"
+#include "platform/report/PrintPort.h"
 #include "platform/report/Report.h"
 
 #include <algorithm>
@@ -255,11 +256,6 @@ std::unique_ptr<report::Report> StatementReport(const ShopTurnover& t, const Sta
     return rep;
 }
 
-std::function<void(report::Report&)>& StatementPrint() {
-    static std::function<void(report::Report&)> print;
-    return print;
-}
-
 int PrintStatements(fb::Database& db, const QList<ShopTurnover>& rows, const QString& login,
                     const QDate& from, const QDate& to, const QDateTime& now) {
     int printed = 0;
@@ -270,8 +266,8 @@ int PrintStatements(fb::Database& db, const QList<ShopTurnover>& rows, const QSt
         h.printedAt = now;
         // The previous statement's report is gone before the next is made.
         const std::unique_ptr<report::Report> rep = StatementReport(t, h);
-        if (!StatementPrint()) continue;
-        StatementPrint()(*rep);
+        if (!report::printPort()) continue;
+        report::printDirectly(*rep);
         ++printed;
     }
     return printed;

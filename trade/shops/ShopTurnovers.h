@@ -81,11 +81,8 @@ StatementHeader ReadStatementHeader(fb::Database& db, const QString& login, cons
 
 std::unique_ptr<report::Report> StatementReport(const ShopTurnover& t, const StatementHeader& h);
 
-// Where a statement goes: straight to the printer, set by the windows
-// library; tests record the report instead.
-std::function<void(report::Report&)>& StatementPrint();
-
-// Prints one statement per row; answers how many were handed to the printer.
+// Prints one statement per row straight to the printer (report::printDirectly);
+// answers how many were handed to the printer.
 int PrintStatements(fb::Database& db, const QList<ShopTurnover>& rows, const QString& login,
                     const QDate& from, const QDate& to, const QDateTime& now);
 

@@ -2,7 +2,6 @@
 
 #include "base/interaction/Interaction.h"
 #include "core/menu/MenuWindows.h"
-#include "printing/windows/fPodglad.h"
 #include "trade/blocks/BlocksPrintout.h"
 #include "trade/shops/ShopTurnovers.h"
 #include "trade/windows/fBlokadySprz.h"
@@ -34,8 +33,6 @@ void RegisterWindows() {
     });
     core::RegisterMenuWindow(QStringLiteral("TfmSklepy762"),
                              [](const QVariantList&) { TfmSklepy762::Pokaz(); });
-    shops::StatementPrint() = [](report::Report& r) { printing::TfmPodglad::PrintDirectly(r); };
-    blocks::BlocksPreview() = [](report::Report& r) { printing::TfmPodglad::Pokaz(r); };
 }
 
 } // namespace trade

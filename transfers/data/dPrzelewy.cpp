@@ -1,5 +1,6 @@
 // The module, its datasets, the transfer set and the main-menu entries.
 #include "transfers/data/dPrzelewy.h"
+#include "platform/data/DataSet.h"
 #include "transfers/export/DefinedLayout.h"
 
 #include "core/db/SqlNames.h"
@@ -215,8 +216,7 @@ void loadChoiceSet(data::DataSet& target, fb::Database& db, fb::Transaction& tr,
     data::DataSet provider;
     provider.setDatabase(&db, &tr);
     provider.setSql(sql);
-    for (const auto& [name, value] : params)
-        provider.setParam(name, value);
+    data::bind(provider, params);
     target.loadFrom(provider);
     provider.close();
     target.first();

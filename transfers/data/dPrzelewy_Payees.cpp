@@ -462,8 +462,7 @@ void TdmPrzelewy::OpenPayeeSearch(data::DataSet& ds, const PayeeSearch& search) 
     ds.setDatabase(&db_, payeesTr_.get());
     if (!payeesTr_->active()) payeesTr_->start();
     ds.setSql(sql);
-    for (const auto& [name, value] : params)
-        ds.setParam(name, value);
+    data::bind(ds, params);
     ds.open();
 }
 
@@ -495,8 +494,7 @@ void TdmPrzelewy::OpenPayeeNipSearch(data::DataSet& ds, const QString& nip) {
               QStringLiteral(",K.NIEAKTYWNY FROM BENEF B LEFT JOIN KARTOD K ON B.KOD=K.KOD Where ") +
               (terms.isEmpty() ? QStringLiteral("1=0") : u'(' + terms.join(QStringLiteral(" OR ")) + u')') +
               QStringLiteral(" and (K.NIEAKTYWNY<>1 or K.NIEAKTYWNY is null) ORDER BY B.KOD"));
-    for (const auto& [name, value] : params)
-        ds.setParam(name, value);
+    data::bind(ds, params);
     ds.open();
 }
 
@@ -550,8 +548,7 @@ void TdmPrzelewy::OpenInvoiceList(data::DataSet& ds, const data::FieldFilter& fi
     ds.setDatabase(&db_, payeesTr_.get());
     if (!payeesTr_->active()) payeesTr_->start();
     ds.setSql(sql);
-    for (const auto& [name, value] : filter.params)
-        ds.setParam(name, value);
+    data::bind(ds, filter.params);
     ds.open();
 }
 

@@ -1,4 +1,5 @@
 #include "transfers/printing/BankSummary.h"
+#include "platform/report/PrintPort.h"
 
 #include "core/db/TypedStatements.h"
 #include "core/db/dBazaFB.h"
@@ -9,6 +10,7 @@
 #include "platform/db/Query.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/Report.h"
+#include "platform/report/StandardPageHeader.h"
 #include "transfers/printing/LayoutStyle.h"
 #include "transfers/printing/TransferPrint.h"
 
@@ -154,10 +156,15 @@ bool BankSummary::read() {
     const QString firm = core::ParamStore().CompanyName();
     Band& ph = r.pageHeader();
     ph.height = mm(5);
-    ph.addSystem(TextElement::Source::PrintDateTime, QStringLiteral("Druk dn. "), at(0, 0, 60), font(7));
-    ph.addLabel(firm, at(62, 0, 95), font(8, true));
-    ph.addSystem(TextElement::Source::PageNumber, QStringLiteral("Strona nr."), at(160, 0, 30),
-                 font(7, false, Qt::AlignRight));
+    report::StandardPageHeader{.dateAt = at(0, 0, 60),
+                               .dateStyle = font(7),
+                               .firm = firm,
+                               .firmAt = at(62, 0, 95),
+                               .firmStyle = font(8, true),
+                               .pageAt = at(160, 0, 30),
+                               .pageStyle = font(7, false, Qt::AlignRight),
+                               .pagePrefix = QStringLiteral("Strona nr.")}
+        .addTo(ph);
     Band& title = r.titleBand();
     title.height = mm(16);
     title.addLabel(QStringLiteral("ZESTAWIENIE ZBIORCZE PRZELEWÓW Z DNIA ") +
@@ -207,7 +214,7 @@ bool BankSummary::read() {
 bool PrintBankSummary(core::TdmBazaFB& dm, const BankSummaryRequest& request) {
     BankSummary summary(dm, request);
     if (!summary.read()) return false;
-    if (TransferPreview()) TransferPreview()(summary.report());
+    report::showPreview(summary.report());
     return true;
 }
 

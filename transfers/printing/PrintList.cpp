@@ -79,8 +79,7 @@ bool OpenList(TdmPrzelewy& module, const ListRequest& request) {
         module.RestartTransferSet(IssuedTransfers, 0);
         ds.close();
         ds.setSql(sql);
-        for (const auto& [name, value] : params)
-            ds.setParam(name, value);
+        data::bind(ds, params);
         ds.open();
         return true;
     } catch (const fb::Error&) {

@@ -1,4 +1,5 @@
 #include "transfers/printing/TransferInvoiceLists.h"
+#include "platform/report/PrintPort.h"
 
 #include "base/types/NumberMask.h"
 #include "core/globals/Globals.h"
@@ -204,7 +205,7 @@ TfmQrWydrSpecyfikPrzel::TfmQrWydrSpecyfikPrzel(const TransferInvoiceList& s) {
 
 bool PrintTransferInvoiceList(fb::Database& db, const data::DataSet& transfer) {
     TfmQrWydrSpecyfikPrzel layout(ReadTransferInvoiceList(db, transfer));
-    return TransferPreview() ? TransferPreview()(layout) : false;
+    return report::showPreview(layout);
 }
 
 // ---- TfmQrSpecyfikPrzel ----
@@ -324,7 +325,7 @@ TfmQrSpecyfikPrzel::TfmQrSpecyfikPrzel(const InvoiceListOrder& s) {
 
 bool PrintInvoiceListOrder(fb::Database& db, TdmPrzelewy& module, qint64 number) {
     TfmQrSpecyfikPrzel layout(ReadInvoiceListOrder(db, module, number));
-    return TransferPreview() ? TransferPreview()(layout) : false;
+    return report::showPreview(layout);
 }
 
 } // namespace transfers::printing

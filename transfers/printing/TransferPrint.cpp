@@ -1,4 +1,5 @@
 #include "transfers/printing/TransferPrint.h"
+#include "platform/report/PrintPort.h"
 
 #include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
@@ -73,11 +74,6 @@ private:
 };
 
 } // namespace
-
-std::function<bool(report::Report&)>& TransferPreview() {
-    static std::function<bool(report::Report&)> preview;
-    return preview;
-}
 
 std::function<int()>& VariantChooser() {
     static std::function<int()> chooser;
@@ -260,7 +256,7 @@ bool TransferPrint::printGroup(bool tax, int copiesChoice) {
         }
     }
     report::Report& shown = copyForm ? copyForm->report() : form->report();
-    return TransferPreview() ? TransferPreview()(shown) : false;
+    return report::showPreview(shown);
 }
 
 bool TransferPrint::PrintTransferForms(int copiesChoice) {
@@ -309,7 +305,7 @@ QList<int> TransferPrint::PrintFourPerPage() {
             if (key > 0) keys << key;
         }
     std::unique_ptr<TransferForm> form = FourPerSheetForm(rows, variant, Settings);
-    const bool delivered = TransferPreview() ? TransferPreview()(form->report()) : false;
+    const bool delivered = report::showPreview(form->report());
     if (!delivered) return {};
     // Marked printed only once the pages went to a printer or a file.
     const fb::Outcome marked = fb::tryInOwnTransaction(db_, [&](fb::Transaction& tr) {

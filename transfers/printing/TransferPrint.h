@@ -25,9 +25,6 @@ class TdmBazaFBTemp;
 
 namespace transfers::printing {
 
-// The preview every transfer form and summary ends in; answers whether the
-// pages were printed or saved. The windows set it to the report preview.
-std::function<bool(report::Report&)>& TransferPreview();
 // "Jaki wariant przelewu ?": 1 transfer, 2 cash deposit. The windows set the
 // dialog; without it the question goes through the interaction layer.
 std::function<int()>& VariantChooser();

@@ -1,4 +1,5 @@
 #include "transfers/printing/TransferSummary.h"
+#include "platform/report/PrintPort.h"
 
 #include "base/interaction/Interaction.h"
 #include "base/types/NumberMask.h"
@@ -10,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/Report.h"
+#include "platform/report/StandardPageHeader.h"
 #include "transfers/printing/LayoutStyle.h"
 #include "transfers/printing/TransferPrint.h"
 
@@ -111,8 +113,7 @@ bool PrintTransferSummary(fb::Database& db, TZestawieniePrzelewow& request) {
     data::DataSet selection;
     selection.setDatabase(&db, &tr);
     selection.setSql(statement.sql);
-    for (const auto& [name, value] : statement.params)
-        selection.setParam(name, value);
+    data::bind(selection, statement.params);
     selection.open();
     if (selection.isEmpty()) {
         selection.close();
@@ -132,7 +133,7 @@ bool PrintTransferSummary(fb::Database& db, TZestawieniePrzelewow& request) {
 void PreviewTransferSummary(fb::Database& db, data::DataSet& selection,
                             const TZestawieniePrzelewow& request) {
     SummaryPrintout printout(db, selection, request);
-    if (TransferPreview()) TransferPreview()(printout.report());
+    report::showPreview(printout.report());
 }
 
 SummaryPrintout::SummaryPrintout(fb::Database& db, data::DataSet& ds, const TZestawieniePrzelewow& request)
@@ -192,10 +193,14 @@ SummaryPrintout::SummaryPrintout(fb::Database& db, data::DataSet& ds, const TZes
 
     Band& ph = r.pageHeader();
     ph.height = mm(5);
-    ph.addSystem(TextElement::Source::PrintDateTime, QStringLiteral("Druk dn. "), at(0, 0, 70), font(size));
-    ph.addLabel(core::ParamStore().CompanyName(), at(80, 0, 130), font(size + 1, true));
-    ph.addSystem(TextElement::Source::PageNumber, QStringLiteral("Strona nr "), at(237, 0, 40),
-                 font(size, false, Qt::AlignRight));
+    report::StandardPageHeader{.dateAt = at(0, 0, 70),
+                               .dateStyle = font(size),
+                               .firm = core::ParamStore().CompanyName(),
+                               .firmAt = at(80, 0, 130),
+                               .firmStyle = font(size + 1, true),
+                               .pageAt = at(237, 0, 40),
+                               .pageStyle = font(size, false, Qt::AlignRight)}
+        .addTo(ph);
     Band& title = r.titleBand();
     title.height = mm(9);
     title.addLabel(QStringLiteral("ZESTAWIENIE WYSTAWIONYCH PRZELEWÓW ZA OKRES ") +
@@ -298,10 +303,14 @@ ProposalsPrintout::ProposalsPrintout(data::DataSet& ds) : layout_(std::make_uniq
     };
     Band& ph = r.pageHeader();
     ph.height = mm(5);
-    ph.addSystem(TextElement::Source::PrintDateTime, QStringLiteral("Druk dn. "), at(0, 0, 60), font(7));
-    ph.addLabel(core::ParamStore().CompanyName(), at(62, 0, 100), font(8, true));
-    ph.addSystem(TextElement::Source::PageNumber, QStringLiteral("Strona nr "), at(160, 0, 30),
-                 font(7, false, Qt::AlignRight));
+    report::StandardPageHeader{.dateAt = at(0, 0, 60),
+                               .dateStyle = font(7),
+                               .firm = core::ParamStore().CompanyName(),
+                               .firmAt = at(62, 0, 100),
+                               .firmStyle = font(8, true),
+                               .pageAt = at(160, 0, 30),
+                               .pageStyle = font(7, false, Qt::AlignRight)}
+        .addTo(ph);
     Band& title = r.titleBand();
     title.height = mm(10);
     title.addLabel(QStringLiteral("ZESTAWIENIE PROPONOWANYCH PRZELEWOWÓW"), at(0, 2, 190, 6),
@@ -338,7 +347,7 @@ report::Report& ProposalsPrintout::report() {
 
 void PrintProposals(data::DataSet& proposals) {
     ProposalsPrintout printout(proposals);
-    if (TransferPreview()) TransferPreview()(printout.report());
+    report::showPreview(printout.report());
 }
 
 } // namespace transfers::printing

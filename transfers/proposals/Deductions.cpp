@@ -51,8 +51,7 @@ std::vector<std::vector<fb::Value>> readRows(fb::Database& db, fb::Transaction& 
                                              const fb::Params& params) {
     fb::Query q(db, tr);
     q.setSql(sql);
-    for (const auto& [name, value] : params)
-        q.setParam(name, value);
+    fb::bind(q, params);
     std::vector<std::vector<fb::Value>> out;
     for (q.open(); !q.eof(); q.next())
         out.push_back(q.row());

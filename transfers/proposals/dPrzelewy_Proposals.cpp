@@ -9,6 +9,7 @@
 #include "core/lookups/RegisterType.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "platform/data/DataSet.h"
 #include "transfers/data/InvoiceAllocation.h"
 #include "transfers/data/dPrzelewy.h"
 #include "transfers/proposals/ProposalTitle.h"
@@ -132,8 +133,7 @@ bool TdmPrzelewy::ComputeProposals(int method, const QDate& date1, const QDate& 
             data::DataSet groups;
             groups.setDatabase(&db_, &tr);
             groups.setSql(sql);
-            for (const auto& [name, value] : params)
-                groups.setParam(name, value);
+            data::bind(groups, params);
             groups.open();
             int key = 0;
             for (groups.first(); !groups.eof(); groups.next()) {

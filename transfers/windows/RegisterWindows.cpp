@@ -4,7 +4,6 @@
 #include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
 #include "export/windows/fNowyXLS.h"
-#include "printing/windows/fPodglad.h"
 #include "transfers/data/dPrzelewy.h"
 #include "transfers/printing/TransferPrint.h"
 #include "transfers/printing/TransferSummary.h"
@@ -69,7 +68,6 @@ void RegisterWindows() {
         TfmPoprawPrzelew::Run(args.size() > 1 ? args.at(1).toInt() : IssuedTransfers,
                               args.isEmpty() ? 0 : args.at(0).toInt());
     });
-    printing::TransferPreview() = [](report::Report& r) { return ::printing::TfmPodglad::Pokaz(r); };
     printing::VariantChooser() = [] { return TfmJakiVariantPrzel::Run(); };
     printing::SummarySpreadsheet() = [](data::DataSet& ds) { ui::TfmNowyXLS::Pokaz(ds); };
     core::RegisterMenuWindow(QStringLiteral("TfmPrzelZest"),

@@ -107,7 +107,7 @@ private:
     std::unique_ptr<Impl> d_;
 };
 
-// Reads the table and PLATNIK and hands the form to vat::CompositePreview().
+// Reads the table and PLATNIK and hands the form to report::showPreview.
 void PrintEuSummary(fb::Database& db, const QDate& from, const QDate& to);
 
 } // namespace vat::declarations

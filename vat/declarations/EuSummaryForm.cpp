@@ -2,13 +2,13 @@
 // then the signature part, as four reports printed one after another with
 // the pages counted through.
 
+#include "platform/report/PrintPort.h"
 #include "vat/declarations/EuSummary.h"
 #include "vat/declarations/FormDrawing.h"
 
 #include "platform/db/Database.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/Report.h"
-#include "vat/Preview.h"
 
 #include <utility>
 
@@ -189,7 +189,7 @@ const report::CompositeReport& EuSummaryForm::composite() const {
 
 void PrintEuSummary(fb::Database& db, const QDate& from, const QDate& to) {
     const EuSummaryForm form(ReadEuFormData(db, from, to));
-    if (CompositePreview()) CompositePreview()(form.composite());
+    report::showPreview(form.composite());
 }
 
 } // namespace vat::declarations

@@ -112,7 +112,7 @@ private:
     std::unique_ptr<Impl> d_;
 };
 
-// Reads the tables and hands the form to vat::CompositePreview().
+// Reads the tables and hands the form to report::showPreview.
 void PrintVat27(fb::Database& db, const Vat27FormRequest& r);
 
 } // namespace vat::declarations

@@ -3,6 +3,7 @@
 // total) and part D with the signature part; the totals are those of every
 // set together, printed on the last set only.
 
+#include "platform/report/PrintPort.h"
 #include "vat/declarations/FormDrawing.h"
 #include "vat/declarations/Vat27.h"
 
@@ -11,7 +12,6 @@
 #include "platform/report/DataSource.h"
 #include "platform/report/Mask.h"
 #include "platform/report/Report.h"
-#include "vat/Preview.h"
 
 #include <deque>
 #include <utility>
@@ -221,7 +221,7 @@ const report::CompositeReport& Vat27Form::composite() const {
 
 void PrintVat27(fb::Database& db, const Vat27FormRequest& r) {
     const Vat27Form form(ReadVat27FormData(db, r));
-    if (CompositePreview()) CompositePreview()(form.composite());
+    report::showPreview(form.composite());
 }
 
 } // namespace vat::declarations

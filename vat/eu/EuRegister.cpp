@@ -7,7 +7,8 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
-#include "vat/Preview.h"
+#include "platform/report/PrintPort.h"
+#include "platform/report/StandardPageHeader.h"
 
 namespace vat {
 
@@ -184,8 +185,10 @@ bool EuRegisterPrintout::Prepare() {
 
 bool EuRegisterPrintout::Run(bool direct) {
     if (!Prepare()) return false;
-    auto& out = direct ? ReportPrint() : ReportPreview();
-    if (out) out(*report_);
+    if (direct)
+        report::printDirectly(*report_);
+    else
+        report::showPreview(*report_);
     return true;
 }
 
@@ -223,9 +226,12 @@ void EuRegisterPrintout::build() {
     ph.height = 28;
     ph.addSystem(report::TextElement::Source::PageNumber, QStringLiteral("Strona nr. "),
                  QRectF(0, 0, 120, 12), text);
-    ph.addSystem(report::TextElement::Source::PrintDateTime, QStringLiteral("Druk dn. "),
-                 QRectF(130, 0, 200, 12), text);
-    ph.addLabel(c_.companyName, QRectF(340, 0, 400, 12), euStyle(8, true));
+    report::StandardPageHeader{.dateAt = QRectF(130, 0, 200, 12),
+                               .dateStyle = text,
+                               .firm = c_.companyName,
+                               .firmAt = QRectF(340, 0, 400, 12),
+                               .firmStyle = euStyle(8, true)}
+        .addTo(ph);
     ph.addLabel(core::ProgramSignature(), QRectF(340, 13, 400, 12), text);
 
     report::Band& title = r.titleBand();

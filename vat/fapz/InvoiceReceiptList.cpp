@@ -9,7 +9,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/report/DataSetSource.h"
-#include "vat/Preview.h"
+#include "platform/report/PrintPort.h"
 #include "vat/fapz/InvoiceReceiptReport.h"
 
 #include <stdexcept>
@@ -61,10 +61,10 @@ bool AnalysisList::Open(const QString& year, const QString& fromPeriod) {
 }
 
 void AnalysisList::Print(const QString& companyName) {
-    if (!ds_->active() || !ReportPreview()) return;
+    if (!ds_->active() || !report::printPort()) return;
     report::DataSetSource rows(*ds_);
     std::unique_ptr<report::Report> r = AnalysisReport(rows, companyName);
-    ReportPreview()(*r);
+    report::showPreview(*r);
 }
 
 QString StoredPeriod() {

@@ -1,6 +1,7 @@
 #include "vat/fapz/InvoiceReceiptReport.h"
 
 #include "platform/report/DataSource.h"
+#include "platform/report/StandardPageHeader.h"
 
 #include <QRectF>
 
@@ -45,11 +46,16 @@ std::unique_ptr<report::Report> AnalysisReport(report::DataSource& rows, const Q
 
     report::Band& head = r->pageHeader();
     head.height = 16;
-    head.addSystem(report::TextElement::Source::PrintDate, QStringLiteral("Druk dn. "), QRectF(0, 0, 120, 12),
-                   text);
-    head.addLabel(companyName, QRectF(125, 0, 300, 12), bold);
-    head.addSystem(report::TextElement::Source::PageNumber, QStringLiteral("Strona nr. "),
-                   QRectF(430, 0, 100, 12), text);
+    report::StandardPageHeader{.dateAt = QRectF(0, 0, 120, 12),
+                               .dateStyle = text,
+                               .firm = companyName,
+                               .firmAt = QRectF(125, 0, 300, 12),
+                               .firmStyle = bold,
+                               .pageAt = QRectF(430, 0, 100, 12),
+                               .pageStyle = text,
+                               .pagePrefix = QStringLiteral("Strona nr. "),
+                               .date = report::TextElement::Source::PrintDate}
+        .addTo(head);
 
     // Columns: code, name, receipt, its value, invoice, its value, difference.
     const QRectF kod(0, 0, 30, 12), name(32, 0, 150, 12), pz(184, 0, 70, 12), pzValue(256, 0, 64, 12),

@@ -7,6 +7,7 @@
 #include "core/texts/PrintoutCaptions.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/report/StandardPageHeader.h"
 #include "vat/printout/RegisterPrintout.h"
 
 namespace vat {
@@ -196,11 +197,15 @@ void RegisterPrintout::buildLines() {
 
     report::Band& h = r.pageHeader();
     h.height = 30;
-    h.addSystem(report::TextElement::Source::PrintDateTime, QStringLiteral("Druk dn. "),
-                QRectF(0, 0, 200, 12), text);
-    h.addLabel(c_.companyName, QRectF(210, 0, 400, 12), style(8, true));
-    h.addSystem(report::TextElement::Source::PageNumber, QStringLiteral("Strona nr. "),
-                QRectF(0, 14, 120, 12), text);
+    report::StandardPageHeader{.dateAt = QRectF(0, 0, 200, 12),
+                               .dateStyle = text,
+                               .firm = c_.companyName,
+                               .firmAt = QRectF(210, 0, 400, 12),
+                               .firmStyle = style(8, true),
+                               .pageAt = QRectF(0, 14, 120, 12),
+                               .pageStyle = text,
+                               .pagePrefix = QStringLiteral("Strona nr. ")}
+        .addTo(h);
 
     const RegisterChoices c = c_;
     auto title = [c](const report::PrintContext& ctx) {

@@ -1,4 +1,5 @@
 #include "vat/printout/RegisterPrintout.h"
+#include "platform/report/PrintPort.h"
 
 #include "base/interaction/Interaction.h"
 #include "base/types/DateText.h"
@@ -14,7 +15,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
-#include "vat/Preview.h"
+#include "platform/report/StandardPageHeader.h"
 #include "vat/printout/RateChecklist.h"
 
 #include <QDir>
@@ -551,9 +552,9 @@ PrintOutcome RegisterPrintout::Run() {
     const PrintOutcome o = Prepare();
     if (o != PrintOutcome::Previewed) return o;
     if (composite_) {
-        if (CompositePreview()) CompositePreview()(compositeReport());
-    } else if (ReportPreview()) {
-        ReportPreview()(*shownReport());
+        report::showPreview(compositeReport());
+    } else if (report::printPort()) {
+        report::showPreview(*shownReport());
     }
     return o;
 }
@@ -578,11 +579,15 @@ void pageHeader(report::Report& r, const RegisterChoices& c, bool signature) {
     report::Band& h = r.pageHeader();
     h.height = 30;
     const report::Style st = styleOf(7);
-    h.addSystem(report::TextElement::Source::PrintDateTime, QStringLiteral("Druk dn. "),
-                QRectF(0, 0, 200, 12), st);
-    h.addLabel(c.companyName, QRectF(210, 0, 400, 12), styleOf(8, true));
-    h.addSystem(report::TextElement::Source::PageNumber, QStringLiteral("Strona nr. "),
-                QRectF(0, 14, 120, 12), st);
+    report::StandardPageHeader{.dateAt = QRectF(0, 0, 200, 12),
+                               .dateStyle = st,
+                               .firm = c.companyName,
+                               .firmAt = QRectF(210, 0, 400, 12),
+                               .firmStyle = styleOf(8, true),
+                               .pageAt = QRectF(0, 14, 120, 12),
+                               .pageStyle = st,
+                               .pagePrefix = QStringLiteral("Strona nr. ")}
+        .addTo(h);
     if (signature) h.addLabel(core::ProgramSignature(), QRectF(210, 14, 300, 12), st);
 }
 

@@ -8,8 +8,9 @@
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
 #include "platform/report/DataSource.h"
+#include "platform/report/PrintPort.h"
 #include "platform/report/Report.h"
-#include "vat/Preview.h"
+#include "platform/report/StandardPageHeader.h"
 #include "vat/purchasecorr/PurchaseCorrections.h"
 
 #include <QHash>
@@ -129,12 +130,17 @@ public:
         const qreal width = printableWidth();
 
         pageHeader().height = kLine + 4;
-        pageHeader().addSystem(report::TextElement::Source::PrintDate, QStringLiteral("Druk dn: "),
-                               QRectF(0, 0, 160, kHeight), style());
-        pageHeader().addLabel(r.companyName, QRectF(170, 0, width - 340, kHeight),
-                              style(true, Qt::AlignHCenter));
-        pageHeader().addSystem(report::TextElement::Source::PageNumber, QStringLiteral("Strona nr. "),
-                               QRectF(width - 160, 0, 160, kHeight), style(false, Qt::AlignRight));
+        report::StandardPageHeader{.dateAt = QRectF(0, 0, 160, kHeight),
+                                   .dateStyle = style(),
+                                   .firm = r.companyName,
+                                   .firmAt = QRectF(170, 0, width - 340, kHeight),
+                                   .firmStyle = style(true, Qt::AlignHCenter),
+                                   .pageAt = QRectF(width - 160, 0, 160, kHeight),
+                                   .pageStyle = style(false, Qt::AlignRight),
+                                   .datePrefix = QStringLiteral("Druk dn: "),
+                                   .pagePrefix = QStringLiteral("Strona nr. "),
+                                   .date = report::TextElement::Source::PrintDate}
+            .addTo(pageHeader());
 
         titleBand().height = 2 * kLine;
         report::Style big = style(true, Qt::AlignHCenter);
@@ -292,8 +298,8 @@ bool PrintCorrections(fb::Database& db, const PrintRequest& r) {
         fb::ReadOnlyOptions());
     CorrectionsReport report(r, names);
     report.setDataSource(&rows);
-    if (!ReportPreview()) return false;
-    ReportPreview()(report);
+    if (!report::printPort()) return false;
+    report::showPreview(report);
     return true;
 }
 

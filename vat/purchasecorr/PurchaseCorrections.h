@@ -96,7 +96,7 @@ private:
 };
 
 // The printout of the tab for the chosen registers, previewed through
-// vat::ReportPreview(). Nothing is printed without a register.
+// report::showPreview. Nothing is printed without a register.
 struct PrintRequest {
     Tab tab = Tab::Costs;
     Month month;

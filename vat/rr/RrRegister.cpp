@@ -1,4 +1,5 @@
 #include "vat/rr/RrRegister.h"
+#include "platform/report/PrintPort.h"
 
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
@@ -8,7 +9,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
-#include "vat/Preview.h"
+#include "platform/report/StandardPageHeader.h"
 #include "vat/printout/RegisterChoices.h"
 
 #include <algorithm>
@@ -220,7 +221,7 @@ bool RrRegisterPrintout::Prepare() {
 
 bool RrRegisterPrintout::Run() {
     if (!Prepare()) return false;
-    if (ReportPreview()) ReportPreview()(*report_);
+    report::showPreview(*report_);
     return true;
 }
 
@@ -244,9 +245,12 @@ void RrRegisterPrintout::build() {
     ph.height = 16;
     ph.addSystem(report::TextElement::Source::PageNumber, QStringLiteral("Strona nr. "),
                  QRectF(0, 0, 100, 12), text);
-    ph.addSystem(report::TextElement::Source::PrintDateTime, QStringLiteral("Druk dn. "),
-                 QRectF(110, 0, 180, 12), text);
-    ph.addLabel(c_.companyName, QRectF(300, 0, 430, 12), rrStyle(8, true));
+    report::StandardPageHeader{.dateAt = QRectF(110, 0, 180, 12),
+                               .dateStyle = text,
+                               .firm = c_.companyName,
+                               .firmAt = QRectF(300, 0, 430, 12),
+                               .firmStyle = rrStyle(8, true)}
+        .addTo(ph);
 
     // Second-line columns: left edge and width.
     struct Col {

@@ -1,4 +1,5 @@
 #include "vat/settlement/SettlementPrintout.h"
+#include "platform/report/PrintPort.h"
 
 #include "core/helpers/Periods.h"
 #include "core/lookups/RegisterType.h"
@@ -8,7 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
-#include "vat/Preview.h"
+#include "platform/report/StandardPageHeader.h"
 
 #include <algorithm>
 
@@ -356,11 +357,16 @@ SettlementReport::SettlementReport(const std::vector<PrintLine>& lines, const Pr
 
     Band& ph = pageHeader();
     ph.height = lh + 2;
-    ph.addSystem(TextElement::Source::PrintDateTime, QStringLiteral("Druk dn: "), QRectF(0, 0, 150 * k, lh),
-                 plain);
-    ph.addLabel(r.companyName, QRectF(150 * k, 0, pw - 260 * k, lh), bold);
-    ph.addSystem(TextElement::Source::PageNumber, QStringLiteral("Strona nr. "),
-                 QRectF(pw - 100 * k, 0, 100 * k, lh), right);
+    report::StandardPageHeader{.dateAt = QRectF(0, 0, 150 * k, lh),
+                               .dateStyle = plain,
+                               .firm = r.companyName,
+                               .firmAt = QRectF(150 * k, 0, pw - 260 * k, lh),
+                               .firmStyle = bold,
+                               .pageAt = QRectF(pw - 100 * k, 0, 100 * k, lh),
+                               .pageStyle = right,
+                               .datePrefix = QStringLiteral("Druk dn: "),
+                               .pagePrefix = QStringLiteral("Strona nr. ")}
+        .addTo(ph);
 
     Band& tb = titleBand();
     tb.height = lh + 6;
@@ -458,7 +464,7 @@ RegisterChoice::~RegisterChoice() {
 bool PrintSettlement(fb::Database& db, const PrintRequest& r) {
     if (KindCondition(r).isEmpty()) return false;
     SettlementReport report(LayOut(ReadRows(db, r), r), r);
-    if (ReportPreview()) ReportPreview()(report);
+    report::showPreview(report);
     return true;
 }
 

@@ -96,7 +96,7 @@ private:
     std::unique_ptr<data::DataSet> ds_;
 };
 
-// Reads, lays out and previews the printout (vat::ReportPreview()); false
+// Reads, lays out and previews the printout (report::showPreview); false
 // when no kind is ticked (nothing is printed).
 bool PrintSettlement(fb::Database& db, const PrintRequest& r);
 

@@ -42,8 +42,7 @@ void OpenResults(data::DataSet& ds, Side side, Scope scope, const Month& month,
     ds.setSql(ResultsSql(side, scope, month, month.year >= 2011, filter.condition));
     if (scope != Scope::All) ds.setParam(QStringLiteral("ROK"), month.year);
     if (scope == Scope::Month) ds.setParam(QStringLiteral("MC"), month.month);
-    for (const auto& [name, value] : filter.params)
-        ds.setParam(name, value);
+    data::bind(ds, filter.params);
     ds.open();
     core::FormatFields(ds);
     for (int i = 0; i < ds.fieldCount(); ++i) {

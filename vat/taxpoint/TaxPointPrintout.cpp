@@ -1,4 +1,5 @@
 #include "vat/taxpoint/TaxPointPrintout.h"
+#include "platform/report/PrintPort.h"
 
 #include "base/interaction/Interaction.h"
 #include "core/helpers/Periods.h"
@@ -7,7 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
-#include "vat/Preview.h"
+#include "platform/report/StandardPageHeader.h"
 #include "vat/taxpoint/TaxPointListing.h"
 
 namespace vat::taxpoint {
@@ -89,11 +90,15 @@ void pageHeader(report::Report& rep, const PrintChoice& c, bool withRegister) {
     Band& ph = rep.pageHeader();
     ph.height = 2 * kLine + 2;
     const qreal pw = rep.printableWidth();
-    ph.addSystem(TextElement::Source::PrintDateTime, QStringLiteral("Druk dn. "), QRectF(0, 0, 160, kLine),
-                 textStyle());
-    ph.addLabel(c.companyName, QRectF(165, 0, pw - 290, kLine), textStyle(true));
-    ph.addSystem(TextElement::Source::PageNumber, QStringLiteral("Strona nr. "),
-                 QRectF(pw - 120, 0, 120, kLine), textStyle(false, true));
+    report::StandardPageHeader{.dateAt = QRectF(0, 0, 160, kLine),
+                               .dateStyle = textStyle(),
+                               .firm = c.companyName,
+                               .firmAt = QRectF(165, 0, pw - 290, kLine),
+                               .firmStyle = textStyle(true),
+                               .pageAt = QRectF(pw - 120, 0, 120, kLine),
+                               .pageStyle = textStyle(false, true),
+                               .pagePrefix = QStringLiteral("Strona nr. ")}
+        .addTo(ph);
     const QString title = ListingTitle(c);
     // From the second page on, the title and the register again.
     ph.addFunction(
@@ -439,7 +444,7 @@ bool PrintListing(fb::Database& db, const CollectRequest& r, const PrintChoice& 
     }
     std::unique_ptr<ListingReport> rep = totals ? RegisterTotalsReport(temp.IBDatabaseTemp(), c)
                                                 : InvoiceDetailsReport(temp.IBDatabaseTemp(), c);
-    if (ReportPreview()) ReportPreview()(*rep);
+    report::showPreview(*rep);
     return true;
 }
 

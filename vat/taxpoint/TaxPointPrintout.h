@@ -62,7 +62,7 @@ struct CollectRequest;
 // "Wydruk" once the registers are chosen: "Rodzaje faktur nie zostaly
 // wybrane ???" without a kind, else the entries collected into the
 // workstation's TEMP_WFAPOP and printed in detail or as register totals to
-// vat::ReportPreview(), or "Brak danych". Answers whether it printed.
+// report::showPreview, or "Brak danych". Answers whether it printed.
 bool PrintListing(fb::Database& db, const CollectRequest& r, const PrintChoice& c, bool totals,
                   const std::function<void(const QString&)>& progress = {});
 

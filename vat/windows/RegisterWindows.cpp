@@ -5,9 +5,7 @@
 #include "core/menu/MenuWindows.h"
 #include "export/windows/fNowyXLS.h"
 #include "platform/data/DataSet.h"
-#include "printing/windows/fPodglad.h"
 #include "printing/windows/fViewTxtWydruk.h"
-#include "vat/Preview.h"
 #include "vat/printout/RegisterPrintout.h"
 #include "vat/text/RegisterText.h"
 #include "vat/windows/fAFZ_KK.h"
@@ -29,9 +27,6 @@
 namespace vat {
 
 void RegisterWindows() {
-    ReportPreview() = [](report::Report& r) { printing::TfmPodglad::Pokaz(r); };
-    CompositePreview() = [](const report::CompositeReport& r) { printing::TfmPodglad::Pokaz(r); };
-    ReportPrint() = [](report::Report& r) { printing::TfmPodglad::PrintDirectly(r); };
     SpreadsheetExport() = [](data::DataSet& ds) { ui::TfmNowyXLS::Pokaz(ds); };
     core::RegisterMenuWindow(QStringLiteral("TfmWydrRejZak"), [](const QVariantList& args) {
         TfmWydrRejZak::pokaz(args.isEmpty() ? QStringLiteral("Z") : args.first().toString());

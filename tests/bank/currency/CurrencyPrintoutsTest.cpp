@@ -15,6 +15,7 @@
 #include "platform/db/Statements.h"
 #include "platform/report/Render.h"
 #include "platform/widgets/Edits.h"
+#include "tests/support/RecordingPrintPort.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/report/ReportTestUtil.h"
 
@@ -46,6 +47,7 @@ Decimal d(const char* text) {
 
 class CurrencyPrintouts : public testsupport::DbTest {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     void SetUp() override {
         DbTest::SetUp();
         core::g().ActiveYear = QString::number(year());
@@ -64,7 +66,7 @@ protected:
     }
     // Every preview is written to a PDF of the working folder instead.
     void capturePreviews() {
-        bank::CurrencyPreview() = [this](const report::CompositeReport& doc) {
+        printPort_.onComposite = [this](const report::CompositeReport& doc) {
             const QString path = folder() + QStringLiteral("/preview%1.pdf").arg(++previews_);
             QString error;
             ASSERT_TRUE(report::writePdf(doc, path, &error)) << error.toStdString();
@@ -72,7 +74,6 @@ protected:
         };
     }
     void TearDown() override {
-        bank::CurrencyPreview() = nullptr;
         schema::setDmBazaFBTemp(nullptr);
         temp_.reset();
         DbTest::TearDown();

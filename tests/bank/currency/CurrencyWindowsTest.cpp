@@ -21,6 +21,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/report/Render.h"
 #include "platform/widgets/DBGrid.h"
+#include "tests/support/RecordingPrintPort.h"
 #include "ui/fWyborRekordu.h"
 
 #include <QApplication>
@@ -41,6 +42,7 @@ using testsupport::dec;
 
 class CurrencyWindowsTest : public CurrencyWindowTest {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     void SetUp() override {
         CurrencyWindowTest::SetUp();
         if (HasFatalFailure()) return;
@@ -58,8 +60,6 @@ protected:
                 w->close();
                 delete w;
             }
-        cash::CashPreview() = {};
-        ledger::printouts::Preview() = {};
         core::ResetMenuWindows();
         schema::setDmBazaFBTemp(nullptr);
         temp_.reset();
@@ -247,7 +247,7 @@ TEST_F(CurrencyWindowsTest, TheRegisterWindowCarriesOverPrintsAndShowsTheEntrysP
 
     // "Druk KP/KW": a receipt for the inflow.
     int printed = 0;
-    cash::CashPreview() = [&](const report::CompositeReport& doc) {
+    printPort_.onComposite = [&](const report::CompositeReport& doc) {
         QStringList texts;
         for (const report::Page& page : report::preparePages(doc))
             texts << page.texts();
@@ -291,7 +291,7 @@ TEST_F(CurrencyWindowsTest, ThePostingsPrintoutIsTheBookingOrderOfTheInvoice) {
     });
     QStringList texts;
     QString command;
-    ledger::printouts::Preview() = [&](const report::CompositeReport& doc) {
+    printPort_.onComposite = [&](const report::CompositeReport& doc) {
         command = core::g().FormCommand;
         for (const report::Page& page : report::preparePages(doc))
             texts << page.texts();

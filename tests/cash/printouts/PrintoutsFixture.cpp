@@ -12,14 +12,13 @@ QDateTime fixedPrintTime() {
 
 void PrintoutsTest::SetUp() {
     CashReportsTest::SetUp();
-    cash::CashPreview() = [this](const report::CompositeReport& doc) {
+    printPort_.onComposite = [this](const report::CompositeReport& doc) {
         ++previews;
         printed.push_back(pageTexts(doc));
     };
 }
 
 void PrintoutsTest::TearDown() {
-    cash::CashPreview() = nullptr;
     CashReportsTest::TearDown();
 }
 

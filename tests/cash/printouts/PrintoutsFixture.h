@@ -5,6 +5,7 @@
 #include "cash/printouts/CashPrintouts.h"
 #include "platform/report/Page.h"
 #include "tests/cash/reports/CashReportsFixture.h"
+#include "tests/support/RecordingPrintPort.h"
 
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace cashtest {
 
 class PrintoutsTest : public CashReportsTest {
 public:
+    testsupport::RecordingPrintPort printPort_;
     // The texts of every page of a document (print time fixed).
     static QStringList pageTexts(const report::CompositeReport& doc);
 

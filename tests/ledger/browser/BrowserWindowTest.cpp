@@ -18,6 +18,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "tests/ledger/browser/BrowserFixture.h"
+#include "tests/support/RecordingPrintPort.h"
 #include "ui/fWyborL.h"
 
 #include <QAction>
@@ -38,6 +39,7 @@ using ledger::TfmVRejDFk;
 
 class BrowserWindow : public BrowserTest {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     void SetUp() override {
         BrowserTest::SetUp();
         md_ = std::make_unique<masterdata::TdmFBKartoteki>(dm());
@@ -231,7 +233,7 @@ TEST_F(BrowserWindow, TheBookingOrderPrintoutFollowsTheChoiceAndTheCheckBoxes) {
     ASSERT_TRUE(temp.Start()) << ui().messages().join(u'|').toStdString();
     schema::setDmBazaFBTemp(&temp);
     QList<QStringList> pages; // the texts of each page printed
-    ledger::printouts::Preview() = [&](const report::CompositeReport& doc) {
+    printPort_.onComposite = [&](const report::CompositeReport& doc) {
         for (const report::Page& page : report::preparePages(doc))
             pages << page.texts();
     };
@@ -284,7 +286,7 @@ TEST_F(BrowserWindow, TheBookingOrderPrintoutFollowsTheChoiceAndTheCheckBoxes) {
     // The two check boxes are kept at closing for the next time.
     w->close();
     EXPECT_FALSE(core::ParamStore().ReadBool(QStringLiteral("PK_DRUKTEZ_WEWN"), true, core::ScopeGlobal));
-    ledger::printouts::Preview() = nullptr;
+    printPort_.onComposite = nullptr;
     schema::setDmBazaFBTemp(nullptr);
 }
 

@@ -19,6 +19,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "tests/ledger/browser/BrowserFixture.h"
+#include "tests/support/RecordingPrintPort.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -38,6 +39,7 @@ namespace {
 
 class LedgerExtraWindows : public BrowserTest {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     void SetUp() override {
         BrowserTest::SetUp();
         md_ = std::make_unique<masterdata::TdmFBKartoteki>(dm());
@@ -130,7 +132,7 @@ TEST_F(LedgerExtraWindows, TheMissingInvoicesArePrintedOneALineOverThePages) {
               .code = 5,
               .invoice = QStringLiteral("FS/%1").arg(i)});
     QStringList pages;
-    ledger::printouts::Preview() = [&](const report::CompositeReport& doc) {
+    printPort_.onComposite = [&](const report::CompositeReport& doc) {
         for (const report::Page& page : report::preparePages(doc))
             pages << page.texts().join(u'\n');
     };
@@ -138,7 +140,7 @@ TEST_F(LedgerExtraWindows, TheMissingInvoicesArePrintedOneALineOverThePages) {
     ledger::TfmWprBo* w = ledger::TfmWprBo::instance();
     ASSERT_NE(w, nullptr);
     w->btnBrakujace->click();
-    ledger::printouts::Preview() = nullptr;
+    printPort_.onComposite = nullptr;
     ASSERT_GE(pages.size(), 2);
     EXPECT_TRUE(pages.first().contains(QStringLiteral("Firma Testowa")));
     EXPECT_TRUE(pages.first().contains(QStringLiteral("Brakujace faktury w windykacjach")));

@@ -25,7 +25,7 @@ void PrintoutsTest::SetUp() {
     run("INSERT INTO REJESTRY (REJ, NAZWA, TYP, KONTO) VALUES (3, 'Kasa główna', 'K', '100')");
     run("INSERT INTO REJESTRY (REJ, NAZWA, TYP, KONTO) VALUES (7, 'Polecenia księgowania', 'D', '')");
     run("INSERT INTO REJESTRY (REJ, NAZWA, TYP, KONTO) VALUES (8, 'Zakupy', 'Z', '')");
-    ledger::printouts::Preview() = [this](const report::CompositeReport& doc) {
+    printPort_.onComposite = [this](const report::CompositeReport& doc) {
         PrintedDocument p;
         p.title = doc.title;
         for (report::Report* r : doc.reports)
@@ -46,7 +46,6 @@ void PrintoutsTest::SetUp() {
 }
 
 void PrintoutsTest::TearDown() {
-    ledger::printouts::Preview() = nullptr;
     core::g().FormCommand.clear();
     schema::setDmBazaFBTemp(nullptr);
     temp_.reset();

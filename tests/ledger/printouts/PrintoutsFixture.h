@@ -6,6 +6,7 @@
 
 #include "core/tempdb/dBazaFBTemp.h"
 #include "ledger/printouts/RegisterNotePrint.h"
+#include "tests/support/RecordingPrintPort.h"
 #include "tests/support/procs/ProcFixture.h"
 
 #include <QPageLayout>
@@ -48,6 +49,7 @@ struct FkLine {
 
 class PrintoutsTest : public accprocs::ProcTest {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     void SetUp() override;
     void TearDown() override;
 

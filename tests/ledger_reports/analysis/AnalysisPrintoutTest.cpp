@@ -9,6 +9,7 @@
 #include "platform/report/DataSource.h"
 #include "platform/report/Render.h"
 #include "tests/ledger_reports/analysis/AnalysisFixture.h"
+#include "tests/support/RecordingPrintPort.h"
 #include "tests/support/report/ReportTestUtil.h"
 #include "tests/support/typing/Typing.h"
 
@@ -143,9 +144,10 @@ TEST(AnalysisPrintFields, ACaptionNamesTheGroupedCode) {
 
 class AnalysisPrintout : public AnalysisTest {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     void SetUp() override {
         AnalysisTest::SetUp();
-        ledger_reports::HistoryPreview() = [this](const report::CompositeReport& doc) {
+        printPort_.onComposite = [this](const report::CompositeReport& doc) {
             for (report::Report* r : doc.reports)
                 r->printTime = QDateTime(QDate(2024, 12, 13), QTime(10, 5));
             orientations.push_back(report::preparePages(doc).at(0).orientation);
@@ -157,7 +159,6 @@ protected:
         };
     }
     void TearDown() override {
-        ledger_reports::HistoryPreview() = nullptr;
         if (ledger_reports::TfmWydr3* w = ledger_reports::TfmWydr3::instance()) w->close();
         typing::settle();
         AnalysisTest::TearDown();

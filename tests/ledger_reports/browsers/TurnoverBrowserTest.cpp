@@ -13,6 +13,7 @@
 #include "platform/report/Render.h"
 #include "platform/widgets/DBGrid.h"
 #include "tests/ledger_reports/browsers/BrowserFixture.h"
+#include "tests/support/RecordingPrintPort.h"
 #include "tests/support/report/ReportTestUtil.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,7 @@ using ledger_reports::TurnoverPage;
 
 class TurnoverBrowserTest : public BrowserTest {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     void SetUp() override {
         BrowserTest::SetUp();
         // account, synthetic, type, month debit, month credit, opening debit
@@ -47,7 +49,6 @@ protected:
             delete w;
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ledger_reports::HistoryPreview() = nullptr;
         BrowserTest::TearDown();
     }
     QStringList accounts() { return rowsOf(browser_->list(), {"KONTO"}); }

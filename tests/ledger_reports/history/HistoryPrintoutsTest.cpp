@@ -9,6 +9,7 @@
 #include "platform/db/Statements.h"
 #include "platform/report/Render.h"
 #include "tests/ledger_reports/history/HistoryFixture.h"
+#include "tests/support/RecordingPrintPort.h"
 #include "tests/support/report/ReportTestUtil.h"
 
 #include <QRegularExpression>
@@ -27,6 +28,7 @@ struct Printed {
 
 class HistoryPrintouts : public HistoryTest {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     void SetUp() override {
         HistoryTest::SetUp();
         core::ParamStore().SetCompanyName(QStringLiteral("Firma Testowa Sp. z o.o."));
@@ -36,7 +38,7 @@ protected:
         fb::execute(dm().IBDatabaseZORV(),
                     QStringLiteral("INSERT INTO REJESTRY (REJ, NAZWA, TYP, KONTO) VALUES "
                                    "(7, 'Polecenia księgowania', 'D', '')"));
-        ledger_reports::HistoryPreview() = [this](const report::CompositeReport& doc) {
+        printPort_.onComposite = [this](const report::CompositeReport& doc) {
             Printed p;
             p.title = doc.title;
             for (report::Report* r : doc.reports)
@@ -57,7 +59,6 @@ protected:
         };
     }
     void TearDown() override {
-        ledger_reports::HistoryPreview() = nullptr;
         h_.reset();
         HistoryTest::TearDown();
     }

@@ -23,7 +23,7 @@ void JournalTest::SetUp() {
     temp_ = std::make_unique<schema::TdmBazaFBTemp>();
     ASSERT_TRUE(temp_->Start()) << ui().messages().join('\n').toStdString();
     schema::setDmBazaFBTemp(temp_.get());
-    ledger::printouts::Preview() = [this](const report::CompositeReport& doc) {
+    printPort_.onComposite = [this](const report::CompositeReport& doc) {
         Printed p;
         p.title = doc.title;
         for (report::Report* r : doc.reports)
@@ -38,7 +38,6 @@ void JournalTest::SetUp() {
 }
 
 void JournalTest::TearDown() {
-    ledger::printouts::Preview() = nullptr;
     schema::setDmBazaFBTemp(nullptr);
     temp_.reset();
     StatementTest::TearDown();

@@ -6,6 +6,7 @@
 #include "core/tempdb/dBazaFBTemp.h"
 #include "ledger_reports/printouts/Journals.h"
 #include "tests/ledger_reports/turnover/StatementFixture.h"
+#include "tests/support/RecordingPrintPort.h"
 
 #include <memory>
 
@@ -35,6 +36,7 @@ struct JournalLine {
 
 class JournalTest : public statementtest::StatementTest {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     void SetUp() override;
     void TearDown() override;
 

@@ -5,13 +5,13 @@
 #include "base/interaction/windows/ScriptedInteraction.h"
 #include "base/types/DateText.h"
 #include "core/helpers/Periods.h"
-#include "payments/Preview.h"
 #include "payments/approval/PaymentApproval.h"
 #include "platform/data/DataSet.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/Render.h"
 #include "platform/report/Report.h"
 #include "tests/payments/PaymentsFixture.h"
+#include "tests/support/RecordingPrintPort.h"
 #include "tests/support/report/ReportTestUtil.h"
 
 namespace paymentstest {
@@ -166,10 +166,11 @@ TEST(ApprovalPrintout, OnlyOneTwoOrThreeAnswerWhichInvoices) {
 
 class ApprovedPrintout : public Approval {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     void SetUp() override {
         Approval::SetUp();
         if (HasFatalFailure()) return;
-        payments::ReportPreview() = [this](report::Report& r) {
+        printPort_.onReport = [this](report::Report& r) {
             r.printTime = QDateTime(QDate(2024, 5, 6), QTime(7, 8));
             pdf_ = folder() + QStringLiteral("zatwierdzone.pdf");
             QString error;
@@ -177,10 +178,7 @@ protected:
             ++shown_;
         };
     }
-    void TearDown() override {
-        payments::ReportPreview() = nullptr;
-        Approval::TearDown();
-    }
+    void TearDown() override { Approval::TearDown(); }
     QString pdf_;
     int shown_ = 0;
 };

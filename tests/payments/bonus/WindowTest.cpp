@@ -6,11 +6,11 @@
 #include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
 #include "masterdata/dFBKartoteki.h"
-#include "payments/Preview.h"
 #include "payments/windows/fTop30.h"
 #include "platform/report/Render.h"
 #include "platform/report/Report.h"
 #include "tests/payments/bonus/Top30Fixture.h"
+#include "tests/support/RecordingPrintPort.h"
 #include "tests/support/report/ReportTestUtil.h"
 #include "tests/support/typing/Typing.h"
 
@@ -29,6 +29,7 @@ using core::Answer;
 
 class Top30Window : public Top30Test {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     void SetUp() override {
         Top30Test::SetUp();
         if (HasFatalFailure()) return;
@@ -40,7 +41,6 @@ protected:
     void TearDown() override {
         masterdata::setDmFBKartoteki(nullptr);
         md_.reset();
-        payments::ReportPreview() = nullptr;
         payments::TfmTop30::OpenFile() = openFile_;
         core::clearProfileOverrides();
         Top30Test::TearDown();
@@ -180,7 +180,7 @@ TEST_F(Top30Window, ComputesShowsAndPrintsTheCustomersStatement) {
     item(10, 2, QStringLiteral("F/2"), QDate(2024, 3, 5), "0", "215.00",
          {{"TERM_ZAPL", due}, {"DATA_ZAPL", QDate(2024, 3, 20)}});
     QStringList printed;
-    payments::ReportPreview() = [&](report::Report& r) {
+    printPort_.onReport = [&](report::Report& r) {
         const QString pdf = folder() + r.name + QStringLiteral(".pdf");
         r.printTime = QDateTime(QDate(2024, 4, 2), QTime(8, 30));
         QString error;

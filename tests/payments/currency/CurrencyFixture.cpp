@@ -3,7 +3,6 @@
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
 #include "core/tempdb/dBazaFBTemp.h"
-#include "payments/Preview.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/report/Render.h"
@@ -22,7 +21,7 @@ void CurrencyTest::SetUp() {
     temp_ = std::make_unique<schema::TdmBazaFBTemp>();
     ASSERT_TRUE(temp_->Start()) << ui().messages().join('\n').toStdString();
     schema::setDmBazaFBTemp(temp_.get());
-    payments::ReportPreview() = [this](report::Report& r) {
+    printPort_.onReport = [this](report::Report& r) {
         const QString pdf =
             folder() + u'/' + r.name + QString::number(printed.size()) + QStringLiteral(".pdf");
         r.printTime = QDateTime(QDate(2024, 5, 6), QTime(7, 8));
@@ -34,7 +33,6 @@ void CurrencyTest::SetUp() {
 }
 
 void CurrencyTest::TearDown() {
-    payments::ReportPreview() = nullptr;
     schema::setDmBazaFBTemp(nullptr);
     temp_.reset();
     PaymentsTest::TearDown();

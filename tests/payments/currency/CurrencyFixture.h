@@ -5,6 +5,7 @@
 
 #include "core/users/dDM.h"
 #include "tests/payments/PaymentsFixture.h"
+#include "tests/support/RecordingPrintPort.h"
 
 #include <QStringList>
 #include <memory>
@@ -20,6 +21,7 @@ using paymentstest::dec;
 
 class CurrencyTest : public paymentstest::PaymentsTest {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     void SetUp() override;
     void TearDown() override;
 

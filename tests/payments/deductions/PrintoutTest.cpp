@@ -9,12 +9,12 @@
 #include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
-#include "payments/Preview.h"
 #include "payments/deductions/DeductionPrintout.h"
 #include "payments/windows/fWydrPotraceniaRR.h"
 #include "platform/report/Render.h"
 #include "platform/report/Report.h"
 #include "platform/widgets/Edits.h"
+#include "tests/support/RecordingPrintPort.h"
 #include "tests/support/report/ReportTestUtil.h"
 #include "tests/support/typing/Typing.h"
 
@@ -34,13 +34,14 @@ namespace {
 
 class DeductionPrintout : public DeductionTest {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     void SetUp() override {
         DeductionTest::SetUp();
         if (HasFatalFailure()) return;
         core::ParamStore().SetTempDir(folder() + QStringLiteral("/temp/"));
         contractor(8, QStringLiteral("Gospodarstwo Łąka"),
                    {{"K_POCZTY", "80-001"}, {"ULICA", "Polna"}, {"NR_DOMU", "5"}, {"NR_LOKALU", "2"}});
-        payments::ReportPreview() = [this](report::Report& r) {
+        printPort_.onReport = [this](report::Report& r) {
             const QString pdf = folder() + u'/' + r.name + QStringLiteral(".pdf");
             r.printTime = QDateTime(QDate(year(), 4, 2), QTime(7, 8));
             QString error;
@@ -51,7 +52,6 @@ protected:
     }
     void TearDown() override {
         delete TfmWydrPotraceniaRR::instance();
-        payments::ReportPreview() = nullptr;
         DeductionTest::TearDown();
     }
     // Two suppliers with deducted invoices of March, one with goods of two funds.

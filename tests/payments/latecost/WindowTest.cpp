@@ -7,7 +7,6 @@
 #include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
 #include "export/windows/fNowyXLS.h"
-#include "payments/Preview.h"
 #include "payments/latecost/LateCostPrintout.h"
 #include "payments/windows/fAnaKNP.h"
 #include "platform/data/DataSet.h"
@@ -15,6 +14,7 @@
 #include "platform/report/Report.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
+#include "tests/support/RecordingPrintPort.h"
 #include "tests/support/export/XlsxReader.h"
 #include "tests/support/report/ReportTestUtil.h"
 
@@ -37,6 +37,7 @@ namespace {
 
 class LateCostWindow : public LateCostTest {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     void SetUp() override {
         LateCostTest::SetUp();
         if (HasFatalFailure()) return;
@@ -47,7 +48,7 @@ protected:
         invoice(10, "F2", day(3, 5), "1000.00");
         payment(10, "F2", "600.00", day(3, 15));
         invoice(20, "B1", day(2, 15), "500.00");
-        payments::ReportPreview() = [this](report::Report& r) {
+        printPort_.onReport = [this](report::Report& r) {
             const QString pdf = folder() + u'/' + r.name + QStringLiteral(".pdf");
             r.printTime = QDateTime(QDate(2024, 5, 6), QTime(7, 8));
             QString error;
@@ -57,7 +58,6 @@ protected:
     }
     void TearDown() override {
         delete TfmAnaKNP::instance();
-        payments::ReportPreview() = nullptr;
         LateCostTest::TearDown();
     }
     TfmAnaKNP& window() {

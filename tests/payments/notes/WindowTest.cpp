@@ -6,7 +6,6 @@
 #include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
 #include "masterdata/dFBKartoteki.h"
-#include "payments/Preview.h"
 #include "payments/notes/NotePrintout.h"
 #include "payments/windows/fTransfer1.h"
 #include "payments/windows/fTransfer2.h"
@@ -15,6 +14,7 @@
 #include "platform/report/Report.h"
 #include "platform/widgets/DBGrid.h"
 #include "tests/payments/notes/NotesFixture.h"
+#include "tests/support/RecordingPrintPort.h"
 #include "tests/support/report/ReportTestUtil.h"
 #include "ui/fWyborL.h"
 #include "ui/fWyborRekordu.h"
@@ -36,6 +36,7 @@ using payments::TfmTransfer2;
 
 class NoteWindows : public NotesTest {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     void SetUp() override {
         NotesTest::SetUp();
         if (HasFatalFailure()) return;
@@ -387,7 +388,7 @@ TEST_F(NoteWindows, PrintsTheNote) {
     row(2, 1, "FV/2/2024", "0", "34.25");
     row(2, 2, "FZ/8/2024", "0", "200.25");
     QStringList printed;
-    payments::ReportPreview() = [&](report::Report& r) {
+    printPort_.onReport = [&](report::Report& r) {
         const QString pdf = folder() + u'/' + r.name + QStringLiteral(".pdf");
         r.printTime = QDateTime(QDate(2024, 5, 6), QTime(7, 8));
         QString error;
@@ -404,7 +405,7 @@ TEST_F(NoteWindows, PrintsTheNote) {
     note.noteDate = noted;
     note.amount = dec("1234.50").toMoney();
     nt::PrintNote(dm().IBDatabaseZORV(), note, QStringLiteral("Firma Testowa"));
-    payments::ReportPreview() = nullptr;
+    printPort_.onReport = nullptr;
     ASSERT_EQ(printed.size(), 1);
     const QString& text = printed.first();
     EXPECT_TRUE(reporttest::matchesReference(text, QStringLiteral("notes/transfer_note.txt")));

@@ -7,10 +7,10 @@
 #include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
 #include "export/windows/fNowyXLS.h"
-#include "payments/Preview.h"
 #include "payments/windows/fWydrZapl.h"
 #include "platform/report/Report.h"
 #include "platform/widgets/Edits.h"
+#include "tests/support/RecordingPrintPort.h"
 #include "tests/support/export/XlsxReader.h"
 
 #include <QAbstractButton>
@@ -33,6 +33,7 @@ namespace {
 
 class PaymentsReportWindow : public PeriodPaymentsTest {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     void SetUp() override {
         PeriodPaymentsTest::SetUp();
         if (HasFatalFailure()) return;
@@ -45,11 +46,10 @@ protected:
         insert("TRASY", {{"TRASA", 5}, {"NAZWA", "Północ"}});
         pay({10, "F1", d(3, 5), d(3, 20), "100.00", "100.00", d(3, 8)}, {{"TRASA", 5}});
         pay({20, "F2", d(3, 7), d(3, 9), "50.00", "20.00", d(3, 31)});
-        payments::ReportPreview() = [this](report::Report& r) { printed << r.name; };
+        printPort_.onReport = [this](report::Report& r) { printed << r.name; };
     }
     void TearDown() override {
         delete TfmWydrZapl::instance();
-        payments::ReportPreview() = nullptr;
         PeriodPaymentsTest::TearDown();
     }
     TfmWydrZapl& window() {

@@ -13,6 +13,7 @@
 #include "platform/widgets/Edits.h"
 #include "receivables/statements/StatementPrintouts.h"
 #include "receivables/windows/fWindyWFA.h"
+#include "tests/support/RecordingPrintPort.h"
 #include "tests/support/export/XlsxReader.h"
 #include "ui/fGetDaty.h"
 
@@ -33,6 +34,7 @@ namespace {
 
 class InvoiceStatementsWindow : public StatementsTest {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     void SetUp() override {
         StatementsTest::SetUp();
         if (HasFatalFailure()) return;
@@ -44,11 +46,10 @@ protected:
         insert("REJESTRY", {{"REJ", 2}, {"NAZWA", "Eksport"}, {"TYP", "S"}});
         row({10, "F1", d(3, 5), d(3, 20), "100"});
         row({20, "F2", d(3, 7), d(3, 9), "50", "0", {}, 2, 2});
-        receivables::StatementPreview() = [this](report::Report& r) { printed << r.name; };
+        printPort_.onReport = [this](report::Report& r) { printed << r.name; };
     }
     void TearDown() override {
         delete TfmWindyWFA::instance();
-        receivables::StatementPreview() = nullptr;
         core::clearProfileOverrides();
         StatementsTest::TearDown();
     }

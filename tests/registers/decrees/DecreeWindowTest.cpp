@@ -16,6 +16,7 @@
 #include "registers/browse/RegisterBrowsing.h"
 #include "registers/windows/fVRejZakDekrety.h"
 #include "tests/registers/decrees/DecreeFixture.h"
+#include "tests/support/RecordingPrintPort.h"
 #include "tests/support/report/ReportTestUtil.h"
 
 #include <QAction>
@@ -30,6 +31,7 @@ namespace {
 
 class DecreeBrowserWindow : public DecreeTest {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     void SetUp() override {
         DecreeTest::SetUp();
         core::setDmZapis(zapis_.get());
@@ -38,7 +40,6 @@ protected:
         if (registers::TfmVRejZakDekrety* w = registers::TfmVRejZakDekrety::instance()) w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         core::setDmZapis(nullptr);
-        ledger::printouts::Preview() = nullptr;
         DecreeTest::TearDown();
     }
     static bool moveTo(registers::TfmVRejZakDekrety& w, int package) {
@@ -93,7 +94,7 @@ TEST_F(DecreeBrowserWindow, TheInvoicesDecreePrintout) {
     balancedPurchase(5001, QStringLiteral("FV/1"));
     QString pdfText;
     int printed = 0;
-    ledger::printouts::Preview() = [&](const report::CompositeReport& doc) {
+    printPort_.onComposite = [&](const report::CompositeReport& doc) {
         for (report::Report* r : doc.reports)
             r->printTime = QDateTime(QDate(2024, 12, 13), QTime(10, 5));
         const QString pdf = folder() + QStringLiteral("/dekrety.pdf");

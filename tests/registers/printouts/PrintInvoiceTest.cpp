@@ -7,6 +7,7 @@
 #include "core/menu/MenuWindows.h"
 #include "server/trade/PriceProcedureTexts.h"
 #include "server/trade/TradeFrame.h"
+#include "tests/support/RecordingPrintPort.h"
 #include "tests/support/procs/ProcFixture.h"
 
 namespace {
@@ -15,6 +16,7 @@ using namespace registers::printouts;
 
 class PrintInvoiceTest : public accprocs::ProcTest {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     void SetUp() override {
         ProcTest::SetUp();
         if (HasFatalFailure()) return;
@@ -36,12 +38,9 @@ protected:
             "WARTOSC, WAR_05, VAT_05) VALUES (502, 40, 2, 'INV-7', 'WNT/1', '{Y}.03', '{Y}-03-11', "
             "9, 105, 100, 5)"));
         previews_.clear();
-        InvoicePreview() = [this](report::Report& r) { previews_ << r.name; };
+        printPort_.onReport = [this](report::Report& r) { previews_ << r.name; };
     }
-    void TearDown() override {
-        InvoicePreview() = nullptr;
-        ProcTest::TearDown();
-    }
+    void TearDown() override { ProcTest::TearDown(); }
     QStringList previews_;
 };
 

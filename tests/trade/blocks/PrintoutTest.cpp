@@ -6,6 +6,7 @@
 #include "core/params/Param.h"
 #include "platform/report/Render.h"
 #include "platform/report/Report.h"
+#include "tests/support/RecordingPrintPort.h"
 #include "tests/support/report/ReportTestUtil.h"
 #include "trade/blocks/BlocksPrintout.h"
 
@@ -18,6 +19,7 @@ using namespace trade::blocks;
 
 class BlocksPrintout : public BlocksTest {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     void SetUp() override {
         BlocksTest::SetUp();
         if (HasFatalFailure()) return;
@@ -35,7 +37,7 @@ protected:
                QDate(2024, 3, 18)});
         block({QDate(2024, 3, 16), 4, "FS/12", QDate(2024, 2, 2), QDate(2024, 3, 1), "1.00", 2, 0,
                QDate(2024, 3, 19)});
-        BlocksPreview() = [this](report::Report& r) {
+        printPort_.onReport = [this](report::Report& r) {
             r.printTime = QDateTime(QDate(2024, 3, 20), QTime(9, 15));
             pdf_ = folder() + QStringLiteral("blokady.pdf");
             QString error;
@@ -43,10 +45,7 @@ protected:
             names_ << r.name;
         };
     }
-    void TearDown() override {
-        BlocksPreview() = nullptr;
-        BlocksTest::TearDown();
-    }
+    void TearDown() override { BlocksTest::TearDown(); }
     void print(BlockView view) {
         md_->Open(QStringLiteral("IBtblGrupyK"));
         PrintChoice c;

@@ -327,8 +327,6 @@ TEST_F(MappingWindow, TheMenuOpensItModally) {
     }));
     core::OpenMenuWindow(QStringLiteral("TfmDaneTRAVIK"));
     EXPECT_TRUE(shown);
-    trade::shops::StatementPrint() = nullptr;
-    trade::blocks::BlocksPreview() = nullptr;
 }
 
 } // namespace

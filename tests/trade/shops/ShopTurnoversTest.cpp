@@ -9,6 +9,7 @@
 #include "platform/report/Render.h"
 #include "platform/report/Report.h"
 #include "server/trade/StockProcedureTexts.h"
+#include "tests/support/RecordingPrintPort.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/report/ReportTestUtil.h"
 #include "tests/support/typing/Typing.h"
@@ -33,6 +34,7 @@ QString y(int delta = 0) {
 
 class ShopTurnovers : public testsupport::DbTest {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     void SetUp() override {
         DbTest::SetUp();
         if (HasFatalFailure()) return;
@@ -56,7 +58,7 @@ protected:
         line(y(), "236-002", 505, "03-10", "1234.5", "0");
         line(y(), "236-002", 7, "03-11", "0", "200");
         line(y(), "236-002", 214, "03-12", "15", "25");
-        StatementPrint() = [this](report::Report& r) {
+        printPort_.onPrint = [this](report::Report& r) {
             const QString pdf = folder() + QStringLiteral("s%1.pdf").arg(printed_.size());
             QString error;
             EXPECT_TRUE(report::writePdf(r, pdf, &error)) << error.toStdString();
@@ -69,10 +71,8 @@ protected:
             w->close();
             typing::settle();
         }
-        StatementPrint() = nullptr;
         DbTest::TearDown();
     }
-    static std::function<void(report::Report&)>& StatementPrint() { return trade::shops::StatementPrint(); }
     void line(const QString& year, const char* konto, int rej, const char* monthDay, const char* wn,
               const char* ma) {
         exec(QStringLiteral("INSERT INTO FK_%1 (KLUCZ, KONTO, REJ, DATA, KWOTA_WN, KWOTA_MA, TYP_FK) "

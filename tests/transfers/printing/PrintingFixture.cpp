@@ -31,9 +31,8 @@ void PrintingTest::SetUp() {
             {QStringLiteral("KONTO"), QStringLiteral("11102010260000190201234567")}});
     // Variant questions come through the scripted interaction.
     savedChooser_ = transfers::printing::VariantChooser();
-    savedPreview_ = transfers::printing::TransferPreview();
     transfers::printing::VariantChooser() = nullptr;
-    transfers::printing::TransferPreview() = [this](report::Report& r) {
+    printPort_.onDelivered = [this](report::Report& r) {
         r.printTime = QDateTime(QDate(2024, 5, 20), QTime(9, 0));
         Shown s;
         s.name = r.name;
@@ -58,7 +57,6 @@ void PrintingTest::SetUp() {
 }
 
 void PrintingTest::TearDown() {
-    transfers::printing::TransferPreview() = savedPreview_;
     transfers::printing::VariantChooser() = savedChooser_;
     core::clearProfileOverrides();
     print_.reset();

@@ -5,6 +5,7 @@
 // and, on request, the text of its PDF) and answers as the test says.
 
 #include "core/tempdb/dBazaFBTemp.h"
+#include "tests/support/RecordingPrintPort.h"
 #include "tests/transfers/TransferModuleFixture.h"
 #include "transfers/printing/TransferPrint.h"
 
@@ -27,6 +28,7 @@ struct Shown {
 
 class PrintingTest : public testsupport::TransferModuleTest {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     void SetUp() override;
     void TearDown() override;
 
@@ -49,7 +51,6 @@ protected:
 
 private:
     std::function<int()> savedChooser_;
-    std::function<bool(report::Report&)> savedPreview_;
 };
 
 } // namespace printingtest

@@ -8,6 +8,7 @@
 #include "platform/report/Render.h"
 #include "platform/report/Report.h"
 #include "platform/widgets/DBGrid.h"
+#include "tests/support/RecordingPrintPort.h"
 #include "transfers/printing/TransferPrint.h"
 #include "transfers/windows/fPrzelProObl.h"
 #include "transfers/windows/fPrzelProponowane.h"
@@ -168,14 +169,13 @@ TEST_F(ProposalWindowTest, ProposalsShowTheirAmountsMarksAndMissingAccounts) {
 
     // "Wydruk": the list of the proposals with their sum.
     QStringList printed;
-    const auto saved = transfers::printing::TransferPreview();
-    transfers::printing::TransferPreview() = [&printed](report::Report& r) {
+    testsupport::RecordingPrintPort port;
+    port.onDelivered = [&printed](report::Report& r) {
         for (const report::Page& page : report::preparePages(r))
             printed << page.texts();
         return true;
     };
     w.findChild<QPushButton*>(QStringLiteral("btnWydruk"))->click();
-    transfers::printing::TransferPreview() = saved;
     EXPECT_TRUE(printed.contains(QStringLiteral("ZESTAWIENIE PROPONOWANYCH PRZELEWOWÓW")));
     const auto at = printed.indexOf(QStringLiteral("Bez konta"));
     ASSERT_GT(at, 0) << printed.join(u'|').toStdString();

@@ -2,12 +2,12 @@
 // references, the page numbers and counts, the attachment numbers and the
 // totals of the last set only.
 
+#include "tests/support/RecordingPrintPort.h"
 #include "tests/support/report/ReportTestUtil.h"
 #include "tests/vat/declarations/DeclarationsFixture.h"
 
 #include "platform/report/Render.h"
 #include "platform/report/Report.h"
-#include "vat/Preview.h"
 
 namespace declarationstest {
 namespace {
@@ -17,13 +17,14 @@ const QString kActual = QStringLiteral(ZORV_REPORT_ACTUAL_DIR "/declarations");
 
 class FormPrintout : public DeclarationsTest {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     // The printed forms state their own year: a fixed one keeps the references true.
     static constexpr int kYear = 2024;
     static QDate p(int month, int day) { return QDate(kYear, month, day); }
 
     void SetUp() override {
         DeclarationsTest::SetUp();
-        vat::CompositePreview() = [this](const report::CompositeReport& r) {
+        printPort_.onComposite = [this](const report::CompositeReport& r) {
             for (report::Report* rep : r.reports)
                 rep->printTime = QDateTime(p(5, 6), QTime(7, 8));
             QString error;
@@ -32,10 +33,7 @@ protected:
             ++printed_;
         };
     }
-    void TearDown() override {
-        vat::CompositePreview() = nullptr;
-        DeclarationsTest::TearDown();
-    }
+    void TearDown() override { DeclarationsTest::TearDown(); }
 
     void euRow(int section, int kod, int lp, const QString& nip, const char* value) {
         insert(QStringLiteral("TEMP_VAT_UE"), {{QStringLiteral("ROBR"), section},

@@ -4,6 +4,7 @@
 // and the messages of a refusal or an empty result.
 
 #include "tests/support/DataTestSupport.h"
+#include "tests/support/RecordingPrintPort.h"
 #include "tests/support/typing/Typing.h"
 #include "tests/vat/declarations/DeclarationsFixture.h"
 
@@ -15,7 +16,6 @@
 #include "platform/widgets/NamedWidgets.h"
 #include "ui/fNewWybZlisty.h"
 #include "ui/fViewQuery.h"
-#include "vat/Preview.h"
 #include "vat/windows/fVat27.h"
 #include "vat/windows/fVatUE.h"
 
@@ -31,12 +31,12 @@ namespace {
 
 class DeclarationWindows : public DeclarationsTest {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     void SetUp() override {
         DeclarationsTest::SetUp();
-        vat::CompositePreview() = [this](const report::CompositeReport&) { ++previews_; };
+        printPort_.onComposite = [this](const report::CompositeReport&) { ++previews_; };
     }
     void TearDown() override {
-        vat::CompositePreview() = nullptr;
         if (ui::TfmViewQuery* v = ui::TfmViewQuery::instance()) v->close();
         typing::settle();
         DeclarationsTest::TearDown();

@@ -10,9 +10,9 @@
 #include "platform/report/Render.h"
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/NamedWidgets.h"
+#include "tests/support/RecordingPrintPort.h"
 #include "tests/support/report/ReportTestUtil.h"
 #include "ui/fWyborL.h"
-#include "vat/Preview.h"
 #include "vat/eu/EuRegister.h"
 #include "vat/windows/fWydrRejZak.h"
 
@@ -34,6 +34,7 @@ using testsupport::dec;
 
 class EuRegister : public testsupport::VatRegTest {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     static constexpr int kPurchase = 41;
     static constexpr int kSales = 51;
 
@@ -54,12 +55,9 @@ protected:
                                           {"MIEJSCE", "Praha"},
                                           {"NIP", "CZ7001011234"},
                                           {"GRUPA", "CZ"}});
-        vat::ReportPreview() = nullptr;
+        printPort_.onReport = nullptr;
     }
-    void TearDown() override {
-        vat::ReportPreview() = nullptr;
-        VatRegTest::TearDown();
-    }
+    void TearDown() override { VatRegTest::TearDown(); }
 
     // One register document; the month of its dates is March unless said.
     void document(bool sales, int package, int lp, int kod, const char* number, int day, int ue,
@@ -157,7 +155,7 @@ protected:
     QString print(const vat::RegisterChoices& c, const QString& name, const QList<int>& contractors = {}) {
         pdfPath = QDir(folder()).filePath(name + QStringLiteral(".pdf"));
         bool shownOnce = false;
-        vat::ReportPreview() = [&](report::Report& r) {
+        printPort_.onReport = [&](report::Report& r) {
             r.printTime = QDateTime(QDate(2024, 5, 6), QTime(7, 8));
             QString error;
             EXPECT_TRUE(report::writePdf(r, pdfPath, &error)) << error.toStdString();
@@ -165,7 +163,7 @@ protected:
         };
         vat::EuRegisterPrintout p(dm().IBDatabaseZORV(), c, contractors);
         p.Run();
-        vat::ReportPreview() = nullptr;
+        printPort_.onReport = nullptr;
         if (!shownOnce) return {};
         return reporttest::pdfText(pdfPath).replace(QString::number(year()), QStringLiteral("YYYY"));
     }
@@ -310,7 +308,7 @@ protected:
         if (HasFatalFailure()) return;
         md_ = std::make_unique<masterdata::TdmFBKartoteki>(dm());
         masterdata::setDmFBKartoteki(md_.get());
-        vat::ReportPreview() = [this](report::Report& r) { shown << r.name; };
+        printPort_.onReport = [this](report::Report& r) { shown << r.name; };
     }
     void TearDown() override {
         if (vat::TfmWydrRejZak* w = vat::TfmWydrRejZak::instance()) w->close();
@@ -366,14 +364,14 @@ TEST_F(EuRegisterButton, PrintsTheChosenRegisterAndStopsWithoutOne) {
 
     // "Wydruk bezpośredni" sends it to the printer without a preview.
     QStringList printed;
-    vat::ReportPrint() = [&printed](report::Report& r) { printed << r.name; };
+    printPort_.onPrint = [&printed](report::Report& r) { printed << r.name; };
     shown.clear();
     click(w->chPrint());
     chooseRegister(kSales);
     click(w->btnWNT());
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_EQ(printed, QStringList{QStringLiteral("fmQrWydrRejWNT")});
-    vat::ReportPrint() = nullptr;
+    printPort_.onPrint = nullptr;
 }
 
 TEST_F(EuRegisterButton, TypedCodesThatAreNoNumbersAreSaid) {

@@ -7,10 +7,10 @@
 #include "platform/report/Render.h"
 #include "schema/checks/dStartBazy.h"
 #include "server/trade/TradeGroups.h"
+#include "tests/support/RecordingPrintPort.h"
 #include "tests/support/report/ReportTestUtil.h"
 #include "tests/support/typing/Typing.h"
 #include "tests/support/vatreg/VatRegFixture.h"
-#include "vat/Preview.h"
 #include "vat/fapz/InvoiceReceiptList.h"
 #include "vat/windows/fAnalFaPz.h"
 
@@ -25,6 +25,7 @@ using testsupport::dec;
 
 class InvoiceReceiptWindowTest : public testsupport::VatRegTest {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     void SetUp() override {
         VatRegTest::SetUp();
         if (HasFatalFailure()) return;
@@ -43,7 +44,7 @@ protected:
                                               {QStringLiteral("NAZWA"), QString::fromUtf8(name)},
                                               {QStringLiteral("PLATNIK"), 0},
                                               {QStringLiteral("VAT"), 1}});
-        vat::ReportPreview() = [this](report::Report& r) {
+        printPort_.onReport = [this](report::Report& r) {
             r.printTime = QDateTime(QDate(2024, 5, 7), QTime(8, 9));
             pdf_ = folder() + QStringLiteral("roznice.pdf");
             QString error;
@@ -51,7 +52,6 @@ protected:
         };
     }
     void TearDown() override {
-        vat::ReportPreview() = nullptr;
         if (QPointer<vat::TfmAnalFaPz> w = vat::TfmAnalFaPz::instance()) {
             w->close();
             typing::settle();

@@ -4,7 +4,6 @@
 #include "core/globals/Globals.h"
 #include "platform/report/Render.h"
 #include "tests/support/report/ReportTestUtil.h"
-#include "vat/Preview.h"
 
 namespace vattest {
 
@@ -227,14 +226,12 @@ void RegisterPrintoutTest::SetUp() {
         row.insert(row.end(), doc.amounts.begin(), doc.amounts.end());
         registerRow(QLatin1String(doc.table), doc.package, row);
     }
-    vat::ReportPreview() = nullptr;
-    vat::CompositePreview() = nullptr;
+    printPort_.onReport = nullptr;
+    printPort_.onComposite = nullptr;
     vat::SpreadsheetExport() = nullptr;
 }
 
 void RegisterPrintoutTest::TearDown() {
-    vat::ReportPreview() = nullptr;
-    vat::CompositePreview() = nullptr;
     vat::SpreadsheetExport() = nullptr;
     VatRegTest::TearDown();
 }
@@ -261,13 +258,13 @@ QString RegisterPrintoutTest::print(const vat::RegisterChoices& c, const QString
     bool shownOnce = false;
     const QString path = pdfPath;
     const QDateTime at(QDate(2024, 5, 6), QTime(7, 8));
-    vat::ReportPreview() = [&](report::Report& r) {
+    printPort_.onReport = [&](report::Report& r) {
         r.printTime = at;
         QString error;
         EXPECT_TRUE(report::writePdf(r, path, &error)) << error.toStdString();
         shownOnce = true;
     };
-    vat::CompositePreview() = [&](const report::CompositeReport& doc) {
+    printPort_.onComposite = [&](const report::CompositeReport& doc) {
         for (report::Report* r : doc.reports)
             r->printTime = at;
         QString error;

@@ -4,6 +4,7 @@
 // cancelled document, a one-off contractor, an RR invoice with PESEL and
 // farm number; the printouts made from choices and read back as PDF text.
 
+#include "tests/support/RecordingPrintPort.h"
 #include "tests/support/vatreg/VatRegFixture.h"
 
 #include "vat/printout/RegisterChoices.h"
@@ -13,6 +14,7 @@ namespace vattest {
 
 class RegisterPrintoutTest : public testsupport::VatRegTest {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     static constexpr int kPurchase = 41;
     static constexpr int kPurchase2 = 42;
     static constexpr int kSales = 51;

@@ -13,7 +13,6 @@
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/NamedWidgets.h"
 #include "ui/fWyborL.h"
-#include "vat/Preview.h"
 #include "vat/windows/fWydrRejZak.h"
 
 #include <QAbstractButton>
@@ -34,8 +33,8 @@ protected:
         if (HasFatalFailure()) return;
         md_ = std::make_unique<masterdata::TdmFBKartoteki>(dm());
         masterdata::setDmFBKartoteki(md_.get());
-        vat::ReportPreview() = [this](report::Report& r) { shown << r.name; };
-        vat::CompositePreview() = [this](const report::CompositeReport&) {
+        printPort_.onReport = [this](report::Report& r) { shown << r.name; };
+        printPort_.onComposite = [this](const report::CompositeReport&) {
             shown << QStringLiteral("composite");
         };
     }

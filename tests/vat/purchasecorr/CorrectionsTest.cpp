@@ -14,12 +14,12 @@
 #include "platform/report/Render.h"
 #include "platform/widgets/DBGrid.h"
 #include "tests/support/DataTestSupport.h"
+#include "tests/support/RecordingPrintPort.h"
 #include "tests/support/export/XlsxReader.h"
 #include "tests/support/report/ReportTestUtil.h"
 #include "tests/support/typing/Typing.h"
 #include "ui/fNewWybZlisty.h"
 #include "ui/fViewQuery.h"
-#include "vat/Preview.h"
 #include "vat/purchasecorr/PurchaseCorrections.h"
 #include "vat/windows/fAFZ_KK.h"
 
@@ -40,6 +40,7 @@ using vat::purchasecorr::Tab;
 
 class CorrectionsTest : public BadDebtTest {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     static constexpr int kSecond = 43;
 
     void SetUp() override {
@@ -50,7 +51,7 @@ protected:
                                             {QStringLiteral("KONTO"), QString()}});
         // The texts of this run go beside their references' folder.
         QDir().mkpath(QStringLiteral(ZORV_REPORT_ACTUAL_DIR "/purchasecorr"));
-        vat::ReportPreview() = [this](report::Report& r) {
+        printPort_.onReport = [this](report::Report& r) {
             r.printTime = QDateTime(QDate(2024, 5, 6), QTime(7, 8));
             QString error;
             pdf_ = folder() + QStringLiteral("korekta.pdf");
@@ -58,10 +59,7 @@ protected:
             ++printed_;
         };
     }
-    void TearDown() override {
-        vat::ReportPreview() = nullptr;
-        BadDebtTest::TearDown();
-    }
+    void TearDown() override { BadDebtTest::TearDown(); }
     // A January 2024 invoice of the contractor: 1230.00 gross, 1000.00 net,
     // 230.00 VAT at 23 %, dated 10 January, due in 14 days, with its settlement row.
     void invoice2024(int package, const QString& numfak, int rej = kOwnPurchase) {

@@ -16,9 +16,9 @@
 #include "platform/widgets/NamedWidgets.h"
 #include "schema/procedures/Grants.h"
 #include "tests/support/DataTestSupport.h"
+#include "tests/support/RecordingPrintPort.h"
 #include "tests/support/report/ReportTestUtil.h"
 #include "ui/fNewWybZlisty.h"
-#include "vat/Preview.h"
 #include "vat/printout/RegisterChoices.h"
 #include "vat/rr/RrRegister.h"
 #include "vat/windows/fWydrRejVatRR.h"
@@ -38,6 +38,7 @@ using testsupport::dec;
 
 class RrRegister : public testsupport::VatRegTest {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     static constexpr int kRegister = 61;
     static constexpr int kOther = 62;
 
@@ -61,10 +62,9 @@ protected:
                                           {"NR_DOMU", "7"}});
         insert(QStringLiteral("FZAPL"), {{"JAKPLACI", 1}, {"OPIS", "Przelew"}, {"SZ", 2}});
         insert(QStringLiteral("FZAPL"), {{"JAKPLACI", 2}, {"OPIS", "Gotówka"}, {"SZ", 1}});
-        vat::ReportPreview() = nullptr;
+        printPort_.onReport = nullptr;
     }
     void TearDown() override {
-        vat::ReportPreview() = nullptr;
         core::clearProfileOverrides();
         VatRegTest::TearDown();
     }
@@ -230,7 +230,7 @@ TEST_F(RrRegister, PrintoutMatchesItsReference) {
     c.registers = {kOther, kRegister};
     pdfPath = QDir(folder()).filePath(QStringLiteral("rr.pdf"));
     int shown = 0;
-    vat::ReportPreview() = [&](report::Report& r) {
+    printPort_.onReport = [&](report::Report& r) {
         r.printTime = QDateTime(QDate(2024, 5, 6), QTime(7, 8));
         QString error;
         EXPECT_TRUE(report::writePdf(r, pdfPath, &error)) << error.toStdString();
@@ -328,7 +328,7 @@ protected:
 TEST_F(RrRegisterWindow, MenuOpensItAndTheChosenRegistersArePrinted) {
     example();
     QStringList shown;
-    vat::ReportPreview() = [&](report::Report& r) { shown << r.name; };
+    printPort_.onReport = [&](report::Report& r) { shown << r.name; };
     ASSERT_TRUE(core::OpenMenuWindow(QStringLiteral("TfmWydrRejVatRR"), {}));
     vat::TfmWydrRejVatRR* w = vat::TfmWydrRejVatRR::instance();
     ASSERT_NE(w, nullptr);

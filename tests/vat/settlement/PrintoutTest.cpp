@@ -1,6 +1,7 @@
 // "Wydruk rozliczeniowy VATu": the settlement rows of a period grouped by
 // register, kind, month and invoice, with the rate breakdown at four levels.
 
+#include "tests/support/RecordingPrintPort.h"
 #include "tests/support/report/ReportTestUtil.h"
 #include "tests/support/typing/Typing.h"
 #include "tests/vat/settlement/SettlementFixture.h"
@@ -10,7 +11,6 @@
 #include "core/helpers/Periods.h"
 #include "platform/report/Render.h"
 #include "platform/widgets/Edits.h"
-#include "vat/Preview.h"
 #include "vat/settlement/SettlementPrintout.h"
 #include "vat/windows/fWydrRozlVatu.h"
 
@@ -28,6 +28,7 @@ using vat::settlement::PrintRequest;
 
 class PrintoutTest : public SettlementTest {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     // The printed rows carry their own dates: a fixed year keeps the references true.
     static constexpr int kYear = 2024;
     static QDate p(int month, int day) { return QDate(kYear, month, day); }
@@ -40,7 +41,7 @@ protected:
             "INSERT INTO REJESTRY (REJ, NAZWA, TYP, KONTO) VALUES (31, 'Zakupy krajowe', 'Z', '')"));
         exec(QStringLiteral("INSERT INTO KARTOD (KOD, NAZWA, MIEJSCE, ULICA, NR_DOMU, NIP) "
                             "VALUES (1, 'Hurtownia Nowak', 'Kraków', 'Długa', '5', '1234563218')"));
-        vat::ReportPreview() = [this](report::Report& r) {
+        printPort_.onReport = [this](report::Report& r) {
             r.printTime = QDateTime(QDate(2024, 5, 6), QTime(7, 8));
             QString error;
             pdf_ = folder() + QStringLiteral("rozliczenie.pdf");
@@ -48,10 +49,7 @@ protected:
             ++printed_;
         };
     }
-    void TearDown() override {
-        vat::ReportPreview() = nullptr;
-        SettlementTest::TearDown();
-    }
+    void TearDown() override { SettlementTest::TearDown(); }
 
     // One settlement row of invoice nr: the invoice's amounts, its rates
     // (23 % and 8 %) and what this row settles.

@@ -3,6 +3,7 @@
 // suspended-VAT title, a landscape page for seven rates, the register totals
 // and the two messages.
 
+#include "tests/support/RecordingPrintPort.h"
 #include "tests/support/report/ReportTestUtil.h"
 #include "tests/support/typing/Typing.h"
 #include "tests/vat/taxpoint/TaxPointFixture.h"
@@ -12,7 +13,6 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "ui/fNewWybZlisty.h"
-#include "vat/Preview.h"
 #include "vat/windows/fWydrZestFa.h"
 
 #include <QCheckBox>
@@ -25,6 +25,7 @@ namespace {
 
 class TaxPointPrintoutTest : public TaxPointTest {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     void SetUp() override {
         TaxPointTest::SetUp();
         if (HasFatalFailure()) return;
@@ -33,7 +34,7 @@ protected:
         for (const char* code : {"00", "05", "08", "22", "23", "NP", "ZW", "06", "03", "07"})
             insert(QStringLiteral("STVAT"),
                    {{QStringLiteral("KOD"), QString::fromLatin1(code)}, {QStringLiteral("AKTYWNA"), 1}});
-        vat::ReportPreview() = [this](report::Report& r) {
+        printPort_.onReport = [this](report::Report& r) {
             r.printTime = QDateTime(QDate(2024, 5, 6), QTime(7, 8));
             QString error;
             pdf_ = folder() + QStringLiteral("zestawienie.pdf");
@@ -42,7 +43,6 @@ protected:
         };
     }
     void TearDown() override {
-        vat::ReportPreview() = nullptr;
         if (QPointer<vat::TfmWydrZestFa> w = vat::TfmWydrZestFa::instance()) {
             w->close();
             typing::settle();

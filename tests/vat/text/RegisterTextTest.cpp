@@ -248,7 +248,7 @@ protected:
 TEST_F(RegisterTextWindow, TextPrinterWithoutAPrinterSaysSoAndShowsNothing) {
     core::setProfileOption(QStringLiteral("UsesTextModePrinters"), true);
     bool previewed = false;
-    vat::ReportPreview() = [&](report::Report&) { previewed = true; };
+    printPort_.onReport = [&](report::Report&) { previewed = true; };
     ASSERT_TRUE(core::OpenMenuWindow(QStringLiteral("TfmWydrRejZak"), {QStringLiteral("Z")}));
     vat::TfmWydrRejZak* w = vat::TfmWydrRejZak::instance();
     ASSERT_NE(w, nullptr);

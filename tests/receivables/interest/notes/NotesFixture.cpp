@@ -11,7 +11,7 @@ namespace interesttest {
 void NoteFixture::SetUp() {
     InterestTest::SetUp();
     if (HasFatalFailure()) return;
-    receivables::InterestPreview() = [this](report::Report& r) {
+    printPort_.onReport = [this](report::Report& r) {
         r.printTime = QDateTime(QDate(2024, 5, 6), QTime(7, 8));
         pdf_ = folder() + QStringLiteral("druk%1.pdf").arg(++previews_);
         QString error;
@@ -21,7 +21,6 @@ void NoteFixture::SetUp() {
 }
 
 void NoteFixture::TearDown() {
-    receivables::InterestPreview() = nullptr;
     InterestTest::TearDown();
 }
 

@@ -4,6 +4,7 @@
 // preview replaced by a PDF written into the test's folder.
 
 #include "tests/receivables/interest/InterestFixture.h"
+#include "tests/support/RecordingPrintPort.h"
 
 namespace report {
 class Report;
@@ -28,6 +29,7 @@ struct Result {
 
 class NoteFixture : public InterestTest {
 protected:
+    testsupport::RecordingPrintPort printPort_;
     void SetUp() override;
     void TearDown() override;
 
