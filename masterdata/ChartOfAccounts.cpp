@@ -14,6 +14,7 @@
 #include "core/params/Param.h"
 #include "core/writer/dFBDane.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/OwnedList.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statements.h"
 #include "schema/checks/dStartBazy.h"
@@ -312,6 +313,15 @@ bool CheckChartPrintRange(const ChartPrintRequest& request) {
         return false;
     }
     return true;
+}
+
+void OpenChartPrintRows(data::OwnedList& list, const ChartPrintRequest& request) {
+    list.openOrThrow(
+        [&](data::DataSet& ds, fb::Database&, fb::Transaction&) { OpenChartPrintRows(ds, request); });
+}
+
+void OpenChartChoiceList(data::OwnedList& list) {
+    list.openOrThrow([](data::DataSet& ds, fb::Database&, fb::Transaction&) { OpenChartChoiceList(ds); });
 }
 
 void OpenChartPrintRows(data::DataSet& ds, const ChartPrintRequest& request) {

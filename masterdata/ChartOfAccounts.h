@@ -19,7 +19,8 @@ class TdmFBDane;
 } // namespace core
 namespace data {
 class DataSet;
-}
+class OwnedList;
+} // namespace data
 namespace fb {
 class Database;
 class Transaction;
@@ -127,6 +128,10 @@ bool CheckChartPrintRange(const ChartPrintRequest& request);
 void OpenChartPrintRows(data::DataSet& ds, const ChartPrintRequest& request);
 // The chosen-accounts list of the printout: account and name of the chart.
 void OpenChartChoiceList(data::DataSet& ds);
+// The same two in the list's own fresh read-only transaction; the server's
+// refusal is thrown.
+void OpenChartPrintRows(data::OwnedList& list, const ChartPrintRequest& request);
+void OpenChartChoiceList(data::OwnedList& list);
 
 // The structure of the chart: a node per synthetic account named in K_SYNT
 // (its name read from the chart, empty when the chart lacks it) with its accounts.

@@ -131,27 +131,18 @@ masterdata/windows/fEkranKontrFB.cpp         holds the transactions of the card 
 masterdata/windows/fKonta7.cpp               holds the transaction of its account list
 masterdata/windows/fKontrahent.cpp           holds the read-only transaction of the contractor list; opens groups in their own
 masterdata/windows/fKontrahent_Tools.cpp     opens prices, groups and printouts in read-only transactions of their own
-masterdata/windows/fPlanKont.cpp             opens the chart choice and print rows in transactions of their own
 masterdata/windows/fSzukKontrah.cpp          holds the transaction of the local contractors list
 masterdata/windows/fWybKontrZListy.cpp       holds the transaction of the contractor choice and its saved sets
 masterdata/windows/fWykazyFB.cpp             holds the permissions transaction; imports rates in the list transaction
 receivables/windows/fAnaleznosci.cpp         holds the period table transaction; opens its choices in their own
-receivables/windows/fBP1Kontr_Demand.cpp     opens the overdue invoices pick list in a transaction of its own
-receivables/windows/fDrukPotwSaldoHurt.cpp   opens its choices in a read-only transaction
-receivables/windows/fListaDluznikow.cpp      opens factoring packages in a read-only transaction; reads a contractor query
-receivables/windows/fNotyNaliczanie.cpp      opens the group choice in a read-only transaction
 receivables/windows/fPotSald.cpp             holds the transaction of the confirmation rows
-receivables/windows/fSaldoDlug.cpp           opens its choices in a read-only transaction
 receivables/windows/fTrescFa.cpp             holds the transaction of the invoice text it edits
-receivables/windows/fWindyWFA.cpp            opens its choices and printout in read-only transactions
 registers/windows/fSzablonyKontRejestru.cpp  holds the transaction of the account templates it edits
 registers/windows/fTest2Dekr.cpp             holds a read-only transaction on the temporary database
 registers/windows/fViewNotaDavUz.cpp         holds the transaction of the correcting notes it shows
 registers/windows/fViewRejZak.cpp            holds the read-only transaction of the register view and its receipts
 registers/windows/fViewRzVat.cpp             holds the transaction of the register account rows it edits
-registers/windows/fWprFaktura.cpp            opens the own banks choice in a read-only transaction
 registers/windows/fWprFaktura_Extras.cpp     holds the instalments transaction and its own lists
-transfers/windows/fWybFaDoPrzel.cpp          reads the contractor name with a statement of its own
 ui/fNewWybZlisty.cpp                         holds the earlier choices transaction; opens saved sets in their own
 ui/fViewQuery.cpp                            writes the rows it shows in transactions of its own
 ui/fWyborM.cpp                               holds the transaction of the directions list

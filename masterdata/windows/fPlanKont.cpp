@@ -3,6 +3,7 @@
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/users/Rights.h"
@@ -12,7 +13,7 @@
 #include "masterdata/windows/fKonta7.h"
 #include "masterdata/windows/fStruPlaKont.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Error.h"
+#include "platform/data/OwnedList.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MainFrame.h"
@@ -65,10 +66,11 @@ void upperCase(QLineEdit* e) {
 template <class F> void guardedFPlanKont(F&& work) {
     try {
         work();
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text(), {}, core::MsgIcon::Error);
     } catch (const std::invalid_argument& e) {
         core::interaction().message(QString::fromStdString(e.what()), {}, core::MsgIcon::Error);
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e), {}, core::MsgIcon::Error);
     }
 }
 
@@ -375,24 +377,19 @@ void TfmPlanKont::PrintChart() {
     if (dane.IBTRKonta().active()) dane.IBTRKonta().commitRetaining();
     fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
     if (request.kind == ChartPrintKind::Chosen) {
-        fb::Transaction tr(db);
-        data::DataSet choice;
-        choice.setDatabase(&db, &tr);
+        data::OwnedList choice(db);
         OpenChartChoiceList(choice);
         core::g().LookupField.clear();
         core::dmBazaFB().ChosenValues.clear();
-        ui::TfmNewWybZlisty w(choice, this, QStringLiteral("Dokonaj wyboru kont"));
+        ui::TfmNewWybZlisty w(choice.dataSet(), this, QStringLiteral("Dokonaj wyboru kont"));
         const bool chosen = core::interaction().execModal(w) == QDialog::Accepted;
         request.chosen = core::dmBazaFB().ChosenValues;
         choice.close();
-        tr.end();
         if (!chosen || request.chosen.isEmpty()) return;
     }
-    fb::Transaction tr(db, fb::ReadOnlyOptions());
-    data::DataSet rows;
-    rows.setDatabase(&db, &tr);
+    data::OwnedList rows(db);
     OpenChartPrintRows(rows, request);
-    TfmQRPlanKont report(rows, core::g().ActiveMonth.mid(2, 4), core::ParamStore().CompanyName());
+    TfmQRPlanKont report(rows.dataSet(), core::g().ActiveMonth.mid(2, 4), core::ParamStore().CompanyName());
     printing::TfmPodglad::Pokaz(report);
     rows.close();
     printPanel_->hide();

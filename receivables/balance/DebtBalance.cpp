@@ -121,6 +121,33 @@ void OpenAgentChoice(data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
     openList(ds, db, tr, QStringLiteral("SELECT ID, NAZWISKO, IMIE FROM AKWIZYTOR ORDER BY ID"));
 }
 
+void OpenGroupChoice(data::OwnedList& list) {
+    list.openOrThrow(
+        [](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) { OpenGroupChoice(ds, db, tr); });
+}
+
+void OpenPaymentFormChoice(data::OwnedList& list) {
+    list.openOrThrow(
+        [](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) { OpenPaymentFormChoice(ds, db, tr); });
+}
+
+void OpenRouteChoice(data::OwnedList& list, bool logistic) {
+    list.openOrThrow([logistic](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        OpenRouteChoice(ds, db, tr, logistic);
+    });
+}
+
+void OpenRegisterChoice(data::OwnedList& list, int side) {
+    list.openOrThrow([side](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        OpenRegisterChoice(ds, db, tr, side);
+    });
+}
+
+void OpenAgentChoice(data::OwnedList& list) {
+    list.openOrThrow(
+        [](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) { OpenAgentChoice(ds, db, tr); });
+}
+
 QStringList ReadChosenGroups(fb::Database& db, const QStringList& groups) {
     QStringList out;
     readChosen(db, QStringLiteral("SELECT GRUPA, NAZWA FROM GRUPYK"), QStringLiteral("GRUPA"), texts(groups),

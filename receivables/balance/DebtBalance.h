@@ -110,6 +110,13 @@ void OpenPaymentFormChoice(data::DataSet& ds, fb::Database& db, fb::Transaction&
 void OpenRouteChoice(data::DataSet& ds, fb::Database& db, fb::Transaction& tr, bool logistic);
 void OpenRegisterChoice(data::DataSet& ds, fb::Database& db, fb::Transaction& tr, int side);
 void OpenAgentChoice(data::DataSet& ds, fb::Database& db, fb::Transaction& tr);
+// The same choosers' lists in the list's own fresh read-only transaction
+// (the database the list reads); the server's refusal is thrown.
+void OpenGroupChoice(data::OwnedList& list);
+void OpenPaymentFormChoice(data::OwnedList& list);
+void OpenRouteChoice(data::OwnedList& list, bool logistic);
+void OpenRegisterChoice(data::OwnedList& list, int side);
+void OpenAgentChoice(data::OwnedList& list);
 QStringList ReadChosenGroups(fb::Database& db, const QStringList& groups);
 QList<int> ReadChosenContractors(fb::Database& db, const QStringList& codes);
 QList<int> ReadChosenPaymentForms(fb::Database& db, const QStringList& codes);

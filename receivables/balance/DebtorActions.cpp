@@ -5,6 +5,7 @@
 #include "core/helpers/Periods.h"
 #include "core/params/Param.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/OwnedList.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -80,6 +81,18 @@ void OpenFactoringInvoices(data::DataSet& ds, fb::Database& db, fb::Transaction&
     for (int i = 0; i < packages.size(); ++i)
         ds.setParam(QStringLiteral("P%1").arg(i), packages[i]);
     ds.open();
+}
+
+void OpenFactoringPackages(data::OwnedList& list, int kod) {
+    list.openOrThrow([kod](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        OpenFactoringPackages(ds, db, tr, kod);
+    });
+}
+
+void OpenFactoringInvoices(data::OwnedList& list, int kod, const QList<int>& packages) {
+    list.openOrThrow([&](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        OpenFactoringInvoices(ds, db, tr, kod, packages);
+    });
 }
 
 QString FactoringFileName(int kod) {

@@ -10,7 +10,8 @@
 
 namespace data {
 class DataSet;
-}
+class OwnedList;
+} // namespace data
 namespace fb {
 class Database;
 class Transaction;
@@ -31,6 +32,10 @@ void OpenFactoringPackages(data::DataSet& ds, fb::Database& db, fb::Transaction&
 // NIP, Nr_faktury, Data_wystawienia, Termin_platnosci, KWOTA, Numer_faktury_korygowanej.
 void OpenFactoringInvoices(data::DataSet& ds, fb::Database& db, fb::Transaction& tr, int kod,
                            const QList<int>& packages);
+// The same two in the list's own fresh read-only transaction; the server's
+// refusal is thrown.
+void OpenFactoringPackages(data::OwnedList& list, int kod);
+void OpenFactoringInvoices(data::OwnedList& list, int kod, const QList<int>& packages);
 // "FAKTORING_" + code + ".XLS".
 QString FactoringFileName(int kod);
 

@@ -15,6 +15,14 @@ QList<int> NonCashPaymentForms(fb::Database& db, fb::Transaction& tr) {
     return forms;
 }
 
+QList<int> NonCashPaymentForms(fb::Database& db) {
+    QList<int> forms;
+    for (const fb::Value& v :
+         fb::readColumn(db, QStringLiteral("select JAKPLACI FROM FZAPL Where SZ>1 ORDER BY JAKPLACI")))
+        if (!v.isNull()) forms << static_cast<int>(v.toInt());
+    return forms;
+}
+
 QString ConfirmationItemsSql(bool currency, bool groupByDocument, int formCount) {
     const QString procedure = currency ? QStringLiteral("P_FAPOTWSALDOWAL") : QStringLiteral("P_FAPOTWSALDO");
     QString s =

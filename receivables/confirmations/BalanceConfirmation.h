@@ -35,6 +35,8 @@ struct ConfirmationRequest {
 
 // The payment forms other than cash (FZAPL with SZ > 1).
 QList<int> NonCashPaymentForms(fb::Database& db, fb::Transaction& tr);
+// The same in a read-only transaction of its own.
+QList<int> NonCashPaymentForms(fb::Database& db);
 
 // The statement that reads the open items: the contractor, the date, the side
 // and the archive flag are the parameters PKOD, PDATA, PROBR and TEZARCH, the

@@ -213,6 +213,10 @@ void OpenDemandList(data::DataSet& ds, fb::Database& db, fb::Transaction& tr, in
 // (all when the list is empty), those settled to within a cent left out.
 void OpenDemandRows(data::DataSet& ds, fb::Database& db, fb::Transaction& tr, int session,
                     const QList<int>& chosenKeys);
+// The same two in the list's own fresh read-only transaction; the server's
+// refusal is thrown.
+void OpenDemandList(data::OwnedList& list, int session, bool withInterest);
+void OpenDemandRows(data::OwnedList& list, int session, const QList<int>& chosenKeys);
 // The demand row's number as printed: "Odsetki naliczone" for interest.
 QString DemandNumberText(const QString& numfak, int fano, bool marksNoPrefix);
 

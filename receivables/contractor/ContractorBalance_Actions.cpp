@@ -217,6 +217,18 @@ void RunDemandProcedure(fb::Database& db, const DemandRequest& r) {
     });
 }
 
+void OpenDemandList(data::OwnedList& list, int session, bool withInterest) {
+    list.openOrThrow([&](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        OpenDemandList(ds, db, tr, session, withInterest);
+    });
+}
+
+void OpenDemandRows(data::OwnedList& list, int session, const QList<int>& chosenKeys) {
+    list.openOrThrow([&](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        OpenDemandRows(ds, db, tr, session, chosenKeys);
+    });
+}
+
 void OpenDemandList(data::DataSet& ds, fb::Database& db, fb::Transaction& tr, int session,
                     bool withInterest) {
     ds.close();

@@ -2,6 +2,7 @@
 #include "receivables/statements/InvoiceStatements.h"
 
 #include "platform/data/DataSet.h"
+#include "platform/data/OwnedList.h"
 
 namespace receivables {
 
@@ -499,6 +500,11 @@ QString EmptyResultMessage(const InvoiceStatementChoices& c) {
     default:
         return c.spreadsheet ? QStringLiteral("Brak danych do wydruku") : QString();
     }
+}
+
+void OpenOperatorChoice(data::OwnedList& list) {
+    list.openOrThrow(
+        [](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) { OpenOperatorChoice(ds, db, tr); });
 }
 
 void OpenOperatorChoice(data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {

@@ -20,7 +20,8 @@
 
 namespace data {
 class DataSet;
-}
+class OwnedList;
+} // namespace data
 namespace fb {
 class Database;
 class Transaction;
@@ -119,6 +120,8 @@ QString EmptyResultMessage(const InvoiceStatementChoices& c);
 
 // The operators of the one-operator printout (LOGUZ as ID), in the caller's transaction.
 void OpenOperatorChoice(data::DataSet& ds, fb::Database& db, fb::Transaction& tr);
+// The same in the list's own fresh read-only transaction; the server's refusal is thrown.
+void OpenOperatorChoice(data::OwnedList& list);
 
 // The register header lines of the printouts, one per chosen register.
 QStringList RegisterHeaderLines(const QList<std::pair<int, QString>>& registers);

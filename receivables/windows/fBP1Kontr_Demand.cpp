@@ -5,11 +5,12 @@
 #include "base/interaction/WaitCursor.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/lookups/Lookups.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Error.h"
+#include "platform/data/OwnedList.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Edits.h"
 #include "printing/PdfService.h"
@@ -170,31 +171,31 @@ void TfmBP1Kontr::PrintDemand() {
     try {
         core::WaitCursor wait;
         contractor::RunDemandProcedure(db, r);
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
         return;
     }
-    fb::Transaction tr(db);
-    tr.start();
     QList<int> chosen;
     if (cbListaFa_->isChecked()) {
-        data::DataSet list;
-        contractor::OpenDemandList(list, db, tr, session, cb1_->isChecked());
-        if (list.isEmpty()) {
+        data::OwnedList list(db);
+        contractor::OpenDemandList(list, session, cb1_->isChecked());
+        if (list.dataSet().isEmpty()) {
             core::interaction().message(QStringLiteral("Brak faktur przeterminowanych"));
             return;
         }
         core::dmBazaFB().ChosenValues.clear();
-        if (!ui::ChooseManyUnder(list, QStringLiteral("Faktury do wezwania"), QStringLiteral("KLUCZ")))
+        if (!ui::ChooseManyUnder(list.dataSet(), QStringLiteral("Faktury do wezwania"),
+                                 QStringLiteral("KLUCZ")))
             return;
         for (const QString& key : core::dmBazaFB().ChosenValues)
             chosen << key.toInt();
         list.close();
         if (chosen.isEmpty()) return;
     }
-    data::DataSet rows;
-    contractor::OpenDemandRows(rows, db, tr, session, chosen);
-    if (rows.isEmpty()) {
+    data::OwnedList rows(db);
+    contractor::OpenDemandRows(rows, session, chosen);
+    if (rows.dataSet().isEmpty()) {
         core::interaction().message(QStringLiteral("Brak faktur przeterminowanych"));
         return;
     }
@@ -213,9 +214,8 @@ void TfmBP1Kontr::PrintDemand() {
     letter.headerHtml = TemplateHtml(db, contractor::kDemandHeaderTemplate);
     letter.footerHtml = TemplateHtml(db, contractor::kDemandFooterTemplate);
     letter.stampHtml = TemplateHtml(db, contractor::kDemandStampTemplate);
-    contractor::TfmQrWezwania report(rows, letter);
+    contractor::TfmQrWezwania report(rows.dataSet(), letter);
     rows.close();
-    tr.end();
     printing::TfmPodglad::Pokaz(report);
 }
 

@@ -4,11 +4,11 @@
 #include "base/interaction/WaitCursor.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/params/InstallationProfile.h"
 #include "masterdata/windows/fWybKontrZListy.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Database.h"
-#include "platform/db/Error.h"
+#include "platform/data/OwnedList.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/NamedWidgets.h"
@@ -96,14 +96,13 @@ void TfmDrukPotwSaldoHurt::btnWydrukClick() {
     r.groupByDocument = core::GroupsConfirmationByDocument();
     r.omitDocumentColumn = core::OmitsConfirmationDocumentColumn();
     try {
-        fb::Transaction choice(db, fb::ReadOnlyOptions());
-        choice.start();
-        if (rgForma_->checkedId() == 1) r.paymentForms = confirmations::NonCashPaymentForms(db, choice);
-        data::DataSet list;
+        if (rgForma_->checkedId() == 1) r.paymentForms = confirmations::NonCashPaymentForms(db);
+        data::OwnedList list(db);
         // A cancelled register or group choice leaves that condition out.
         if (rg3_->checkedId() == 1) {
-            OpenRegisterChoice(list, db, choice, 1);
-            if (ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru rejestrów"), QStringLiteral("REJ")))
+            OpenRegisterChoice(list, 1);
+            if (ui::ChooseManyUnder(list.dataSet(), QStringLiteral("Dokonaj wyboru rejestrów"),
+                                    QStringLiteral("REJ")))
                 for (const auto& [rej, name] : ReadChosenRegisters(db, dm.ChosenValues))
                     r.registers << rej;
             if (cbTezrej0_->isChecked()) r.registers << 0;
@@ -119,15 +118,14 @@ void TfmDrukPotwSaldoHurt::btnWydrukClick() {
             }
         }
         if (rg2_->checkedId() == 2) {
-            OpenGroupChoice(list, db, choice);
-            if (ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru grup kontrahentów"),
+            OpenGroupChoice(list);
+            if (ui::ChooseManyUnder(list.dataSet(), QStringLiteral("Dokonaj wyboru grup kontrahentów"),
                                     QStringLiteral("GRUPA"))) {
                 r.groups = ReadChosenGroups(db, dm.ChosenValues);
                 if (!r.groups.isEmpty()) r.contractors = confirmations::BulkRequest::Contractors::Groups;
             }
         }
         list.close();
-        choice.end();
 
         std::vector<confirmations::ConfirmationItem> items;
         std::vector<confirmations::ConfirmationHeading> headings;
@@ -145,10 +143,11 @@ void TfmDrukPotwSaldoHurt::btnWydrukClick() {
         style.stampHtml = TemplateHtml(db, confirmations::kStampTemplate);
         confirmations::ConfirmationReport report(items, headings, style);
         printing::TfmPodglad::Pokaz(report);
-    } catch (const fb::Error& e) {
-        ui.message(e.text());
     } catch (const data::DataError& e) {
         ui.message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        ui.message(core::ErrorText(e));
     }
 }
 

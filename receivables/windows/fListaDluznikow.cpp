@@ -4,6 +4,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/helpers/SmallHelpers.h"
 #include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
@@ -13,8 +14,7 @@
 #include "masterdata/windows/fKontrahent.h"
 #include "masterdata/windows/fSzukKontrah.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Error.h"
-#include "platform/db/Query.h"
+#include "platform/data/OwnedList.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSetModel.h"
@@ -431,8 +431,8 @@ void TfmListaDluznikow::SearchGrid() {
         const bool chosen = ui::PickContractorFromSearch();
         g.FormCommand.clear();
         if (chosen) {
-            fb::Query& q = masterdata::dmFBKartoteki().ReadContractor(g.PickedCode);
-            if (!q.eof()) ds.locate(QStringLiteral("NIP"), {q.field(QStringLiteral("NIP"))});
+            const QHash<QString, fb::Value> row = masterdata::dmFBKartoteki().ContractorRow(g.PickedCode);
+            if (!row.isEmpty()) ds.locate(QStringLiteral("NIP"), {row.value(QStringLiteral("NIP"))});
         }
         g.PickedCode = 0;
         return;
@@ -454,8 +454,9 @@ void TfmListaDluznikow::ShowDebtorChart(int kind) {
             debtors::PrepareDebtorChart(list_.database(), debtors::ChartKind(kind), currentCode(),
                                         currentText("NAZWA"), rg1_->checkedId() + 1, core::g().ActiveMonth);
         if (points > 0) ui::TfmGrafika1::pokaz();
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text(), QString(), core::MsgIcon::Error);
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e), QString(), core::MsgIcon::Error);
     }
 }
 
@@ -471,11 +472,10 @@ void TfmListaDluznikow::FactoringFile() {
     const int kod = currentCode();
     if (!core::interaction().confirm(QStringLiteral("Utworzyć plik do faktoringu: ") + currentText("NAZWA")))
         return;
-    fb::Database& db = list_.database();
-    fb::Transaction tr(db, fb::ReadOnlyOptions());
-    data::DataSet ds;
+    data::OwnedList list(list_.database());
+    data::DataSet& ds = list.dataSet();
     try {
-        debtors::OpenFactoringPackages(ds, db, tr, kod);
+        debtors::OpenFactoringPackages(list, kod);
         core::dmBazaFB().ChosenValues.clear();
         if (!ui::ChooseManyUnder(ds, QString(), QStringLiteral("NR_PACZKI"), QStringLiteral("QUERYLISTA")))
             return;
@@ -483,15 +483,16 @@ void TfmListaDluznikow::FactoringFile() {
         for (const QString& v : core::dmBazaFB().ChosenValues)
             packages << v.trimmed().toInt();
         if (packages.isEmpty()) return;
-        debtors::OpenFactoringInvoices(ds, db, tr, kod, packages);
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text(), QString(), core::MsgIcon::Error);
+        debtors::OpenFactoringInvoices(list, kod, packages);
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e), QString(), core::MsgIcon::Error);
         return;
     }
     core::g().PickListQuery = QStringLiteral("CSV_FAKTORING");
     core::g().ExportFileName = debtors::FactoringFileName(kod);
     ui::TfmNowyXLS::Pokaz(ds);
-    ds.close();
+    list.close();
 }
 
 } // namespace receivables

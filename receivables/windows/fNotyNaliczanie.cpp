@@ -5,7 +5,7 @@
 #include "core/globals/Globals.h"
 #include "masterdata/windows/fWybKontrZListy.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Database.h"
+#include "platform/data/OwnedList.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Edits.h"
 #include "receivables/balance/DebtBalance.h"
@@ -196,11 +196,10 @@ bool TfmNotyNaliczanie::chooseContractors(InterestOptions& o) {
     core::TdmBazaFB& dm = core::dmBazaFB();
     fb::Database& db = dm.IBDatabaseZORV();
     if (o.contractors == InterestOptions::Contractors::Groups) {
-        fb::Transaction tr(db, fb::ReadOnlyOptions());
-        data::DataSet list;
-        OpenGroupChoice(list, db, tr);
-        const bool chosen = ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru grup kontrahentów"),
-                                                QStringLiteral("GRUPA"));
+        data::OwnedList list(db);
+        OpenGroupChoice(list);
+        const bool chosen = ui::ChooseManyUnder(
+            list.dataSet(), QStringLiteral("Dokonaj wyboru grup kontrahentów"), QStringLiteral("GRUPA"));
         if (!chosen) return false;
         o.groups = ReadChosenGroups(db, dm.ChosenValues);
         return true;

@@ -4,13 +4,13 @@
 #include "base/interaction/WaitCursor.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "export/windows/fNowyXLS.h"
 #include "masterdata/windows/fWybKontrZListy.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Database.h"
-#include "platform/db/Error.h"
+#include "platform/data/OwnedList.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/MainFrame.h"
@@ -286,11 +286,10 @@ void TfmSaldoDlug::btnObliczeniaClick() {
     BalanceChoices c = readControls();
     core::g().LookupField.clear();
     try {
-        fb::Transaction choice(db, fb::ReadOnlyOptions());
-        data::DataSet list;
+        data::OwnedList list(db);
         if (c.contractors == 3) {
-            OpenGroupChoice(list, db, choice);
-            if (!ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru grup kontrahentów"),
+            OpenGroupChoice(list);
+            if (!ui::ChooseManyUnder(list.dataSet(), QStringLiteral("Dokonaj wyboru grup kontrahentów"),
                                      QStringLiteral("GRUPA")))
                 return;
             c.chosenGroups = ReadChosenGroups(db, dm.ChosenValues);
@@ -309,8 +308,8 @@ void TfmSaldoDlug::btnObliczeniaClick() {
             }
         }
         if (c.paymentForms == 1) {
-            OpenPaymentFormChoice(list, db, choice);
-            if (!ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru formy zapłaty"),
+            OpenPaymentFormChoice(list);
+            if (!ui::ChooseManyUnder(list.dataSet(), QStringLiteral("Dokonaj wyboru formy zapłaty"),
                                      QStringLiteral("JAKPLACI")))
                 return;
             c.paymentFormList = ReadChosenPaymentForms(db, dm.ChosenValues);
@@ -323,10 +322,10 @@ void TfmSaldoDlug::btnObliczeniaClick() {
                     ui::ShowAlert(
                         0, 0, QStringLiteral("Twój wybór "), QStringLiteral("Jakie trasy pokazać ?"),
                         {QStringLiteral(" &1 Handlowcy"), QStringLiteral(" &2 Trasa logistyczna")}, 0) == 1;
-            OpenRouteChoice(list, db, choice, c.logisticRoutes);
+            OpenRouteChoice(list, c.logisticRoutes);
             // A cancelled choice leaves every route in.
-            if (ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru tras"), QStringLiteral("TRASA"),
-                                    QStringLiteral("QUERYLISTA")))
+            if (ui::ChooseManyUnder(list.dataSet(), QStringLiteral("Dokonaj wyboru tras"),
+                                    QStringLiteral("TRASA"), QStringLiteral("QUERYLISTA")))
                 for (const QString& v : dm.ChosenValues)
                     c.chosenRoutes << v.trimmed().toInt();
             if (!c.groupByContractorGroup)
@@ -335,8 +334,9 @@ void TfmSaldoDlug::btnObliczeniaClick() {
                                                : QStringLiteral("Czy wydruk posortować na trasy(handlowcy)"));
         }
         if (c.registers == 1) {
-            OpenRegisterChoice(list, db, choice, c.side);
-            if (!ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru rejestrów"), QStringLiteral("REJ")))
+            OpenRegisterChoice(list, c.side);
+            if (!ui::ChooseManyUnder(list.dataSet(), QStringLiteral("Dokonaj wyboru rejestrów"),
+                                     QStringLiteral("REJ")))
                 return;
             const QList<std::pair<int, QString>> registers = ReadChosenRegisters(db, dm.ChosenValues);
             if (registers.isEmpty()) return;
@@ -344,16 +344,15 @@ void TfmSaldoDlug::btnObliczeniaClick() {
         }
         core::WaitCursor cursor;
         if (c.agentsShown && widgets::checkedIndex(rgAkwizyt_) == 1) {
-            OpenAgentChoice(list, db, choice);
-            if (!ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru akwizytorów"), QStringLiteral("ID"),
-                                     QStringLiteral("QUERYLISTA")))
+            OpenAgentChoice(list);
+            if (!ui::ChooseManyUnder(list.dataSet(), QStringLiteral("Dokonaj wyboru akwizytorów"),
+                                     QStringLiteral("ID"), QStringLiteral("QUERYLISTA")))
                 return;
             for (const QString& v : dm.ChosenValues)
                 c.chosenAgents << v.trimmed();
             if (c.chosenAgents.isEmpty()) return;
         }
         list.close();
-        choice.end();
         if (c.what == 1 && c.side == 2) return;
         const bool ran = queries_.PrepareBalanceQueries(c, c.what == 1 ? 2 : 1);
         date_->setDate(c.date);
@@ -385,8 +384,9 @@ void TfmSaldoDlug::btnObliczeniaClick() {
             DebtBalanceReport report(s, ReadBalanceReportRows(db, queries_.QueryDane(), s.docNumbers));
             printing::TfmPodglad::Pokaz(report);
         }
-    } catch (const fb::Error& e) {
-        ui.message(e.text(), QString(), core::MsgIcon::Error);
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        ui.message(core::ErrorText(e), QString(), core::MsgIcon::Error);
     }
 }
 

@@ -5,14 +5,13 @@
 #include "base/interaction/WaitCursor.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "export/windows/fNowyXLS.h"
 #include "masterdata/windows/fWybKontrZListy.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Database.h"
-#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/MainFrame.h"
@@ -65,7 +64,7 @@ void TfmWindyWFA::pokaz() {
     theTfmWindyWFA().show([] { return new TfmWindyWFA; });
 }
 
-TfmWindyWFA::TfmWindyWFA() : rows_(std::make_unique<data::DataSet>()) {
+TfmWindyWFA::TfmWindyWFA() {
     setObjectName(QStringLiteral("fmWindyWFA"));
     setWindowTitle(QStringLiteral("Zestawienia faktur"));
     auto* main = new QVBoxLayout(this);
@@ -199,8 +198,7 @@ TfmWindyWFA::TfmWindyWFA() : rows_(std::make_unique<data::DataSet>()) {
 }
 
 TfmWindyWFA::~TfmWindyWFA() {
-    rows_->close();
-    printTr_.reset();
+    rows_.close();
     theTfmWindyWFA().forget(this);
 }
 
@@ -232,8 +230,7 @@ void TfmWindyWFA::showEvent(QShowEvent* e) {
 }
 
 void TfmWindyWFA::closeEvent(QCloseEvent* e) {
-    rows_->close();
-    if (printTr_) printTr_->end();
+    rows_.close();
     theTfmWindyWFA().forget(this);
     QWidget::closeEvent(e);
 }
@@ -337,10 +334,9 @@ bool TfmWindyWFA::pickGroups() {
     core::TdmBazaFB& dm = core::dmBazaFB();
     fb::Database& db = dm.IBDatabaseZORV();
     c_.groupList.clear();
-    fb::Transaction tr(db, fb::ReadOnlyOptions());
-    data::DataSet list;
-    OpenGroupChoice(list, db, tr);
-    if (!ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru grup kontrahentów"),
+    data::OwnedList list(db);
+    OpenGroupChoice(list);
+    if (!ui::ChooseManyUnder(list.dataSet(), QStringLiteral("Dokonaj wyboru grup kontrahentów"),
                              QStringLiteral("GRUPA")))
         return false;
     list.close();
@@ -368,10 +364,9 @@ bool TfmWindyWFA::pickContractors() {
 bool TfmWindyWFA::pickPaymentForms() {
     core::TdmBazaFB& dm = core::dmBazaFB();
     fb::Database& db = dm.IBDatabaseZORV();
-    fb::Transaction tr(db, fb::ReadOnlyOptions());
-    data::DataSet list;
-    OpenPaymentFormChoice(list, db, tr);
-    if (!ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru formy zapłaty"),
+    data::OwnedList list(db);
+    OpenPaymentFormChoice(list);
+    if (!ui::ChooseManyUnder(list.dataSet(), QStringLiteral("Dokonaj wyboru formy zapłaty"),
                              QStringLiteral("JAKPLACI")))
         return false;
     list.close();
@@ -384,12 +379,12 @@ bool TfmWindyWFA::pickPaymentForms() {
 bool TfmWindyWFA::pickRegisters() {
     core::TdmBazaFB& dm = core::dmBazaFB();
     fb::Database& db = dm.IBDatabaseZORV();
-    fb::Transaction tr(db, fb::ReadOnlyOptions());
-    data::DataSet list;
+    data::OwnedList list(db);
     int side = c_.side == 0 ? 0 : 1;
     if (c_.kind == 3 && c_.transferAware) side = c_.overdueSides;
-    OpenRegisterChoice(list, db, tr, side);
-    if (!ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru rejestrów"), QStringLiteral("REJ")))
+    OpenRegisterChoice(list, side);
+    if (!ui::ChooseManyUnder(list.dataSet(), QStringLiteral("Dokonaj wyboru rejestrów"),
+                             QStringLiteral("REJ")))
         return false;
     list.close();
     const QList<std::pair<int, QString>> chosen = ReadChosenRegisters(db, dm.ChosenValues);
@@ -409,10 +404,9 @@ void TfmWindyWFA::pickRoutes() {
         c_.routeKind = k == 1 ? 1 : 0;
     }
     fb::Database& db = dm.IBDatabaseZORV();
-    fb::Transaction tr(db, fb::ReadOnlyOptions());
-    data::DataSet list;
-    OpenRouteChoice(list, db, tr, c_.routeKind == 1);
-    if (!ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru tras"), QStringLiteral("TRASA"),
+    data::OwnedList list(db);
+    OpenRouteChoice(list, c_.routeKind == 1);
+    if (!ui::ChooseManyUnder(list.dataSet(), QStringLiteral("Dokonaj wyboru tras"), QStringLiteral("TRASA"),
                              QStringLiteral("QUERYLISTA")))
         return;
     list.close();
@@ -429,11 +423,12 @@ void TfmWindyWFA::pickRoutes() {
 
 bool TfmWindyWFA::pickOperator() {
     fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-    fb::Transaction tr(db, fb::ReadOnlyOptions());
-    data::DataSet list;
-    OpenOperatorChoice(list, db, tr);
-    if (!ui::PickRecord(list, QStringLiteral("Jakiego operatora wybierasz ?")) || list.eof()) return false;
-    c_.operatorLogin = list.value(QStringLiteral("ID")).toString().trimmed();
+    data::OwnedList list(db);
+    OpenOperatorChoice(list);
+    if (!ui::PickRecord(list.dataSet(), QStringLiteral("Jakiego operatora wybierasz ?")) ||
+        list.dataSet().eof())
+        return false;
+    c_.operatorLogin = list.dataSet().value(QStringLiteral("ID")).toString().trimmed();
     return !c_.operatorLogin.isEmpty();
 }
 
@@ -484,37 +479,32 @@ void TfmWindyWFA::btnObliczeniaClick() {
         default:
             break;
         }
-    } catch (const fb::Error& e) {
-        ui.message(e.text(), QString(), core::MsgIcon::Error);
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        ui.message(core::ErrorText(e), QString(), core::MsgIcon::Error);
     }
     core::g().PickListQuery.clear();
 }
 
 bool TfmWindyWFA::openStatement(const InvoiceStatement& st) {
     fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-    rows_->close();
-    if (printTr_) printTr_->end();
-    printTr_ = std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions());
-    rows_->setDatabase(&db, printTr_.get());
-    st.applyTo(*rows_);
-    rows_->open();
+    rows_.setDatabase(db);
+    rows_.openOrThrow(st.sql, st.params);
     return true;
 }
 
 void TfmWindyWFA::exportRows(const QString& emptyMessage) {
-    rows_->first();
-    if (rows_->eof() || rows_->value(QStringLiteral("KOD")).toInt() == 0) {
-        rows_->close();
-        printTr_->end();
+    rows_.dataSet().first();
+    if (rows_.dataSet().eof() || rows_.dataSet().value(QStringLiteral("KOD")).toInt() == 0) {
+        rows_.close();
         core::interaction().message(emptyMessage);
         return;
     }
     core::Globals& g = core::g();
     g.ExportFileName = QStringLiteral("ZestawienieFaktur.xls");
-    ui::TfmNowyXLS::Pokaz(*rows_);
+    ui::TfmNowyXLS::Pokaz(rows_.dataSet());
     g.ExportFileName.clear();
-    rows_->close();
-    printTr_->end();
+    rows_.close();
 }
 
 void TfmWindyWFA::print(int form, int layout, const QString& title, const QString& title2,
@@ -534,9 +524,8 @@ void TfmWindyWFA::print(int form, int layout, const QString& title, const QStrin
     r.companyName = core::ParamStore().CompanyName();
     r.procedurePath = form == 4 && PaidPrintoutThroughProcedure(c_, c_.kind == 5 ? 2 : 1);
     std::unique_ptr<report::Report> report =
-        MakeStatementReport(core::dmBazaFB().IBDatabaseZORV(), *rows_, r);
-    rows_->close();
-    printTr_->end();
+        MakeStatementReport(core::dmBazaFB().IBDatabaseZORV(), rows_.dataSet(), r);
+    rows_.close();
     report::showPreview(*report);
 }
 
@@ -561,14 +550,12 @@ void TfmWindyWFA::WykazFaktur() {
     if (pickInvoices) {
         core::TdmBazaFB& dm = core::dmBazaFB();
         fb::Database& db = dm.IBDatabaseZORV();
-        fb::Transaction tr(db, fb::ReadOnlyOptions());
-        data::DataSet list;
-        list.setDatabase(&db, &tr);
-        InvoicePickStatement(c_).applyTo(list);
-        list.open();
+        data::OwnedList list(db);
+        const InvoiceStatement pick = InvoicePickStatement(c_);
+        list.openOrThrow(pick.sql, pick.params);
         // A cancelled pick prints every invoice.
-        if (ui::ChooseManyUnder(list, QStringLiteral("Które faktury wydrukować ?"), QStringLiteral("NUMFAK"),
-                                QStringLiteral("QUERYLISTA")))
+        if (ui::ChooseManyUnder(list.dataSet(), QStringLiteral("Które faktury wydrukować ?"),
+                                QStringLiteral("NUMFAK"), QStringLiteral("QUERYLISTA")))
             for (const QString& n : dm.ChosenValues)
                 if (!n.trimmed().isEmpty()) c_.invoiceNumbers << n.trimmed();
         list.close();
@@ -621,10 +608,9 @@ void TfmWindyWFA::FaPoterminie() {
         exportRows(QStringLiteral("Brak danych do wydruku"));
         return;
     }
-    rows_->first();
-    if (rows_->eof() || rows_->value(QStringLiteral("KOD")).toInt() == 0) {
-        rows_->close();
-        printTr_->end();
+    rows_.dataSet().first();
+    if (rows_.dataSet().eof() || rows_.dataSet().value(QStringLiteral("KOD")).toInt() == 0) {
+        rows_.close();
         ui.message(EmptyResultMessage(c_));
         return;
     }
@@ -642,10 +628,9 @@ void TfmWindyWFA::FaZaplacone(int mode) {
         exportRows(EmptyResultMessage(c_));
         return;
     }
-    rows_->first();
-    if (rows_->eof() || rows_->value(QStringLiteral("KOD")).toInt() == 0) {
-        rows_->close();
-        printTr_->end();
+    rows_.dataSet().first();
+    if (rows_.dataSet().eof() || rows_.dataSet().value(QStringLiteral("KOD")).toInt() == 0) {
+        rows_.close();
         core::interaction().message(EmptyResultMessage(c_));
         return;
     }

@@ -3,6 +3,7 @@
 // kind (issued, unsettled, paid after or within the due date, overdue, VAT RR
 // not paid), printed or exported to a spreadsheet. One window at a time.
 
+#include "platform/data/OwnedList.h"
 #include "platform/widgets/NamedWidgets.h"
 #include "receivables/statements/InvoiceStatements.h"
 
@@ -112,8 +113,7 @@ private:
     QLabel* label1_;
     InvoiceStatementChoices c_;
     QStringList registerLines_;
-    std::unique_ptr<fb::Transaction> printTr_;
-    std::unique_ptr<data::DataSet> rows_;
+    data::OwnedList rows_; // the statement printed or exported
     bool shown_ = false;
 };
 

@@ -17,6 +17,7 @@
 #include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/OwnedList.h"
 #include "platform/db/Statements.h"
 #include "registers/browse/RegisterBrowsing.h"
 #include "registers/entry/InvoiceEntry.h"
@@ -96,6 +97,11 @@ void OpenOwnBanks(data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
     ds.setSql(QStringLiteral("Select Nr,Nazwa,Konto from NASZBANK where nieaktywny is null or nieaktywny<>1 "
                              "order by nr"));
     ds.open();
+}
+
+void OpenOwnBanks(data::OwnedList& list) {
+    list.openOrThrow(
+        [](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) { OpenOwnBanks(ds, db, tr); });
 }
 
 InvoiceSave::InvoiceSave(core::TdmBazaFB& dm, core::TdmZapis& zapis, entry::InvoiceEntry& entry)

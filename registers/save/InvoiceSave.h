@@ -21,7 +21,8 @@ class TdmZapis;
 } // namespace core
 namespace data {
 class DataSet;
-}
+class OwnedList;
+} // namespace data
 namespace fb {
 class Database;
 class Transaction;
@@ -61,6 +62,8 @@ std::vector<SaveRow> RowsOf(data::DataSet& decreeRows);
 
 // The firm's active bank accounts a transfer is paid from (NR, NAZWA, KONTO), opened in tr.
 void OpenOwnBanks(data::DataSet& ds, fb::Database& db, fb::Transaction& tr);
+// The same in the list's own fresh read-only transaction; the server's refusal is thrown.
+void OpenOwnBanks(data::OwnedList& list);
 
 // The dialogs of the steps after the save, supplied by the window.
 struct SaveDialogs {

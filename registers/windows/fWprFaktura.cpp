@@ -16,7 +16,7 @@
 #include "masterdata/windows/fSzukKontrah.h"
 #include "masterdata/windows/fWykazGRupAso.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Database.h"
+#include "platform/data/OwnedList.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
@@ -629,10 +629,9 @@ void TfmWprFaktura::btnZapamietajClick() {
         return !amount.isZero();
     };
     s.dialogs.chooseBank = [] {
-        fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-        fb::Transaction tr(db, fb::ReadOnlyOptions());
-        data::DataSet banks;
-        save::OpenOwnBanks(banks, db, tr);
+        data::OwnedList list(core::dmBazaFB().IBDatabaseZORV());
+        save::OpenOwnBanks(list);
+        data::DataSet& banks = list.dataSet();
         if (banks.isEmpty() || !ui::PickRecord(banks, QStringLiteral("Z którego banku przelew ?"))) return 0;
         return static_cast<int>(banks.value(QStringLiteral("NR")).toInt());
     };

@@ -1,6 +1,7 @@
 #include "transfers/data/InvoiceAllocation.h"
 
 #include "core/params/InstallationProfile.h"
+#include "platform/db/Statements.h"
 
 namespace transfers {
 
@@ -189,6 +190,12 @@ void SetAccountOfChosen(data::DataSet& payable, const QString& account) {
         payable.post();
     }
     payable.first();
+}
+
+QString PayeeName(fb::Database& db, int kod) {
+    const auto name = fb::readRow(db, QStringLiteral("select NAZWA from KARTOD where KOD=:KOD"),
+                                  {{QStringLiteral("KOD"), kod}});
+    return name ? name->at(0).toString() : QString();
 }
 
 } // namespace transfers

@@ -10,6 +10,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace fb {
+class Database;
+}
+
 namespace transfers {
 
 // Amounts of the choice sets are kept with four decimals, as their columns.
@@ -76,5 +80,9 @@ inline QString TitleTooLongText() {
 }
 // An account shorter than this is refused by "<-Zmień konto".
 inline constexpr int kMinimumAccountLength = 26;
+
+// The payee's name (KARTOD.NAZWA) shown over the choice; empty when the
+// contractor does not exist.
+QString PayeeName(fb::Database& db, int kod);
 
 } // namespace transfers

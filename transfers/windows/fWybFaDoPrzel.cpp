@@ -4,7 +4,6 @@
 #include "base/types/NumberMask.h"
 #include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
-#include "platform/db/Statements.h"
 #include "platform/widgets/DBGrid.h"
 #include "transfers/data/InvoiceAllocation.h"
 #include "transfers/data/dPrzelewy.h"
@@ -176,9 +175,7 @@ TfmWybFaDoPrzel::TfmWybFaDoPrzel(TdmPrzelewy& dm, QWidget* parent) : QDialog(par
     connect(&offsets, &data::DataSet::stateChanged, this, &TfmWybFaDoPrzel::Recompute);
 
     // Opening: the payee, its accounts, the split label, the offset panel.
-    const auto name = fb::readRow(dm_.database(), QStringLiteral("select NAZWA from KARTOD where KOD=:KOD"),
-                                  {{QStringLiteral("KOD"), kod_}});
-    payee_->setText(QString::number(kod_) + u' ' + (name ? name->at(0).toString() : QString()));
+    payee_->setText(QString::number(kod_) + u' ' + PayeeName(dm_.database(), kod_));
     konta_->addItems(dm_.BeneficiaryAccounts(kod_));
     split_->setText(core::g().SplitPaymentText);
     offsetsShown_ = OffsetPanelShown(&offsets);
