@@ -99,9 +99,18 @@ int intOf(const fb::Query& q, const char* name) {
     return i < 0 ? 0 : static_cast<int>(q.field(i).toInt());
 }
 
-QString textOf(const fb::Query& q, const char* name) {
-    const int i = q.fieldIndex(QLatin1String(name));
+// The same by a position found once (-1: no such column).
+int intAt(const fb::Query& q, int i) {
+    return i < 0 ? 0 : static_cast<int>(q.field(i).toInt());
+}
+
+QString textAt(const fb::Query& q, int i) {
     return i < 0 ? QString() : q.field(i).toString().trimmed();
+}
+
+// A column the text cannot do without: a missing one is refused by name.
+const fb::Value& valueAt(const fb::Query& q, int i, const char* name) {
+    return i < 0 ? q.field(QLatin1String(name)) : q.field(i);
 }
 
 report::Style styleOf(int size, bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
@@ -343,24 +352,40 @@ core::Decimal RegisterPrintout::cancelledAmount(int package, const QString& fiel
     }
 }
 
-QString RegisterPrintout::contractorText(fb::Transaction& tr, const std::vector<fb::Value>&,
-                                         const fb::Query& q) {
+// Where the columns that the row texts and group keys read sit in the
+// documents' query, found once: found by name on every row, each a
+// case-insensitive comparison with up to a hundred column names, they cost
+// more than copying the row.
+struct RegisterPrintout::DocumentColumns {
+    explicit DocumentColumns(const fb::Query& q)
+        : rej(find(q, "REJ")), fv(find(q, "FV")), fano(find(q, "FANO")), statusUe(find(q, "STATUS_UE")),
+          kod(find(q, "KOD")), nrGosp(find(q, "NR_GOSP")), nazwa(find(q, "NAZWA")),
+          miejsce(find(q, "MIEJSCE")), ulica(find(q, "ULICA")), numPoFak(find(q, "NUMPOFAK")),
+          dataFakor(find(q, "DATA_FAKOR")), jakPlaci(find(q, "JAKPLACI")), zaplata(find(q, "ZAPLATA")),
+          dataZapl(find(q, "DATA_ZAPL")), dowZapl(find(q, "DOW_ZAPL")), termZapl(find(q, "TERM_ZAPL")),
+          kontoBank(find(q, "KONTO_BANK")) {}
+    static int find(const fb::Query& q, const char* name) { return q.fieldIndex(QLatin1String(name)); }
+    int rej, fv, fano, statusUe, kod, nrGosp, nazwa, miejsce, ulica, numPoFak, dataFakor, jakPlaci, zaplata,
+        dataZapl, dowZapl, termZapl, kontoBank;
+};
+
+QString RegisterPrintout::contractorText(fb::Transaction& tr, const DocumentColumns& at, const fb::Query& q) {
     QString prefix;
-    if (!c_.sales && intOf(q, "FV") == 6) {
+    if (!c_.sales && intAt(q, at.fv) == 6) {
         // The listing gives the farm number only for documents without a copied
         // name; the card holds it for the others.
         const auto card =
             fb::readRow(db_, tr, QStringLiteral("Select PESEL, NR_GOSP from KARTOD WHERE KOD=:KOD"),
-                        {{QStringLiteral("KOD"), fb::Value(intOf(q, "KOD"))}});
-        QString gosp = textOf(q, "NR_GOSP");
+                        {{QStringLiteral("KOD"), fb::Value(intAt(q, at.kod))}});
+        QString gosp = textAt(q, at.nrGosp);
         if (gosp.isEmpty() && card && !card->at(1).isNull()) gosp = card->at(1).toString().trimmed();
         const QString p = card && !card->front().isNull() ? card->front().toString().trimmed() : QString();
         prefix =
             QStringLiteral("Pesel:") + p + (gosp.isEmpty() ? QStringLiteral("    ") : QStringLiteral("  "));
         if (!gosp.isEmpty()) prefix += QStringLiteral("Nr gosp:") + gosp + QStringLiteral("    ");
     }
-    return prefix + textOf(q, "NAZWA") + QStringLiteral("  ") + textOf(q, "MIEJSCE") + QStringLiteral(" ") +
-           textOf(q, "ULICA");
+    return prefix + textAt(q, at.nazwa) + QStringLiteral("  ") + textAt(q, at.miejsce) + QStringLiteral(" ") +
+           textAt(q, at.ulica);
 }
 
 void RegisterPrintout::loadDocuments(fb::Transaction& tr) {
@@ -402,9 +427,10 @@ void RegisterPrintout::loadDocuments(fb::Transaction& tr) {
     docs_.addField(QStringLiteral("TXT_ZAPL"), report::FieldType::Text);
     copyFields(docs, docs_);
     const bool detailed = c_.style == PrintStyle::Detailed;
+    const DocumentColumns at(docs);
     for (; !docs.eof(); docs.next()) {
-        const GroupKey k{byRegister ? intOf(docs, "REJ") : 0, byKind ? intOf(docs, "FV") : 0,
-                         byKind ? intOf(docs, "FANO") : 0, byKind ? intOf(docs, "STATUS_UE") : 0};
+        const GroupKey k{byRegister ? intAt(docs, at.rej) : 0, byKind ? intAt(docs, at.fv) : 0,
+                         byKind ? intAt(docs, at.fano) : 0, byKind ? intAt(docs, at.statusUe) : 0};
         if (c_.skipZero && !allowed.count(k)) continue;
         // Sized once: grown value by value, a row of a hundred columns was
         // moved seven times over, which cost more than the server's fetch.
@@ -412,14 +438,14 @@ void RegisterPrintout::loadDocuments(fb::Transaction& tr) {
         row.reserve(7 + static_cast<size_t>(docs.fieldCount()));
         row.insert(row.end(), {fb::Value(k.rej), fb::Value(k.fv), fb::Value(k.fano), fb::Value(k.ue)});
         if (detailed) {
-            row.emplace_back(contractorText(tr, row, docs));
-            const bool correction = intOf(docs, "FANO") != 0;
+            row.emplace_back(contractorText(tr, at, docs));
+            const bool correction = intAt(docs, at.fano) != 0;
             row.emplace_back(correction
-                                 ? QStringLiteral("Dotyczy f-ry:") + textOf(docs, "NUMPOFAK") +
+                                 ? QStringLiteral("Dotyczy f-ry:") + textAt(docs, at.numPoFak) +
                                        QStringLiteral(" z dnia:") +
-                                       core::FormatDateDMY(docs.field(QStringLiteral("DATA_FAKOR")).toDate())
+                                       core::FormatDateDMY(valueAt(docs, at.dataFakor, "DATA_FAKOR").toDate())
                                  : QStringLiteral("   "));
-            row.emplace_back(c_.payments ? paymentText(tr, docs) : QString());
+            row.emplace_back(c_.payments ? paymentText(tr, at, docs) : QString());
         } else {
             row.emplace_back(QString());
             row.emplace_back(QString());
@@ -432,8 +458,8 @@ void RegisterPrintout::loadDocuments(fb::Transaction& tr) {
     docs.close();
 }
 
-QString RegisterPrintout::paymentText(fb::Transaction& tr, const fb::Query& docs) {
-    const int method = intOf(docs, "JAKPLACI");
+QString RegisterPrintout::paymentText(fb::Transaction& tr, const DocumentColumns& at, const fb::Query& docs) {
+    const int method = intAt(docs, at.jakPlaci);
     auto it = paymentMethods_.find(method);
     if (it == paymentMethods_.end()) {
         const auto r = fb::readRow(db_, tr, QStringLiteral("select opis from fzapl where jakplaci=:J"),
@@ -443,13 +469,13 @@ QString RegisterPrintout::paymentText(fb::Transaction& tr, const fb::Query& docs
                  .first;
     }
     return QStringLiteral("Zapłata: ") +
-           core::FormatNumberMask(docs.field(QStringLiteral("ZAPLATA")).toDecimal(),
+           core::FormatNumberMask(valueAt(docs, at.zaplata, "ZAPLATA").toDecimal(),
                                   QStringLiteral("# ##0.00")) +
            QStringLiteral("  Data zapłaty: ") +
-           core::FormatDateDMY(docs.field(QStringLiteral("DATA_ZAPL")).toDate()) + QStringLiteral("  ") +
-           textOf(docs, "DOW_ZAPL") + QStringLiteral("  Termin zapłaty: ") +
-           core::FormatDateDMY(docs.field(QStringLiteral("TERM_ZAPL")).toDate()) + QStringLiteral("_") +
-           it->second + QStringLiteral("  ") + textOf(docs, "KONTO_BANK");
+           core::FormatDateDMY(valueAt(docs, at.dataZapl, "DATA_ZAPL").toDate()) + QStringLiteral("  ") +
+           textAt(docs, at.dowZapl) + QStringLiteral("  Termin zapłaty: ") +
+           core::FormatDateDMY(valueAt(docs, at.termZapl, "TERM_ZAPL").toDate()) + QStringLiteral("_") +
+           it->second + QStringLiteral("  ") + textAt(docs, at.kontoBank);
 }
 
 void RegisterPrintout::loadTotals(fb::Transaction& tr, const QDate& from) {

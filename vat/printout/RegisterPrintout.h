@@ -108,8 +108,9 @@ private:
     void buildOneRow();
     void writeDebugText(const QString& name, const QString& sql) const;
     void exportDocuments(fb::Transaction& tr);
-    QString paymentText(fb::Transaction& tr, const fb::Query& docs);
-    QString contractorText(fb::Transaction& tr, const std::vector<fb::Value>& row, const fb::Query& q);
+    struct DocumentColumns;
+    QString paymentText(fb::Transaction& tr, const DocumentColumns& at, const fb::Query& docs);
+    QString contractorText(fb::Transaction& tr, const DocumentColumns& at, const fb::Query& q);
     core::Decimal cancelledAmount(int package, const QString& field) const;
 
     fb::Database& db_;
