@@ -174,7 +174,8 @@ TdmFBKartoteki::TdmFBKartoteki(core::TdmBazaFB& dm) : dm_(dm) {
     fb::Database& db = dm.IBDatabaseZORV();
     // The shared contractor query only reads; a condition an operator typed runs in it too.
     trKartod_ = std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions());
-    trQuery1Kartod_ = std::make_unique<fb::Transaction>(db);
+    // One contractor's row is read in it and the query stays open until the next one.
+    trQuery1Kartod_ = std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions());
     trTblKartod_ = std::make_unique<fb::Transaction>(db);
     trZapis_ = std::make_unique<fb::Transaction>(db);
     kartod_ = std::make_unique<data::DataSet>();
@@ -187,9 +188,13 @@ TdmFBKartoteki::TdmFBKartoteki(core::TdmBazaFB& dm) : dm_(dm) {
     for (const Def& d : defs) {
         auto e = std::make_shared<Entry>();
         e->def = d;
-        // The register list is only ever read and stays open for the whole
-        // session: a read-only transaction keeps no old record version alive.
-        const bool readOnly = qstrcmp(d.component, "IBTblRejestry") == 0;
+        // A list that takes no insert, change or delete (the register list,
+        // the dictionaries, the warehouses, the account look-ups) is only ever
+        // read and may stay open for the whole session: a read-only
+        // transaction keeps no old record version alive. The goods edit gets
+        // its statements from the goods module.
+        const bool readOnly =
+            !*d.insertSql && !*d.modifySql && !*d.deleteSql && qstrcmp(d.component, "IBTblAsort") != 0;
         e->tr = std::make_unique<fb::Transaction>(db, readOnly ? fb::ReadOnlyOptions()
                                                                : fb::TransactionOptions{});
         e->ds = std::make_unique<data::DataSet>();

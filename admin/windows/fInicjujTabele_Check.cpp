@@ -6,12 +6,12 @@
 
 #include "base/interaction/Interaction.h"
 #include "base/interaction/WaitCursor.h"
+#include "core/db/PageCache.h"
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/params/Param.h"
-#include "schema/checks/PageCache.h"
 #include "schema/checks/dStartBazy.h"
 #include "schema/procedures/Grants.h"
 #include "schema/procedures/LedgerViewProcedures.h"
@@ -133,7 +133,7 @@ void TfmInicjujTabele::CheckStructure(core::TdmBazaFB& dm) {
         wait.setText(QStringLiteral("Zaczekaj chwilę.Sprawdzanie grantów"));
         wait.setProgress(steps, steps);
         GrantRolesToAllUsers(dm);
-        schema::FitPageCache(dm);
+        core::FitPageCache(dm.IBDatabaseZORV());
     }
     gl.FormCommand.clear();
     gl.InfoMessage = QStringLiteral("Tabele i procedury przygotowane");

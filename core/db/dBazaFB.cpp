@@ -3,6 +3,7 @@
 #include "core/db/CatalogueSnapshot.h"
 #include "core/db/CreationScript.h"
 #include "core/db/FieldFormats.h"
+#include "core/db/PageCache.h"
 #include "core/globals/ModuleInstance.h"
 
 #include "base/interaction/Interaction.h"
@@ -225,6 +226,23 @@ bool TdmBazaFB::OpenDatabase(const QString& server, const QString& path, const Q
     try {
         if (!db_.forcedWrites() && !firstCheckPending(db_)) reattach(1);
     } catch (const fb::Error&) {
+    }
+
+    // A database that has grown large gets a page cache of its own at every
+    // open. The engine takes the header's size only when it opens the file,
+    // so a database this program alone holds is opened once more, before the
+    // session starts anything in it, to work with that cache from now on.
+    if (FitPageCache(db_) == PageCacheFit::Written && OnlyAttachment(db_)) {
+        const QString opened = db_.name();
+        const fb::ConnectParams params = db_.params();
+        Disconnect();
+        try {
+            db_.attach(opened, params);
+        } catch (const fb::Error& e) {
+            note.close();
+            interaction().message(AttachRefusalText(e, opened));
+            return false;
+        }
     }
 
     gl.InvoiceNumberType = InvoiceNumberWidthFromDomain()

@@ -80,6 +80,10 @@ public:
     // The operators sorted by a column of MYUSERS (without filter), then the
     // profiles; a name that is not a column of the operators is refused.
     void OpenOperatorsSortedBy(const QString& field, const data::FieldFilter& profileFilter);
+    // Closes the operators and the profiles and ends IBTRUsers, whose changes
+    // were committed as they were posted: once the list is gone nothing keeps
+    // a read-write transaction open for the rest of the session.
+    void CloseOperators();
     // The list's filter: 1 operators with access to FK, 2 with access to the
     // warehouse program (HANDEL), anything else none.
     static data::FieldFilter OperatorFilter(int which);

@@ -104,6 +104,12 @@ void bindFilter(data::DataSet& ds, const data::FieldFilter& f) {
 
 } // namespace
 
+void TDM::CloseOperators() {
+    tblFirUz_->close();
+    tblProfile_->close();
+    if (trUsers_->active()) trUsers_->commit();
+}
+
 data::FieldFilter TDM::OperatorFilter(int which) {
     data::FieldFilter f;
     const QString column = which == 1   ? QStringLiteral("FK")

@@ -254,7 +254,7 @@ bool TfmUserLista::event(QEvent* e) {
 void TfmUserLista::closeEvent(QCloseEvent* e) {
     core::TDM& rights = core::DM();
     members_->close();
-    if (rights.IBTRUsers().active()) rights.IBTRUsers().commitRetaining();
+    rights.CloseOperators();
     core::g().UserId = keptUserId_;
     rights.LoadUserRights();
     QWidget::closeEvent(e);

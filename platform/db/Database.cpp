@@ -115,18 +115,29 @@ void Database::create(const QString& name, const CreateParams& params) {
     params_ = ConnectParams{params.user, params.password, {}, params.charset};
 }
 
-bool Database::forcedWrites() const {
-    const unsigned char items[] = {isc_info_forced_writes, isc_info_end};
+qint64 Database::infoNumber(unsigned char item, const QString& missing) const {
+    const unsigned char items[] = {item, isc_info_end};
     unsigned char buf[32] = {};
     call([&](detail::StatusT* s) { handle()->getInfo(s, sizeof items, items, sizeof buf, buf); });
-    // isc_info_forced_writes, a two-byte length, then the value.
-    if (buf[0] != isc_info_forced_writes)
-        detail::throwClient(QStringLiteral("Brak informacji o zapisie wymuszonym"));
+    // The item, a two-byte length, then the value, least significant byte first.
+    if (buf[0] != item) detail::throwClient(missing);
     const int len = buf[1] | (buf[2] << 8);
-    int value = 0;
-    for (int i = 0; i < len && i < 4; ++i)
-        value |= buf[3 + i] << (8 * i);
-    return value != 0;
+    qint64 value = 0;
+    for (int i = 0; i < len && i < 8; ++i)
+        value |= static_cast<qint64>(buf[3 + i]) << (8 * i);
+    return value;
+}
+
+bool Database::forcedWrites() const {
+    return infoNumber(isc_info_forced_writes, QStringLiteral("Brak informacji o zapisie wymuszonym")) != 0;
+}
+
+qint64 Database::pageCount() const {
+    return infoNumber(isc_info_db_size_in_pages, QStringLiteral("Brak informacji o wielkości bazy"));
+}
+
+qint64 Database::pageBuffers() const {
+    return infoNumber(isc_info_num_buffers, QStringLiteral("Brak informacji o buforach stron"));
 }
 
 void Database::detach() noexcept {

@@ -63,10 +63,15 @@ public:
     const ConnectParams& params() const { return params_; }
     // Whether the server writes each page to disk before a commit returns.
     bool forcedWrites() const;
+    // The database's size in pages and the pages the engine caches for it now.
+    qint64 pageCount() const;
+    qint64 pageBuffers() const;
 
     Firebird::IAttachment* handle() const;
 
 private:
+    qint64 infoNumber(unsigned char item, const QString& missing) const;
+
     Firebird::IAttachment* att_ = nullptr;
     QString name_;
     ConnectParams params_;

@@ -143,6 +143,7 @@ TEST_F(NewcomerRoad, CreatedAtTheFirstStartPreparedAtTheSecondReadyAtTheThird) {
         MainWindowShows shows(ui_);
         QString caption, monthButton;
         bool listOpened = false, listClosed = false;
+        QStringList writersAfterList;
         EXPECT_EQ(start([&](core::TfmGlMenu& w) {
                       caption = w.windowTitle();
                       monthButton = w.btnAktywnyMiesiac()->text();
@@ -152,6 +153,7 @@ TEST_F(NewcomerRoad, CreatedAtTheFirstStartPreparedAtTheSecondReadyAtTheThird) {
                       if (!subs.isEmpty()) subs[0]->close();
                       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                       listClosed = w.mdiArea()->subWindowList().isEmpty();
+                      writersAfterList = readWriteTransactionsOpen();
                       closeMainWindow(w, ui_);
                   }),
                   0);
@@ -172,6 +174,9 @@ TEST_F(NewcomerRoad, CreatedAtTheFirstStartPreparedAtTheSecondReadyAtTheThird) {
         EXPECT_EQ(monthButton, month);
         EXPECT_TRUE(listOpened);
         EXPECT_TRUE(listClosed);
+        // The list's operators are edited in a transaction of their own, which
+        // ends with the list.
+        EXPECT_EQ(writersAfterList, QStringList());
         EXPECT_EQ(ui_.texts(Kind::Question), QStringList{QStringLiteral("Koniec programu?")});
     }
     {

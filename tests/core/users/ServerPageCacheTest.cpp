@@ -2,9 +2,9 @@
 // where one cache serves every attachment. The server of the tests is the
 // system's SuperServer.
 
+#include "core/db/PageCache.h"
 #include "platform/db/Error.h"
 #include "platform/db/Services.h"
-#include "schema/checks/PageCache.h"
 #include "tests/support/login/ServerFixture.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ TEST(ServerPageCache, TheServerPartOfADatabaseName) {
         {"ksiegowosc/3051:/srv/zorv.fdb", "ksiegowosc/3051"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(schema::ServerOfDatabase(QString::fromUtf8(c.name)), QString::fromUtf8(c.server)) << c.name;
+        EXPECT_EQ(core::ServerOfDatabase(QString::fromUtf8(c.name)), QString::fromUtf8(c.server)) << c.name;
 }
 
 TEST(ServerPageCache, SuperServerAndTheEmbeddedEngineShareOneCachePerDatabase) {
