@@ -7,6 +7,7 @@
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/writer/ClosedMonths.h"
+#include "core/writer/detail/SaveRoutines.h"
 #include "takeover/window/TakeOver.h"
 #include "takeover/window/Writing.h"
 

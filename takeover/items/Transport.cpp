@@ -5,6 +5,7 @@
 #include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
 #include "core/writer/ClosedMonths.h"
+#include "core/writer/detail/SaveRoutines.h"
 #include "takeover/window/TakeOver.h"
 #include "takeover/window/Writing.h"
 

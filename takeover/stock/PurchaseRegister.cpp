@@ -9,6 +9,7 @@
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/writer/ClosedMonths.h"
+#include "core/writer/detail/SaveRoutines.h"
 #include "takeover/stock/Cells.h"
 #include "takeover/stock/RegisterAdditions.h"
 #include "takeover/stock/StockDocuments.h"

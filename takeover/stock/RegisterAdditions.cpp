@@ -5,6 +5,7 @@
 #include "core/helpers/Conversions.h"
 #include "core/helpers/Periods.h"
 #include "core/writer/ClosedMonths.h"
+#include "core/writer/detail/SaveRoutines.h"
 #include "takeover/stock/StockDocuments.h"
 #include "takeover/window/Packages.h"
 #include "takeover/window/TakeOver.h"

@@ -5,6 +5,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/helpers/Periods.h"
 #include "core/writer/ClosedMonths.h"
+#include "core/writer/detail/SaveRoutines.h"
 #include "takeover/stock/StockDocuments.h"
 #include "takeover/window/TakeOver.h"
 #include "takeover/window/Writing.h"

@@ -10,6 +10,7 @@
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/writer/ClosedMonths.h"
+#include "core/writer/detail/SaveRoutines.h"
 #include "platform/db/Error.h"
 #include "takeover/items/Items.h"
 #include "takeover/stock/Cells.h"

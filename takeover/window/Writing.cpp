@@ -6,6 +6,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/helpers/Periods.h"
 #include "core/writer/ClosedMonths.h"
+#include "core/writer/detail/SaveRoutines.h"
 #include "platform/db/Error.h"
 #include "schema/checks/dStartBazy.h"
 #include "schema/procedures/Grants.h"
