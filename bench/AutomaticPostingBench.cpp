@@ -5,6 +5,7 @@
 #include "bench/BenchRows.h"
 #include "bench/WriterCopy.h"
 #include "core/globals/Globals.h"
+#include "core/writer/Save.h"
 #include "ledger/automat/AutomaticPosting.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
@@ -97,8 +98,9 @@ void BM_GlobalAutomatOverRegisterMonth(benchmark::State& state) {
     call.PRejWyniku = 30;
     for (auto _ : state) {
         fb::Transaction tr(db);
+        core::Save save(db, tr);
         tr.start();
-        ledger::automat::RunRegisterCall(db, tr, context, call);
+        ledger::automat::RunRegisterCall(save, context, call);
         tr.commit();
     }
     const auto lines = fb::readRow(db, QStringLiteral("SELECT COUNT(*) FROM ") + ledgerTable() +

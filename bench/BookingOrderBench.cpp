@@ -6,6 +6,7 @@
 #include "bench/WriterCopy.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "ledger/BookingOrder.h"
 #include "tests/support/writer/WriterFixture.h"
@@ -53,8 +54,9 @@ void BM_BookingOrderSaves(benchmark::State& state) {
             rq.bookingDate = QDateTime::currentDateTime();
             for (const ledger::TWorkLines& o : orders) {
                 ledger::SaveOutcome out;
+                core::Save save(zapis);
                 zapis.StartSave();
-                ledger::WriteBookingOrder(zapis, rq, o, out, false);
+                ledger::WriteBookingOrder(save, zapis, rq, o, out, false);
                 if (!zapis.FinishSave()) state.SkipWithError("a save failed");
             }
         }

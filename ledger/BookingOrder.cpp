@@ -328,13 +328,13 @@ void insertSettlementRow(fb::Database& db, fb::Transaction& tr, const SaveReques
 
 } // namespace
 
-void WriteBookingOrder(core::TdmZapis& zapis, const SaveRequest& rq, const TWorkLines& lines,
-                       SaveOutcome& out, bool show) {
-    fb::Database& db = zapis.database();
-    fb::Transaction& tr = zapis.IBTRZapis();
+void WriteBookingOrder(core::Save& save, core::TdmZapis& zapis, const SaveRequest& rq,
+                       const TWorkLines& lines, SaveOutcome& out, bool show) {
+    fb::Database& db = save.database();
+    fb::Transaction& tr = save.transaction();
     const QString period = core::ActivePeriod();
     // A month another workstation closed after the window opened is refused here.
-    core::EnsureMonthOpen(db, tr, period);
+    save.refuseClosed(period);
 
     out.number.clear();
     if (const int method = NumberingMethod(); method > 0) {
@@ -352,11 +352,11 @@ void WriteBookingOrder(core::TdmZapis& zapis, const SaveRequest& rq, const TWork
     source.statements.append({QStringLiteral("SELECT MAX(LP_REJ) FROM ") + table +
                                   QStringLiteral(" WHERE ROKMC=:PROKMC AND REJ=:PREJ"),
                               {{"PROKMC", period}, {"PREJ", rq.registerNo}}});
-    out.first = core::NextRegisterPosition(db, tr, rq.registerNo, source);
+    out.first = save.nextPosition(rq.registerNo, source);
     int position = out.first - 1;
     std::function<qint64()> newPackage = rq.newPackage;
     // Packages are keys from the generator, drawn in the save's own transaction.
-    if (!newPackage) newPackage = [&db, &tr] { return core::DrawKey(db, tr); };
+    if (!newPackage) newPackage = [&save] { return save.newKey(); };
     const int month = activeMonthNumber();
     const int year = core::GetActiveYear().toInt();
 
@@ -401,7 +401,7 @@ SaveOutcome SaveBookingOrder(core::TdmBazaFB& dm, core::TdmZapis& zapis, const S
     core::Save save(zapis, options);
     out.committed = save.run([&] {
         out.writeFailed = false;
-        WriteBookingOrder(zapis, request, lines, out);
+        WriteBookingOrder(save, zapis, request, lines, out);
     });
     if (!out.committed) {
         if (out.writeFailed)

@@ -14,6 +14,7 @@
 #include <vector>
 
 namespace core {
+class Save;
 class TdmBazaFB;
 class TdmZapis;
 } // namespace core
@@ -107,9 +108,9 @@ struct SaveOutcome {
 // check, the number, positions under the register lock, the ledger lines,
 // their balances and settlement rows. Database errors of the lines set the
 // writer's failure flag (their text shown when show is set); a refusal or a
-// conflict is thrown for RunSave.
-void WriteBookingOrder(core::TdmZapis& zapis, const SaveRequest& request, const TWorkLines& lines,
-                       SaveOutcome& outcome, bool show = true);
+// conflict is thrown for the save (a save over the writer module's transaction).
+void WriteBookingOrder(core::Save& save, core::TdmZapis& zapis, const SaveRequest& request,
+                       const TWorkLines& lines, SaveOutcome& outcome, bool show = true);
 // The whole save of the entry window: both questions, the semaphore P_SEMAFK,
 // the write in one save and its messages. Answers what was done.
 SaveOutcome SaveBookingOrder(core::TdmBazaFB& dm, core::TdmZapis& zapis, const SaveRequest& request,

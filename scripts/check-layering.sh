@@ -14,6 +14,9 @@
 #     automatic posting's block, which run on the server, name the procedure;
 #   - no flag of its own tells a failed write (WriteFailed): the save seam's
 #     answer and report do;
+#   - the routines the seam composes (EnsureMonthOpen, LockRegisterRow,
+#     NextRegisterPosition, AddToMonthBalance) are called only inside
+#     core/writer (and server/); a writer reaches them through its save;
 #   - the windows (windows/ folders, ui/, app/) include nothing of platform/db:
 #     they catch std::exception and show core::ErrorText (core/helpers/ErrorTexts.h),
 #     and their data modules own the statements. Only the windows listed below,
@@ -104,6 +107,25 @@ find . \( -path ./tests -o -path ./bench -o -path './build*' -o -path ./.git -o 
     END {
       if (failures > 0) { print "check-layering: " failures " write failure flag(s) beside the save seam" > "/dev/stderr"; exit 1 }
       print "check-layering: no write failure flag beside the save seam"
+    }' || status=1
+# The routines the seam composes (closed months, the register's row lock,
+# its next position, the monthly balances) are private to core/writer: a
+# writer reaches them through the save it runs in (save.refuseClosed,
+# save.lockRegister, save.nextPosition, save.addToMonthBalance). The PSQL
+# builders of server/ run on the server.
+find . \( -path ./tests -o -path ./bench -o -path './build*' -o -path ./.git -o -path ./cmake \
+  -o -path ./core/writer -o -path ./server \) -prune \
+  -o -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' \) -print0 |
+  { xargs -0 -r grep -H -n -w -E '(EnsureMonthOpen|NextRegisterPosition|LockRegisterRow|AddToMonthBalance)' || true; } |
+  awk '
+    { file = $0; sub(/^\.\//, "", file); split(file, parts, ":")
+      text = $0; sub(/^[^:]*:[^:]*:/, "", text)
+      if (text ~ /^[[:space:]]*\/\//) next   # a comment
+      print parts[1] ":" parts[2] ": a routine of the save seam called around it: write in a core::Save body through its save (refuseClosed, lockRegister, nextPosition, addToMonthBalance)" > "/dev/stderr"
+      failures++ }
+    END {
+      if (failures > 0) { print "check-layering: " failures " call(s) around the save seam" > "/dev/stderr"; exit 1 }
+      print "check-layering: nothing goes around the save seam"
     }' || status=1
 # The windows that still hold a transaction (or a query) of their own, each
 # with why; nothing else under the windows includes platform/db.

@@ -6,6 +6,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Error.h"
@@ -189,9 +190,9 @@ fb::Params definitionParams(const Definition& d) {
 
 bool InsertDefinition(const Definition& d) {
     core::TdmZapis& w = core::dmZapis();
-    return w.RunSave([&] {
+    return w.RunSave([&](core::Save& save) {
         fb::execute(
-            w.database(), w.IBTRZapis(),
+            save.database(), save.transaction(),
             QStringLiteral("INSERT INTO RAPDOWOLNY(TYP,LP,TYTUL,TRESC,GRUPOWANIE,TXT_PROC,POLA_WYKRESU,"
                            "POLA_PRZESTAW,POLA_PODSUMY,POLA_PODSUMY2) VALUES (:TYP,:LP,:TYTUL,:TRESC,"
                            ":GRUPOWANIE,NULL,:POLA_WYKRESU,:POLA_PRZESTAW,:POLA_PODSUMY,:POLA_PODSUMY2)"),
@@ -201,9 +202,9 @@ bool InsertDefinition(const Definition& d) {
 
 bool UpdateDefinition(const Definition& d) {
     core::TdmZapis& w = core::dmZapis();
-    return w.RunSave([&] {
+    return w.RunSave([&](core::Save& save) {
         fb::execute(
-            w.database(), w.IBTRZapis(),
+            save.database(), save.transaction(),
             QStringLiteral("UPDATE RAPDOWOLNY SET TYP=:TYP,LP=:LP,TYTUL=:TYTUL,TRESC=:TRESC,"
                            "GRUPOWANIE=:GRUPOWANIE,POLA_WYKRESU=:POLA_WYKRESU,POLA_PRZESTAW=:POLA_PRZESTAW,"
                            "POLA_PODSUMY=:POLA_PODSUMY,POLA_PODSUMY2=:POLA_PODSUMY2 WHERE KLUCZ=:KLUCZ"),
@@ -213,17 +214,18 @@ bool UpdateDefinition(const Definition& d) {
 
 bool DeleteDefinition(int key) {
     core::TdmZapis& w = core::dmZapis();
-    return w.RunSave([&] {
-        fb::execute(w.database(), w.IBTRZapis(), QStringLiteral("DELETE FROM RAPDOWOLNY WHERE KLUCZ=:KLUCZ"),
+    return w.RunSave([&](core::Save& save) {
+        fb::execute(save.database(), save.transaction(),
+                    QStringLiteral("DELETE FROM RAPDOWOLNY WHERE KLUCZ=:KLUCZ"),
                     {{QStringLiteral("KLUCZ"), key}});
     });
 }
 
 bool InsertCopy(const Definition& source, const QString& kind, int lp) {
     core::TdmZapis& w = core::dmZapis();
-    return w.RunSave([&] {
+    return w.RunSave([&](core::Save& save) {
         fb::execute(
-            w.database(), w.IBTRZapis(),
+            save.database(), save.transaction(),
             QStringLiteral("INSERT INTO RAPDOWOLNY(LP,TYP,TYTUL,UPRAWNIENI,GRUPOWANIE,TRESC,TXT_PROC,SZER) "
                            "VALUES(:LP,:TYP,:TYTUL,NULL,:GRUPOWANIE,:TRESC,:TXT_PROC,:SZER)"),
             {{QStringLiteral("LP"), lp},
@@ -333,8 +335,8 @@ bool RunDefinitionScript(core::TdmBazaFB& dm, int key, const QString& text) {
         }
     }
     core::TdmZapis& w = core::dmZapis();
-    w.RunSave([&] {
-        fb::execute(w.database(), w.IBTRZapis(),
+    w.RunSave([&](core::Save& save) {
+        fb::execute(save.database(), save.transaction(),
                     QStringLiteral("UPDATE RAPDOWOLNY SET TXT_PROC=:TXTPROC WHERE KLUCZ=:KLUCZ"),
                     {{QStringLiteral("TXTPROC"), script}, {QStringLiteral("KLUCZ"), key}});
     });

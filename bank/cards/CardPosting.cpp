@@ -9,8 +9,7 @@
 #include "core/db/SqlNames.h"
 #include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
-#include "core/writer/ClosedMonths.h"
-#include "core/writer/RegisterPositions.h"
+#include "core/writer/Save.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
 
@@ -133,8 +132,15 @@ bool CardSettlement::RunPosting(int takeBack, const PostingTexts& texts) {
     core::WaitCursor hourglass;
     core::WaitNote wait(QStringLiteral("Zaczekaj chwilę. Trwa księgowanie !"), takeBack == 1);
     fb::Transaction tr(db_);
-    try {
-        core::EnsureMonthOpen(db_, tr, core::ActivePeriod());
+    core::SaveOptions options;
+    options.periods = {core::ActivePeriod()};
+    // The note goes before the seam's one message of a failure.
+    options.report = [&wait](const std::exception& e) {
+        wait.close();
+        core::interaction().message(core::SaveFailureText(e));
+    };
+    core::Save save(db_, tr, options);
+    return save.run([&] {
         if (takeBack == 1) {
             // The procedure continues the registers' last positions: the
             // registers it numbers lines in are locked first, in one order.
@@ -142,7 +148,7 @@ bool CardSettlement::RunPosting(int takeBack, const PostingTexts& texts) {
             if (!blikProfile || mode == 1) registers.insert(activeRegister);
             if (!blikProfile || mode == 2) registers.insert(secondRegister);
             for (int reg : registers)
-                core::LockRegisterRow(db_, tr, reg);
+                save.lockRegister(reg);
         }
         QString sql = QStringLiteral("EXECUTE PROCEDURE ") + procedure +
                       QStringLiteral("(:PROKMC, :PPLIK, :PREJ, :PREJ2, :PNR_DOWODU, :PNRKPKW, :PNR_DOWODU2, "
@@ -159,23 +165,8 @@ bool CardSettlement::RunPosting(int takeBack, const PostingTexts& texts) {
                           {QStringLiteral("PDATA_RAP"), takeBack == 1 ? reportDate : core::ZeroDate()},
                           {QStringLiteral("PKASUJ"), takeBack}};
         if (blikProfile) params.append({QStringLiteral("PMETODA"), mode});
-        fb::execute(db_, tr, sql, params);
-        tr.commit();
-        return true;
-    } catch (const core::ClosedMonthError& e) {
-        tr.rollback();
-        wait.close();
-        core::interaction().message(QString::fromUtf8(e.what()));
-    } catch (const core::BusyError& e) {
-        tr.rollback();
-        wait.close();
-        core::interaction().message(e.text());
-    } catch (const fb::Error& e) {
-        tr.rollback();
-        wait.close();
-        core::interaction().message(e.text());
-    }
-    return false;
+        fb::execute(db_, save.transaction(), sql, params);
+    });
 }
 
 } // namespace bank::cards

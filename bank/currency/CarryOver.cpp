@@ -4,7 +4,6 @@
 #include "base/interaction/Interaction.h"
 #include "core/helpers/Periods.h"
 #include "core/writer/ClosedMonths.h"
-#include "core/writer/RegisterPositions.h"
 #include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/db/Query.h"
@@ -60,8 +59,8 @@ CarryOverOutcome CarryOverBalances(core::TdmZapis& zapis, const QString& period,
     bool closed = false, insertFailed = false;
     const bool saved = zapis.RunSave([&](core::Save& save) {
         closed = insertFailed = false;
-        fb::Database& db = zapis.database();
-        fb::Transaction& tr = zapis.IBTRZapis();
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         // The seam refuses the closed month (and tells the operator); the
         // outcome still has to say why nothing was carried.
         try {
@@ -72,7 +71,7 @@ CarryOverOutcome CarryOverBalances(core::TdmZapis& zapis, const QString& period,
         }
         // The next month's lines are emptied and renumbered: no other save may
         // number lines of the register meanwhile.
-        core::LockRegisterRow(db, tr, reg);
+        save.lockRegister(reg);
         if (!RebuildTrancheState(db, tr, period, reg)) throw std::runtime_error(TrancheStateFailedText);
         fb::execute(
             db, tr,

@@ -8,8 +8,6 @@
 #include "core/helpers/Periods.h"
 #include "core/params/IniFile.h"
 #include "core/params/Param.h"
-#include "core/writer/ClosedMonths.h"
-#include "core/writer/RegisterPositions.h"
 #include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "server/accounting/CurrencyRepair.h"
@@ -218,14 +216,14 @@ SaveResult WriteEntry(core::TdmBazaFB& dm, core::TdmZapis& zapis, CurrencyEntry&
         saved = e;
         rowsLog.clear();
         fb::Database& db = zapis.database();
-        fb::Transaction& tr = zapis.IBTRZapis();
-        core::EnsureMonthOpen(db, tr, period);
+        fb::Transaction& tr = save.transaction();
+        save.refuseClosed(period);
         saved.record.ROKMC = period;
         if (e.reenteredLine > 0) {
-            core::LockRegisterRow(db, tr, r.REJ);
+            save.lockRegister(r.REJ);
             saved.record.LP = e.reenteredLine;
         } else {
-            saved.record.LP = core::NextRegisterPosition(db, tr, r.REJ, CurrencyLinePositions(period, r.REJ));
+            saved.record.LP = save.nextPosition(r.REJ, CurrencyLinePositions(period, r.REJ));
         }
         SettleEntryInvoices(zapis, saved, o);
         PostEntryLines(zapis, saved, o);

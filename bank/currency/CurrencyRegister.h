@@ -19,6 +19,7 @@
 #include <vector>
 
 namespace core {
+class Save;
 class TdmBazaFB;
 class TdmFBDane;
 class TdmZapis;
@@ -144,7 +145,7 @@ public:
     std::vector<Tranche> TrancheState(FifoTrancheTotals& sums);
 
 private:
-    bool save(const std::function<void(fb::Database&, fb::Transaction&)>& write);
+    bool save(const std::function<void(core::Save&)>& write);
     core::TdmBazaFB& dm_;
     core::TdmZapis& zapis_;
     std::unique_ptr<fb::Transaction> listTr_;

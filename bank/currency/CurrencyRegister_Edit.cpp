@@ -10,8 +10,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
-#include "core/writer/ClosedMonths.h"
-#include "core/writer/RegisterPositions.h"
+#include "core/writer/Save.h"
 #include "core/writer/dFBDane.h"
 #include "core/writer/dZapis.h"
 #include "platform/data/DataSet.h"
@@ -40,12 +39,10 @@ bool yes(const QString& question) {
 
 } // namespace
 
-bool CurrencyRegister::save(const std::function<void(fb::Database&, fb::Transaction&)>& write) {
-    return zapis_.RunSave([&] {
-        fb::Database& db = zapis_.database();
-        fb::Transaction& tr = zapis_.IBTRZapis();
-        core::EnsureMonthOpen(db, tr, core::ActivePeriod());
-        write(db, tr);
+bool CurrencyRegister::save(const std::function<void(core::Save&)>& write) {
+    return zapis_.RunSave([&](core::Save& save) {
+        save.refuseClosed(core::ActivePeriod());
+        write(save);
     });
 }
 
@@ -57,7 +54,9 @@ CommandOutcome CurrencyRegister::DeleteEntry(const BankRow& entry) {
         ReturnLineNumber = entry.LP - 2;
         const QString period = core::ActivePeriod();
         const int package = entry.NR_PACZKI;
-        const bool deleted = save([&](fb::Database& db, fb::Transaction& tr) {
+        const bool deleted = save([&](core::Save& save) {
+            fb::Database& db = save.database();
+            fb::Transaction& tr = save.transaction();
             const QString fk = QStringLiteral("FK_") + core::checkedYear(db, tr, core::GetActiveYear());
             // The package's ledger lines leave their accounts' months, then the ledger.
             struct Line {
@@ -227,7 +226,9 @@ CommandOutcome CurrencyRegister::SwapAccount(const BankRow& entry, const QString
     const QString to = newAccount.trimmed();
     const QString from = entry.KONTO.trimmed();
     if (to.isEmpty() || to == from) return CommandOutcome::Declined;
-    const bool moved = save([&](fb::Database& db, fb::Transaction& tr) {
+    const bool moved = save([&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         const QString fk = QStringLiteral("FK_") + core::checkedYear(db, tr, core::GetActiveYear());
         const fb::Params lines{{QStringLiteral("NR_PACZKI"), entry.NR_PACZKI},
                                {QStringLiteral("KONTO_OLD"), from}};
@@ -263,7 +264,9 @@ CommandOutcome CurrencyRegister::EditLineNumber(const BankRow& entry, const QStr
         core::interaction().message(QString::fromUtf8(NotWholeNumberText));
         return CommandOutcome::Failed;
     }
-    const bool done = save([&](fb::Database& db, fb::Transaction& tr) {
+    const bool done = save([&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         fb::execute(db, tr, QStringLiteral("UPDATE BANKWAL SET LP=:LP WHERE KLUCZ=:KLUCZ"),
                     {{QStringLiteral("LP"), lp}, {QStringLiteral("KLUCZ"), entry.KLUCZ}});
     });
@@ -293,7 +296,9 @@ CommandOutcome CurrencyRegister::RecomputeDifference(const BankRow& entry) {
         fb::ReadOnlyOptions());
     const Decimal difference = AsAmount(Exact(entry.WART_WALUTA) * Exact(entry.KURS_BANKU) - allocated);
     if (difference == entry.ROZNICA_KURS) return CommandOutcome::Declined;
-    const bool done = save([&](fb::Database& db, fb::Transaction& tr) {
+    const bool done = save([&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         fb::execute(db, tr,
                     QStringLiteral("UPDATE BANKWAL SET ROZNICA_KURS=:ROZNICA_KURS WHERE KLUCZ=:KLUCZ"),
                     {{QStringLiteral("ROZNICA_KURS"), difference}, {QStringLiteral("KLUCZ"), entry.KLUCZ}});
@@ -311,14 +316,16 @@ bool CurrencyRegister::RepairMonth() {
 
 CommandOutcome CurrencyRegister::Renumber() {
     if (!yes(QStringLiteral("Wykonać renumerację LP"))) return CommandOutcome::Declined;
-    const bool done = save([&](fb::Database& db, fb::Transaction& tr) {
+    const bool done = save([&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         // Every register of the account continues one sequence: each is held
         // against saves that draw its positions.
         const fb::Params account{{QStringLiteral("KONTO_WAL"), currencyAccount_}};
         for (const fb::Value& reg : fb::readColumn(
                  db, tr, QStringLiteral("SELECT REJ FROM REJESTRY WHERE KONTO_WAL=:KONTO_WAL ORDER BY REJ"),
                  account))
-            core::LockRegisterRow(db, tr, static_cast<int>(reg.toInt()));
+            save.lockRegister(static_cast<int>(reg.toInt()));
         const QString fk = QStringLiteral("FK_") + core::checkedYear(db, tr, core::GetActiveYear());
         fb::Params month = account;
         month.append({QStringLiteral("ROKMC"), core::ActivePeriod()});

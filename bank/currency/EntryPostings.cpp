@@ -122,8 +122,8 @@ PostingOutcome AddPostings(core::TdmZapis& zapis, int key, const QString& accoun
                            const Decimal& credit) {
     bool found = false;
     const bool saved = zapis.RunSave([&](core::Save& save) {
-        fb::Database& db = zapis.database();
-        fb::Transaction& tr = zapis.IBTRZapis();
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         const QString fk = ledgerTable(db, tr);
         const Posting source = ReadPosting(db, tr, fk, key);
         found = source.found;
@@ -165,8 +165,8 @@ PostingOutcome AddPostings(core::TdmZapis& zapis, int key, const QString& accoun
 PostingOutcome ChangePostingAccount(core::TdmZapis& zapis, int key, const QString& account, int entryKey) {
     bool changes = false;
     const bool saved = zapis.RunSave([&](core::Save& save) {
-        fb::Database& db = zapis.database();
-        fb::Transaction& tr = zapis.IBTRZapis();
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         const QString fk = ledgerTable(db, tr);
         const Posting p = ReadPosting(db, tr, fk, key);
         changes = p.found && p.kind != FixedAccountKind;
@@ -214,8 +214,8 @@ PostingOutcome DeletePosting(core::TdmZapis& zapis, int key) {
     if (key == 0) return PostingOutcome::Nothing;
     if (!AskStandardDeletion()) return PostingOutcome::Nothing;
     const bool saved = zapis.RunSave([&](core::Save& save) {
-        fb::Database& db = zapis.database();
-        fb::Transaction& tr = zapis.IBTRZapis();
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         const QString fk = ledgerTable(db, tr);
         const Posting p = ReadPosting(db, tr, fk, key);
         if (!p.found) return;

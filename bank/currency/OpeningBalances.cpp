@@ -191,8 +191,8 @@ bool OpeningBalances::Save(BankRow& row, bool adding) {
     row.ROKMC = core::ActivePeriod();
     row.OPERATOR = core::g().DbUserName;
     return zapis_.RunSave([&](core::Save& save) {
-        fb::Database& db = zapis_.database();
-        fb::Transaction& tr = zapis_.IBTRZapis();
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         save.refuseClosed(row.ROKMC);
         if (adding) {
             core::PositionSource lines;
@@ -200,7 +200,7 @@ bool OpeningBalances::Save(BankRow& row, bool adding) {
                 {QStringLiteral(
                      "SELECT MAX(LP) FROM BANKWAL WHERE ROKMC=:ROKMC AND KONTO_WAL=:KONTO_WAL AND TYP=1"),
                  {{QStringLiteral("ROKMC"), row.ROKMC}, {QStringLiteral("KONTO_WAL"), row.KONTO_WAL}}});
-            row.LP = core::NextRegisterPosition(db, tr, row.REJ, lines);
+            row.LP = save.nextPosition(row.REJ, lines);
             InsertBankRows(db, tr, {row});
             return;
         }
@@ -228,7 +228,7 @@ bool OpeningBalances::Delete(int key) {
     if (!AskStandardDeletion()) return false;
     return zapis_.RunSave([&](core::Save& save) {
         save.refuseClosed(core::ActivePeriod());
-        fb::execute(zapis_.database(), zapis_.IBTRZapis(),
+        fb::execute(save.database(), save.transaction(),
                     QStringLiteral("DELETE FROM BANKWAL WHERE KLUCZ=:KLUCZ AND TYP=1"),
                     {{QStringLiteral("KLUCZ"), key}});
     });

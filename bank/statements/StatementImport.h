@@ -18,6 +18,7 @@
 #include <vector>
 
 namespace core {
+class Save;
 class TdmBazaFB;
 class TdmZapis;
 class WaitNote;
@@ -202,7 +203,8 @@ private:
     bool stopsAtDate(const QDate& date, const QString& file, bool mt940Wording, bool& declined);
     int contractorOfTaxNumber(Lookups& q, const QString& nip);
     void confirmInternalDocuments(fb::Transaction& tr, const QString& fileKey);
-    void runPosting(core::TdmZapis& zapis, int takeBack, const QString& statement, const QString& fileKey);
+    void runPosting(core::TdmZapis& zapis, core::Save& save, int takeBack, const QString& statement,
+                    const QString& fileKey);
     // After a batch is taken back from a register month already posted to
     // the general ledger: the report's counter line and the ledger's sums of
     // the register (KS_GL<year>, FKSUREJ) as the lines still posted make them.

@@ -13,7 +13,7 @@
 #include "core/lookups/Lookups.h"
 #include "core/params/InstallationProfile.h"
 #include "core/writer/ClosedMonths.h"
-#include "core/writer/RegisterPositions.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -64,17 +64,17 @@ void StatementImport::ConfirmInternalDocuments(const QString& fileKey) {
     }
 }
 
-void StatementImport::runPosting(core::TdmZapis& zapis, int takeBack, const QString& statement,
-                                 const QString& fileKey) {
-    fb::Database& db = zapis.database();
-    fb::Transaction& tr = zapis.IBTRZapis();
+void StatementImport::runPosting(core::TdmZapis& zapis, core::Save& save, int takeBack,
+                                 const QString& statement, const QString& fileKey) {
+    fb::Database& db = save.database();
+    fb::Transaction& tr = save.transaction();
     const QString period = core::ActivePeriod();
     // Refused with the closed-month text by the save itself.
-    core::EnsureMonthOpen(db, tr, period);
+    save.refuseClosed(period);
     try {
         if (takeBack == 1) {
             // The direct booking continues the report's last position.
-            if (core::DirectStatementBooking()) core::LockRegisterRow(db, tr, registerNo);
+            if (core::DirectStatementBooking()) save.lockRegister(registerNo);
             if (core::StatementLinesDatedByPayment()) {
                 // Within each payment date the lines are numbered again, the
                 // last of the file first.
@@ -213,7 +213,7 @@ bool StatementImport::Post(core::TdmZapis& zapis, const QString& currentStatemen
     bool posted = false;
     {
         core::WaitCursor hourglass;
-        posted = zapis.RunSave([&] { runPosting(zapis, 1, *statement, fileKey); });
+        posted = zapis.RunSave([&](core::Save& save) { runPosting(zapis, save, 1, *statement, fileKey); });
     }
     if (posted) {
         LearnAccounts(view);
@@ -250,7 +250,7 @@ bool StatementImport::Unpost(core::TdmZapis& zapis) {
     if (batch <= 0) return false;
     if (!core::interaction().confirm(QStringLiteral("Wykasować wyciąg z obrotów FK ?"))) return false;
     core::WaitCursor hourglass;
-    return zapis.RunSave([&] { runPosting(zapis, 2, QString(), QString()); });
+    return zapis.RunSave([&](core::Save& save) { runPosting(zapis, save, 2, QString(), QString()); });
 }
 
 bool StatementImport::LearnAccounts(LineFilter view) {

@@ -93,11 +93,11 @@ bool ReportImports::LoadTransfers() {
         };
         core::Save save(writer_, options);
         booked = save.run([&] {
-            fb::Transaction& tr = writer_.IBTRZapis();
+            fb::Transaction& tr = save.transaction();
             save.refuseClosed(period);
             // The procedure continues the report's positions: it numbers
             // under the lock every save of a line takes.
-            core::LockRegisterRow(db, tr, reports_.Register());
+            save.lockRegister(reports_.Register());
             const QString procedure =
                 QStringLiteral("P_KSIEGUJPRZELEWY") + core::checkedYear(db, tr, core::GetActiveYear());
             fb::execute(db, tr,

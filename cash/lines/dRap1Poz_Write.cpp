@@ -16,7 +16,6 @@
 #include "core/params/Param.h"
 #include "core/writer/ClosedMonths.h"
 #include "core/writer/DocNumbering.h"
-#include "core/writer/RegisterPositions.h"
 #include "core/writer/Save.h"
 #include "core/writer/dFBDane.h"
 #include "platform/data/DataSet.h"
@@ -188,7 +187,7 @@ int TdmRap1Poz::drawLineNumber() {
         params.append({QStringLiteral("PFROM"), last.line});
         source.statements.prepend({sql + QStringLiteral(" AND LP_REJ>=:PFROM"), params});
     }
-    return core::NextRegisterPosition(dm_.IBDatabaseZORV(), dane_.IBTRFK(), Register, source);
+    return core::Save::running(dane_.IBTRFK()).nextPosition(Register, source);
 }
 
 void TdmRap1Poz::numberDocument() {
@@ -385,8 +384,7 @@ void TdmRap1Poz::AddLedgerRow(const QString& account, core::Money debit, core::M
             {QStringLiteral("SELECT MAX(LP_REJ) FROM FK_") + year() +
                  QStringLiteral(" WHERE ROKMC=:PROKMC AND REJ=:PREJ"),
              {{QStringLiteral("PROKMC"), core::ActivePeriod()}, {QStringLiteral("PREJ"), VatRegister}}});
-        const int vatLine =
-            core::NextRegisterPosition(dm_.IBDatabaseZORV(), dane_.IBTRFK(), VatRegister, vatLines);
+        const int vatLine = core::Save::running(dane_.IBTRFK()).nextPosition(VatRegister, vatLines);
         const QString description =
             fk.value(QStringLiteral("NUMFAK")).toString() + textDRap1PozWrite(" - Przeksięgowanie VAT ");
         appendCopy(fk, main,

@@ -12,9 +12,8 @@
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/users/dDM.h"
-#include "core/writer/ClosedMonths.h"
 #include "core/writer/DocNumbering.h"
-#include "core/writer/RegisterPositions.h"
+#include "core/writer/Save.h"
 #include "core/writer/dFBDane.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Error.h"
@@ -292,22 +291,17 @@ bool RenumberCashDocuments(core::TdmFBDane& dane, fb::Database& db, int register
     const QString sym = symbol.trimmed();
     const QString year = core::GetActiveYear();
     const QString period = core::ActivePeriod();
-    fb::Transaction& tr = dane.IBTRFK();
-    auto failed = [&tr](const QString& why) {
-        if (tr.active()) tr.rollback();
-        core::interaction().message(why, QString(), core::MsgIcon::Error);
-        return false;
+    core::SaveOptions options;
+    options.periods = {period};
+    options.report = [](const std::exception& e) {
+        core::interaction().message(core::SaveFailureText(e), QString(), core::MsgIcon::Error);
     };
-    try {
-        if (!tr.active()) tr.start();
-        core::EnsureMonthOpen(db, tr, period);
-        const QString table = ledgerTable(db, tr, year);
-        const QList<LineRow> rows = rowsToRenumber(db, tr, table, period, registerNo, sym);
-        if (rows.isEmpty()) {
-            // No line of the symbol in the month: no counter of it to restart.
-            tr.rollback();
-            return true;
-        }
+    core::Save save(db, dane.IBTRFK(), options);
+    return save.run([&] {
+        const QString table = ledgerTable(db, save.transaction(), year);
+        const QList<LineRow> rows = rowsToRenumber(db, save.transaction(), table, period, registerNo, sym);
+        // No line of the symbol in the month: no counter of it to restart.
+        if (rows.isEmpty()) return;
         const QDate first = rows.first().date;
         core::TDaneLicznika& request = core::DocNumberRequest();
         request = core::TDaneLicznika{};
@@ -323,7 +317,7 @@ bool RenumberCashDocuments(core::TdmFBDane& dane, fb::Database& db, int register
         // The counter the numbers below are drawn from: the operator's own one
         // when each operator numbers his cash documents apart.
         const QString kind = core::CounterDocumentKind(request, core::NumbersCashDocumentsPerOperator());
-        fb::execute(db, tr,
+        fb::execute(db, save.transaction(),
                     QStringLiteral("UPDATE LICZNIKDOK SET LICZNIK=0 WHERE ROK=:PROK AND NAZWA=:PNAZWA AND "
                                    "RDOK=:PRDOK AND REJ=:PREJ AND MC=:MC"),
                     {{QStringLiteral("PROK"), request.ROK},
@@ -339,20 +333,10 @@ bool RenumberCashDocuments(core::TdmFBDane& dane, fb::Database& db, int register
             const bool newLine =
                 i == 0 || rows[i].date != rows[i - 1].date || rows[i].line != rows[i - 1].line;
             if (newLine) number = dane.NextDocumentNumberInDataModule(counter, pattern);
-            fb::execute(db, tr, update,
+            fb::execute(db, save.transaction(), update,
                         {{QStringLiteral("NR_DOK"), number}, {QStringLiteral("KLUCZ"), rows[i].key}});
         }
-        tr.commit();
-        return true;
-    } catch (const core::ClosedMonthError&) {
-        return failed(core::ClosedMonthText());
-    } catch (const core::BusyError& e) {
-        return failed(e.text());
-    } catch (const fb::Error& e) {
-        return failed(e.text());
-    } catch (const std::invalid_argument& e) {
-        return failed(QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 bool RenumberCashDocumentsAsked(core::TdmBazaFB& dm, core::TdmFBDane& dane, int registerNo) {

@@ -15,6 +15,7 @@
 #include "core/tempdb/dBazaFBTemp.h"
 #include "core/users/Rights.h"
 #include "core/users/dDM.h"
+#include "core/writer/Save.h"
 #include "core/writer/dFBDane.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
@@ -117,6 +118,14 @@ QString TdmRaportKasa::account() const {
 
 void TdmRaportKasa::reportError(const QString& textDRaportKasa) const {
     core::interaction().message(textDRaportKasa, {}, core::MsgIcon::Error);
+}
+
+void TdmRaportKasa::reportSaveFailure(const std::exception& e) const {
+    const auto* fe = dynamic_cast<const fb::Error*>(&e);
+    if (fe && !fe->isLockTimeout() && !fe->isUpdateConflict())
+        reportError(fe->text());
+    else
+        core::interaction().message(core::SaveFailureText(e));
 }
 
 bool TdmRaportKasa::IsCashBook() const {

@@ -16,6 +16,7 @@
 #include <QColor>
 #include <QDate>
 #include <QString>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -228,6 +229,9 @@ private:
     // Whether the list holds the report (number compared exactly), without moving it.
     bool listHas(const QString& number, const QDate& date);
     void reportError(const QString& text) const;
+    // A save of the report that failed: the server's text as an error, the
+    // seam's own text for a closed month, a busy row or a refusal.
+    void reportSaveFailure(const std::exception& e) const;
     // The invoice payment that the editor's row recorded, undone in IBTRFK.
     void undoLinePayment();
     bool onLine() const;

@@ -11,7 +11,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/lookups/AccountMasks.h"
-#include "core/writer/ClosedMonths.h"
+#include "core/writer/Save.h"
 #include "core/writer/dFBDane.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Error.h"
@@ -70,9 +70,19 @@ bool TdmRaportKasa::WriteOpeningBalance(core::Money receipts, core::Money paymen
     const QString table = QStringLiteral("FK_") + year();
     const QString registerAccount = account();
     try {
+        // What the transaction still holds is kept before the save starts it anew.
         if (writeTr_->active()) writeTr_->commit();
-        writeTr_->start();
-        core::EnsureMonthOpen(db, *writeTr_, period);
+    } catch (const fb::Error& e) {
+        writeTr_->end();
+        reportError(e.text());
+        return false;
+    }
+    core::SaveOptions options;
+    options.periods = {period};
+    options.dm = &dm_;
+    options.report = [this](const std::exception& e) { reportSaveFailure(e); };
+    core::Save save(db, *writeTr_, options);
+    const bool saved = save.run([&] {
         fb::execute(db, *writeTr_,
                     QStringLiteral("Delete from ") + table +
                         QStringLiteral(" where ROKMC=:ROKMC and REJ=0 and KONTO=:KONTO"),
@@ -96,16 +106,8 @@ bool TdmRaportKasa::WriteOpeningBalance(core::Money receipts, core::Money paymen
              {QStringLiteral("D0"), zero},
              {QStringLiteral("TERAZ"), QDateTime::currentDateTime()},
              {QStringLiteral("OPERATOR"), core::g().UserLogin.left(12)}});
-        writeTr_->commit();
-    } catch (const core::ClosedMonthError&) {
-        writeTr_->end();
-        core::interaction().message(core::ClosedMonthText());
-        return false;
-    } catch (const fb::Error& e) {
-        writeTr_->end();
-        reportError(e.text());
-        return false;
-    }
+    });
+    if (!saved) return false;
     data::DataSet& list = ReportList();
     const int at = list.recNo();
     list.first();

@@ -17,7 +17,7 @@
 #include "core/params/Param.h"
 #include "core/users/Rights.h"
 #include "core/users/dDM.h"
-#include "core/writer/ClosedMonths.h"
+#include "core/writer/Save.h"
 #include "core/writer/dFBDane.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Error.h"
@@ -39,19 +39,24 @@ const QString kColourParam = QStringLiteral("RAPKAS_KOLORKOD0");
 
 // Makes a change of the ledger rows in the editor's transaction and commits it; a month closed meanwhile
 // or the server's refusal rolls the change back and is shown. True when the change was committed.
-bool commitLedgerChange(fb::Transaction& tr, core::TdmBazaFB& dm, const std::function<void()>& change) {
-    try {
+// A change of one ledger row of the report as one save over the data
+// module's transaction: the row editor is opened again in each attempt.
+bool commitLedgerChange(core::TdmFBDane& dane, core::TdmBazaFB& dm, const QString& period,
+                        const std::function<void()>& reopen, const std::function<void()>& change) {
+    core::SaveOptions options;
+    // A month closed by another workstation since the window's own check.
+    options.periods = {period};
+    options.dm = &dm;
+    options.balances = &dane.LedgerBalances();
+    // The report's totals in memory follow the row as it changes: such a
+    // change fails at once instead of repeating.
+    options.failAtOnce = true;
+    options.report = [](const std::exception& e) { core::interaction().message(core::SaveFailureText(e)); };
+    core::Save save(dm.IBDatabaseZORV(), dane.IBTRFK(), options);
+    return save.run([&] {
+        reopen();
         change();
-        tr.commit();
-        return true;
-    } catch (const core::ClosedMonthError&) {
-        tr.end();
-        core::interaction().message(core::ClosedMonthText());
-    } catch (const fb::Error& e) {
-        tr.end();
-        dm.ShowText(e.text());
-    }
-    return false;
+    });
 }
 
 bool isT(const fb::Value& v) {
@@ -183,9 +188,12 @@ bool TdmRaportKasa::DeleteOrCancelLine(int mode) {
     const int line = static_cast<int>(fk.value(QStringLiteral("LP_REJ")).toInt());
     const QString period = core::ActivePeriod();
     lines_->disableControls();
-    const bool done = commitLedgerChange(tr, dm_, [&] {
-        // A month closed by another workstation since the window's own check.
-        core::EnsureMonthOpen(dm_.IBDatabaseZORV(), tr, period);
+    const auto reopen = [&] {
+        OpenLedgerRowEditor(key);
+        // Taken away by another workstation meanwhile: nothing more to change.
+        if (fk.isEmpty()) throw core::SaveAbandoned();
+    };
+    const bool done = commitLedgerChange(dane_, dm_, period, reopen, [&] {
         undoLinePayment();
         if (kind != 5)
             dane_.UpdateAccountMonth(period.left(4).toInt(), period.mid(5, 2).toInt(), 1,
@@ -251,8 +259,11 @@ bool TdmRaportKasa::SaveAdditionalDecree(const QString& account, core::Money deb
         return false;
     }
     const QString period = core::ActivePeriod();
-    const bool done = commitLedgerChange(tr, dm_, [&] {
-        core::EnsureMonthOpen(dm_.IBDatabaseZORV(), tr, period);
+    const auto reopen = [&] {
+        OpenLedgerRowEditor(key);
+        if (fk.isEmpty()) throw core::SaveAbandoned();
+    };
+    const bool done = commitLedgerChange(dane_, dm_, period, reopen, [&] {
         QMap<QString, fb::Value> copy;
         for (int i = 0; i < fk.fieldCount(); ++i)
             if (fk.field(i).name.compare(QStringLiteral("KLUCZ"), Qt::CaseInsensitive) != 0)

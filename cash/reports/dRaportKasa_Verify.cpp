@@ -13,6 +13,7 @@
 #include "core/params/Param.h"
 #include "core/users/Rights.h"
 #include "core/writer/ClosedMonths.h"
+#include "core/writer/Save.h"
 #include "core/writer/dFBDane.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Error.h"
@@ -296,9 +297,19 @@ bool TdmRaportKasa::RenumberReport(const QString& newNumber) {
     const QString ofReport =
         QStringLiteral(" WHERE ROKMC=:ROKMC AND REJ=:REJ AND NR_DOWODU=:STARY AND DATA=:DATA AND LP_REJ");
     try {
+        // What the transaction still holds is kept before the save starts it anew.
         if (tempTr_->active()) tempTr_->commit();
-        tempTr_->start();
-        core::EnsureMonthOpen(db, *tempTr_, period);
+    } catch (const fb::Error& e) {
+        tempTr_->end();
+        reportError(e.text());
+        return false;
+    }
+    core::SaveOptions options;
+    options.periods = {period};
+    options.dm = &dm_;
+    options.report = [this](const std::exception& e) { reportSaveFailure(e); };
+    core::Save save(db, *tempTr_, options);
+    const bool saved = save.run([&] {
         // A number already used on that date would merge two reports.
         const bool taken =
             fb::exists(db, *tempTr_,
@@ -309,11 +320,8 @@ bool TdmRaportKasa::RenumberReport(const QString& newNumber) {
                         {QStringLiteral("REJ"), register_},
                         {QStringLiteral("NOWY"), newNumber},
                         {QStringLiteral("DATA"), ReportDate}});
-        if (taken || listHas(newNumber, ReportDate)) {
-            tempTr_->rollback();
-            core::interaction().message(textDRaportKasaVerify("Taki raport już występuje"));
-            return false;
-        }
+        if (taken || listHas(newNumber, ReportDate))
+            throw core::SaveRefused(textDRaportKasaVerify("Taki raport już występuje"));
         fb::execute(db, *tempTr_,
                     QStringLiteral("UPDATE ZAPLATY SET DOW_ZAPL=:DOW_ZAPL WHERE NR_KASY=:KASA AND "
                                    "DATA_ZAPL=:DATA_ZAPL AND DOW_ZAPL=:DOWZAPL"),
@@ -331,16 +339,8 @@ bool TdmRaportKasa::RenumberReport(const QString& newNumber) {
         // verification writes the report's under the new number.
         fb::execute(db, *tempTr_, QStringLiteral("DELETE FROM ") + table + ofReport + QStringLiteral("=0"),
                     report);
-        tempTr_->commit();
-    } catch (const core::ClosedMonthError&) {
-        tempTr_->end();
-        core::interaction().message(core::ClosedMonthText());
-        return false;
-    } catch (const fb::Error& e) {
-        tempTr_->end();
-        reportError(e.text());
-        return false;
-    }
+    });
+    if (!saved) return false;
     ReportNumber = newNumber;
     LoadReportList(true);
     OpenReportLines();

@@ -1,4 +1,5 @@
 #include "core/writer/ClosedMonths.h"
+#include "core/writer/detail/SaveRoutines.h"
 
 namespace core {
 

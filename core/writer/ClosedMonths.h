@@ -20,9 +20,8 @@ private:
     QString period_;
 };
 
-// Whether the period ("YYYY.MM") is closed (ENDMCAFK.ZAMKNIETY "1"), read in tr.
+// Whether the period ("YYYY.MM") is closed (ENDMCAFK.ZAMKNIETY "1"), read in
+// tr. A save refuses a closed period through Save::refuseClosed.
 bool MonthClosedIn(fb::Database& db, fb::Transaction& tr, const QString& period);
-// Throws ClosedMonthError when the period is closed.
-void EnsureMonthOpen(fb::Database& db, fb::Transaction& tr, const QString& period);
 
 } // namespace core

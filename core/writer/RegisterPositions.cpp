@@ -1,4 +1,5 @@
 #include "core/writer/RegisterPositions.h"
+#include "core/writer/detail/SaveRoutines.h"
 
 #include "core/db/ScriptText.h"
 #include "core/db/SqlNames.h"

@@ -56,11 +56,7 @@ PositionSource LedgerDocumentPositions(const QString& year, const QString& perio
 PositionSource RegisterFilePositions(const QString& file, const QString& period, int registerNo,
                                      const QString& warehouse = {}, const QString& documentKind = {});
 
-// Locks the register's row in tr (a register without a row locks the version
-// row instead). A conflict with a save that ended meanwhile is retried; a row
-// held past the transaction's lock timeout throws BusyError.
-void LockRegisterRow(fb::Database& db, fb::Transaction& tr, int registerNo);
-// Locks the register, then answers the last position + 1 read in tr.
-int NextRegisterPosition(fb::Database& db, fb::Transaction& tr, int registerNo, const PositionSource& source);
+// The register's row is locked and the next position drawn inside a save:
+// Save::lockRegister and Save::nextPosition.
 
 } // namespace core

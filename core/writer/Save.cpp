@@ -1,4 +1,5 @@
 #include "core/writer/Save.h"
+#include "core/writer/detail/SaveRoutines.h"
 
 #include "base/interaction/Interaction.h"
 #include "core/db/Semaphores.h"
@@ -131,6 +132,11 @@ Save* Save::runningOn(const fb::Transaction& tr) {
     return nullptr;
 }
 
+Save& Save::running(const fb::Transaction& tr) {
+    if (Save* save = runningOn(tr)) return *save;
+    throw std::logic_error("a writer routine called outside a save");
+}
+
 TdmBazaFB* Save::dm() const {
     if (options_.dm) return options_.dm;
     return hasDmBazaFB() ? &dmBazaFB() : nullptr;
@@ -220,6 +226,7 @@ bool Save::run(const std::function<void()>& body) {
             giveSemaphoreBack();
             const auto* fe = dynamic_cast<const fb::Error*>(&e);
             if (fe && fe->isUpdateConflict() && !options_.failAtOnce && attempt_ < kAttempts) continue;
+            if (options_.throwToCaller) throw;
             if (!dynamic_cast<const SaveAbandoned*>(&e)) report(e);
             return false;
         }

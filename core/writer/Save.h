@@ -111,6 +111,9 @@ struct SaveOptions {
     // Tells the operator of a failure instead of the change log and
     // SaveFailureText (for saves whose messages are their own).
     std::function<void(const std::exception&)> report;
+    // Throws the failure on to the caller, after the rollback, instead of
+    // reporting it (for logic whose callers tell the operator themselves).
+    bool throwToCaller = false;
     // The module whose semaphore routine and logs the save uses; the program's
     // (dmBazaFB) when not given.
     TdmBazaFB* dm = nullptr;
@@ -147,11 +150,6 @@ private:
     // year of sp_; each prepared on its first use.
     std::unique_ptr<fb::Query> updates_[2][2];
 };
-
-// Adds to the monthly balance of an account in tr: through the balances of
-// the save running on tr (the switch read once per save), else on its own.
-void AddToMonthBalance(fb::Database& db, fb::Transaction& tr, const QString& year, const QString& period,
-                       int robr, const QString& account, Money debit, Money credit, bool add = true);
 
 class Save {
 public:
@@ -194,6 +192,10 @@ public:
 
     // The save running on this thread in tr, if any.
     static Save* runningOn(const fb::Transaction& tr);
+    // The save made over tr on this thread, for a routine called from deep
+    // inside its body: a std::logic_error when there is none (the routine was
+    // called around the seam).
+    static Save& running(const fb::Transaction& tr);
 
 private:
     void startAttempt();

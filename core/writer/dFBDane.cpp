@@ -2,6 +2,7 @@
 #include "base/types/DateText.h"
 #include "core/db/FieldFormats.h"
 #include "core/globals/ModuleInstance.h"
+#include "core/writer/detail/SaveRoutines.h"
 
 #include "base/interaction/Interaction.h"
 #include "core/db/SqlNames.h"

@@ -1,6 +1,7 @@
 #include "core/writer/dZapis.h"
 #include "base/types/DateText.h"
 #include "core/globals/ModuleInstance.h"
+#include "core/writer/detail/SaveRoutines.h"
 
 #include "base/interaction/Interaction.h"
 #include "core/db/SqlNames.h"

@@ -2,7 +2,7 @@
 
 #include "base/interaction/Interaction.h"
 #include "core/helpers/Periods.h"
-#include "core/writer/ClosedMonths.h"
+#include "core/writer/Save.h"
 #include "ledger/accruals/Accruals.h"
 #include "ledger/notes/NoteReading.h"
 #include "platform/db/Error.h"
@@ -32,11 +32,6 @@ struct ItemRowData {
     ItemState state;
 };
 
-// A note line that failed carries its own text.
-struct NoteLineError {
-    QString text;
-};
-
 void addNoteLine(fb::Database& db, fb::Transaction& tr, const QString& period, int reg, const QDate& date,
                  const ItemRowData& item, const QString& account, const QString& side, core::Money amount) {
     const QString s = side.trimmed().toUpper();
@@ -58,7 +53,9 @@ void addNoteLine(fb::Database& db, fb::Transaction& tr, const QString& period, i
              {QStringLiteral("NRDOW"), item.pk.left(10)},
              {QStringLiteral("TRESC"), item.remarks}});
     } catch (const fb::Error& e) {
-        throw NoteLineError{QStringLiteral("Tabela NOTA_FK -> ") + e.text()};
+        // A conflict repeats the save; another failure names the table.
+        if (e.isUpdateConflict() || e.isLockTimeout()) throw;
+        throw core::SaveRefused(QStringLiteral("Tabela NOTA_FK -> ") + e.text());
     }
 }
 
@@ -174,9 +171,11 @@ bool ComputeWriteOffs(fb::Database& db, const QString& period, int registerNo) {
     const QString monthText = period.mid(5, 2) + period.left(4);
     const QDate monthFirst = core::PeriodFirstDate(monthText), monthLast = core::PeriodLastDate(monthText);
     fb::Transaction tr(db);
-    try {
-        tr.start();
-        core::EnsureMonthOpen(db, tr, period);
+    core::SaveOptions options;
+    options.periods = {period};
+    options.report = [&ui](const std::exception& e) { ui.message(core::SaveFailureText(e)); };
+    core::Save save(db, tr, options);
+    return save.run([&] {
         fb::execute(db, tr, QStringLiteral("DELETE FROM NOTA_FK WHERE TYP=55 AND ROKMC=:ROKMC AND REJ=:REJ"),
                     {{QStringLiteral("ROKMC"), period}, {QStringLiteral("REJ"), registerNo}});
         for (const ItemRowData& item : readItems(db, tr, period)) {
@@ -218,19 +217,7 @@ bool ComputeWriteOffs(fb::Database& db, const QString& period, int registerNo) {
                             spread.correction.side, spread.correction.amount);
             }
         }
-        tr.commit();
-        return true;
-    } catch (const core::ClosedMonthError&) {
-        tr.end();
-        ui.message(core::ClosedMonthText());
-    } catch (const NoteLineError& e) {
-        tr.end();
-        ui.message(e.text);
-    } catch (const fb::Error& e) {
-        tr.end();
-        ui.message(e.text());
-    }
-    return false;
+    });
 }
 
 bool StartWriteOffs(fb::Database& db, const QString& period) {

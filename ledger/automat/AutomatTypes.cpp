@@ -465,7 +465,7 @@ bool PostResult(core::TdmZapis& zapis, const PostingRequest& request, const std:
     const QString id = request.type.ID.trimmed();
     return zapis.RunSave([&](core::Save& save) {
         save.refuseClosed(period);
-        fb::Transaction& tr = zapis.IBTRZapis();
+        fb::Transaction& tr = save.transaction();
         const QString table = QStringLiteral("FK_") + core::checkedYear(db, tr, core::GetActiveYear());
         const fb::Params earlier{{QStringLiteral("ROKMC"), period},
                                  {QStringLiteral("REJ"), request.type.REJ},
@@ -568,7 +568,7 @@ bool RunTypeProcedure(core::TdmZapis& zapis, const PostingRequest& request) {
     };
     core::Save save(zapis, options);
     const bool done = save.run([&] {
-        fb::StoredProc sp(db, zapis.IBTRZapis());
+        fb::StoredProc sp(db, save.transaction());
         sp.setName(name);
         sp.setParam(QStringLiteral("PROKMC"), request.period);
         sp.setParam(QStringLiteral("PREJ"), request.type.REJ);

@@ -9,6 +9,7 @@
 #include "core/lookups/RegisterType.h"
 #include "core/params/InstallationProfile.h"
 #include "core/writer/ClosedMonths.h"
+#include "core/writer/Save.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -259,9 +260,10 @@ QString AutomatBlockSql(fb::Database& db, fb::Transaction& tr, const RunContext&
     return s;
 }
 
-void RunRegisterCall(fb::Database& db, fb::Transaction& tr, const RunContext& context,
-                     const RegisterCall& call) {
-    core::EnsureMonthOpen(db, tr, context.period);
+void RunRegisterCall(core::Save& save, const RunContext& context, const RegisterCall& call) {
+    fb::Database& db = save.database();
+    fb::Transaction& tr = save.transaction();
+    save.refuseClosed(context.period);
     fb::Query q(db, tr);
     q.setParamCheck(false);
     q.setSql(AutomatBlockSql(db, tr, context));
@@ -340,20 +342,15 @@ RunOutcome RunAutomaticPosting(fb::Database& db, const RunSettings& settings, co
             wait.setText(QString::number(c.PREJ) + u' ' +
                          (name ? name->at(0).toString().trimmed() : QString()));
         }
-        try {
-            fb::Transaction tr(db);
-            tr.start();
-            RunRegisterCall(db, tr, context, c);
-            tr.commit();
-        } catch (const core::ClosedMonthError&) {
+        fb::Transaction tr(db);
+        core::SaveOptions options;
+        // The note goes before the seam's one message of a failure.
+        options.report = [&wait](const std::exception& e) {
             wait.close();
-            core::interaction().message(core::ClosedMonthText());
-            return RunOutcome::Failed;
-        } catch (const fb::Error& e) {
-            wait.close();
-            core::interaction().message(e.text());
-            return RunOutcome::Failed;
-        }
+            core::interaction().message(core::SaveFailureText(e));
+        };
+        core::Save save(db, tr, options);
+        if (!save.run([&] { RunRegisterCall(save, context, c); })) return RunOutcome::Failed;
     }
     wait.close();
     core::interaction().message(QStringLiteral("Księgowanie według definicji automatu zostało wykonane"),

@@ -27,6 +27,10 @@ class Database;
 class Transaction;
 } // namespace fb
 
+namespace core {
+class Save;
+}
+
 namespace ledger::automat {
 
 // What is fixed for every call of one run.
@@ -56,10 +60,9 @@ QStringList AccountPrefilter(fb::Database& db, const QString& automatId);
 
 // The block of one call; the names of the year are checked in tr.
 QString AutomatBlockSql(fb::Database& db, fb::Transaction& tr, const RunContext& context);
-// One call in the caller's transaction; refuses a closed month
+// One call inside the caller's save; refuses a closed month
 // (core::ClosedMonthError) before it writes anything.
-void RunRegisterCall(fb::Database& db, fb::Transaction& tr, const RunContext& context,
-                     const RegisterCall& call);
+void RunRegisterCall(core::Save& save, const RunContext& context, const RegisterCall& call);
 
 // The settings of a run, as the run window sets them.
 struct RunSettings {

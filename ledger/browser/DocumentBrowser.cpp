@@ -10,6 +10,7 @@
 #include "core/params/InstallationProfile.h"
 #include "core/users/Rights.h"
 #include "core/writer/ClosedMonths.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "ledger/browser/ListOpening.h"
 #include "ledger/browser/RegisterBrowser.h"
@@ -144,7 +145,8 @@ bool DocumentBrowser::DeleteCurrentLine(core::TdmZapis& zapis) {
     lines_->moveTo(row);
     const QString period = core::ActivePeriod();
     bool removed = false;
-    const bool saved = zapis.RunSave([&] { removed = RemoveActiveYearLineInSave(zapis, period, key); });
+    const bool saved = zapis.RunSave(
+        [&](core::Save& save) { removed = RemoveActiveYearLineInSave(save, zapis, period, key); });
     LoadDocuments(number, date, saved && removed ? after : key);
     return saved && removed;
 }
@@ -169,11 +171,11 @@ bool DocumentBrowser::DeleteCurrentDocument(core::TdmZapis& zapis) {
     const QString period = core::ActivePeriod();
     const int reg = RegisterBrowser::RegisterNo();
     bool removed = false;
-    const bool saved = zapis.RunSave([&] {
+    const bool saved = zapis.RunSave([&](core::Save& save) {
         removed = false;
-        fb::Database& db = zapis.database();
-        fb::Transaction& tr = zapis.IBTRZapis();
-        core::EnsureMonthOpen(db, tr, period);
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
+        save.refuseClosed(period);
         const QString table = QStringLiteral("FK_") + core::checkedYear(db, tr, core::GetActiveYear());
         const fb::Params p{{QStringLiteral("PROKMC"), period},
                            {QStringLiteral("PREJ"), reg},
@@ -197,7 +199,7 @@ bool DocumentBrowser::DeleteCurrentDocument(core::TdmZapis& zapis) {
                                                  p))
             keys << v.toInt();
         for (qint64 key : keys)
-            if (!RemoveLineInSave(zapis, table, period, key)) return;
+            if (!RemoveLineInSave(save, zapis, table, period, key)) return;
         removed = true;
     });
     const bool deleted = saved && removed;

@@ -102,7 +102,7 @@ bool LineCorrection::Open(qint64 key) {
         fk.fetchAll();
         const QString rowPeriod = fk.value(QStringLiteral("ROKMC")).toString().trimmed();
         period_ = rowPeriod.isEmpty() ? core::ActivePeriod() : rowPeriod;
-        core::EnsureMonthOpen(db, tr, period_);
+        if (core::MonthClosedIn(db, tr, period_)) throw core::ClosedMonthError(period_);
         for (const char* amount : {"KWOTA_WN", "KWOTA_MA"})
             if (data::Field* f = fk.findField(QString::fromLatin1(amount)))
                 f->displayFormat = QStringLiteral("0.00");

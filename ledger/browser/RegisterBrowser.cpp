@@ -11,6 +11,7 @@
 #include "core/params/InstallationProfile.h"
 #include "core/users/Rights.h"
 #include "core/writer/ClosedMonths.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "ledger/browser/ListOpening.h"
 #include "platform/data/DataSet.h"
@@ -183,9 +184,10 @@ bool RegisterBrowser::MayCorrectCurrentLine() {
     return MayCorrectLine(*list_);
 }
 
-bool RemoveLineInSave(core::TdmZapis& zapis, const QString& table, const QString& period, qint64 key) {
-    fb::Database& db = zapis.database();
-    fb::Transaction& tr = zapis.IBTRZapis();
+bool RemoveLineInSave(core::Save& save, core::TdmZapis& zapis, const QString& table, const QString& period,
+                      qint64 key) {
+    fb::Database& db = save.database();
+    fb::Transaction& tr = save.transaction();
     // The line as it stands now: another workstation may have posted or removed it.
     const auto line = fb::readRow(db, tr,
                                   QStringLiteral("SELECT KONTO, KWOTA_WN, KWOTA_MA, KSIEGOWANE, RODZ_REK, "
@@ -212,12 +214,11 @@ bool RemoveLineInSave(core::TdmZapis& zapis, const QString& table, const QString
     return true;
 }
 
-bool RemoveActiveYearLineInSave(core::TdmZapis& zapis, const QString& period, qint64 key) {
-    fb::Database& db = zapis.database();
-    fb::Transaction& tr = zapis.IBTRZapis();
-    core::EnsureMonthOpen(db, tr, period);
-    const QString table = QStringLiteral("FK_") + core::checkedYear(db, tr, core::GetActiveYear());
-    return RemoveLineInSave(zapis, table, period, key);
+bool RemoveActiveYearLineInSave(core::Save& save, core::TdmZapis& zapis, const QString& period, qint64 key) {
+    save.refuseClosed(period);
+    const QString table =
+        QStringLiteral("FK_") + core::checkedYear(save.database(), save.transaction(), core::GetActiveYear());
+    return RemoveLineInSave(save, zapis, table, period, key);
 }
 
 bool RegisterBrowser::DeleteCurrentLine(core::TdmZapis& zapis) {
@@ -239,7 +240,8 @@ bool RegisterBrowser::DeleteCurrentLine(core::TdmZapis& zapis) {
 
     const QString period = core::ActivePeriod();
     bool removed = false;
-    const bool saved = zapis.RunSave([&] { removed = RemoveActiveYearLineInSave(zapis, period, key); });
+    const bool saved = zapis.RunSave(
+        [&](core::Save& save) { removed = RemoveActiveYearLineInSave(save, zapis, period, key); });
     const bool deleted = saved && removed;
     LoadLines(deleted ? after : key);
     return deleted;

@@ -15,6 +15,7 @@
 #include <memory>
 
 namespace core {
+class Save;
 class TdmBazaFB;
 class TdmZapis;
 } // namespace core
@@ -49,9 +50,10 @@ QString SettlementLineText();
 // (FK_ + year) with its settlement row (a settlement line's) and its turnover
 // of the period. A posted line is refused (the save abandoned, the warning
 // shown). Answers whether the line was removed.
-bool RemoveLineInSave(core::TdmZapis& zapis, const QString& table, const QString& period, qint64 key);
+bool RemoveLineInSave(core::Save& save, core::TdmZapis& zapis, const QString& table, const QString& period,
+                      qint64 key);
 // The same for the active year's ledger table, after refusing a closed period.
-bool RemoveActiveYearLineInSave(core::TdmZapis& zapis, const QString& period, qint64 key);
+bool RemoveActiveYearLineInSave(core::Save& save, core::TdmZapis& zapis, const QString& period, qint64 key);
 
 // Whether the current line of a list of ledger lines may be corrected: it
 // has a key, is not posted (else the warning is shown) and did not write a

@@ -12,6 +12,7 @@
 #include "core/params/Param.h"
 #include "core/writer/ClosedMonths.h"
 #include "core/writer/RegisterPositions.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
@@ -57,11 +58,11 @@ QString RenumberOrderBy(RenumberOrder order) {
 }
 
 bool RenumberLines(core::TdmZapis& zapis, int registerNo, const QString& period, RenumberOrder order) {
-    return zapis.RunSave([&] {
-        fb::Database& db = zapis.database();
-        fb::Transaction& tr = zapis.IBTRZapis();
-        core::EnsureMonthOpen(db, tr, period);
-        core::LockRegisterRow(db, tr, registerNo);
+    return zapis.RunSave([&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
+        save.refuseClosed(period);
+        save.lockRegister(registerNo);
         const QString table = QStringLiteral("FK_") + core::checkedYear(db, tr, core::GetActiveYear());
         QList<qint64> keys;
         for (const fb::Value& v :
@@ -170,12 +171,12 @@ bool CompensateOpeningBalance(core::TdmBazaFB& dm, core::TdmZapis& zapis) {
     const QString year = core::GetActiveYear();
     core::WaitNote wait(QStringLiteral("Zaczekaj chwilę. Trwają obliczenia !"));
     const qint64 package = dm.NewKey();
-    const bool saved = zapis.RunSave([&] {
-        fb::Database& db = zapis.database();
-        fb::Transaction& tr = zapis.IBTRZapis();
-        core::EnsureMonthOpen(db, tr, period);
+    const bool saved = zapis.RunSave([&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
+        save.refuseClosed(period);
         // The opening lines are renumbered: other saves into the start of the month wait.
-        core::LockRegisterRow(db, tr, 0);
+        save.lockRegister(0);
         fb::Query block(db, tr);
         block.setParamCheck(false);
         block.setSql(CompensationBlock(QStringLiteral("FK_") + core::checkedYear(db, tr, year)));

@@ -254,8 +254,8 @@ bool TakeOverCash(core::TdmBazaFB& dm, core::TdmZapis& zapis, const NoteEntry& e
     const QString year = core::GetActiveYear();
     const bool committed = zapis.RunSave([&](core::Save& save) {
         save.refuseClosed(period);
-        fb::Database& db = zapis.database();
-        fb::Transaction& tr = zapis.IBTRZapis();
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         const QString table = QStringLiteral("FK_") + core::checkedYear(db, tr, year);
         CashTakeOver cash(dm, zapis, reg);
         cash.removePrevious(table, period);

@@ -139,8 +139,8 @@ bool TakeOverCustomers(core::TdmBazaFB&, core::TdmZapis& zapis, const QString& p
     const QString period = core::ActivePeriod();
     const bool committed = zapis.RunSave([&](core::Save& save) {
         save.refuseClosed(period);
-        fb::Database& db = zapis.database();
-        fb::Transaction& tr = zapis.IBTRZapis();
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         CustomerWriter writer(db, tr, file.hasColumn(QStringLiteral("NAZWA_SKR")), codePage);
         fb::Query known(db, tr);
         known.setSql(QStringLiteral("Select KOD from KARTOD Where KOD=:KOD"));

@@ -69,11 +69,11 @@ QString programName() {
 // One note read in the writer's transaction; throws on any failure.
 SheetReading sheetReading(const NoteRequest& rq);
 
-void runReading(core::TdmZapis& zapis, const NoteRequest& rq) {
+void runReading(core::Save& save, const NoteRequest& rq) {
     const SheetReading sheet = sheetReading(rq);
-    fb::Database& db = zapis.database();
-    fb::Transaction& tr = zapis.IBTRZapis();
-    core::EnsureMonthOpen(db, tr, rq.activePeriod);
+    fb::Database& db = save.database();
+    fb::Transaction& tr = save.transaction();
+    save.refuseClosed(rq.activePeriod);
     const QString table = QStringLiteral("FK_") + core::checkedYear(db, tr, rq.year);
     fb::Query q(db, tr);
     q.setParamCheck(false);
@@ -366,7 +366,7 @@ bool ReadNote(core::TdmBazaFB& dm, core::TdmZapis& zapis, const NoteRequest& rq)
         };
         const auto read = [&](const NoteRequest& r) {
             core::Save save(zapis, options);
-            return save.run([&] { runReading(zapis, r); });
+            return save.run([&] { runReading(save, r); });
         };
         done = read(rq);
         if (done && sheetReading(rq).rebuildRegister) {
@@ -388,7 +388,8 @@ int ReadRegisters(core::TdmBazaFB& dm, core::TdmZapis& zapis, NoteRequest rq, co
     // Refused at once in a closed month: no register is read then.
     try {
         fb::inOwnTransaction(zapis.database(), [&](fb::Transaction& tr) {
-            core::EnsureMonthOpen(zapis.database(), tr, rq.activePeriod);
+            if (core::MonthClosedIn(zapis.database(), tr, rq.activePeriod))
+                throw core::ClosedMonthError(rq.activePeriod);
         });
     } catch (const core::ClosedMonthError&) {
         ui.message(core::ClosedMonthText());
@@ -407,7 +408,7 @@ int ReadRegisters(core::TdmBazaFB& dm, core::TdmZapis& zapis, NoteRequest rq, co
                                                                         : core::ErrorText(e);
             };
             core::Save save(zapis, options);
-            if (save.run([&] { runReading(zapis, rq); })) {
+            if (save.run([&] { runReading(save, rq); })) {
                 ++count;
                 continue;
             }

@@ -284,7 +284,7 @@ bool ReadNote(core::TdmBazaFB& dm, core::TdmZapis& zapis, const NoteEntry& entry
 
     const bool committed = zapis.RunSave([&](core::Save& save) {
         save.refuseClosed(period);
-        fb::Transaction& tr = zapis.IBTRZapis();
+        fb::Transaction& tr = save.transaction();
         const QString activeYear = core::checkedYear(db, tr, core::GetActiveYear());
         const QString table = QStringLiteral("FK_") + activeYear;
         const bool withCostTypes = costTypes &&
@@ -470,7 +470,7 @@ std::optional<int> ReadCsvNote(core::TdmBazaFB& dm, core::TdmZapis& zapis, const
     const int month = activeCalendarMonth();
     const bool committed = zapis.RunSave([&](core::Save& save) {
         save.refuseClosed(period);
-        fb::Transaction& tr = zapis.IBTRZapis();
+        fb::Transaction& tr = save.transaction();
         const QString table = QStringLiteral("FK_") + core::checkedYear(db, tr, core::GetActiveYear());
         fb::Query insert(db, tr);
         insert.setSql(insertSql(table, false));

@@ -9,6 +9,7 @@
 #include "core/helpers/Periods.h"
 #include "core/lookups/Lookups.h"
 #include "core/params/InstallationProfile.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
@@ -172,9 +173,9 @@ std::optional<int> CheckRegisters(core::TdmBazaFB& dm, core::TdmZapis& zapis) {
     fb::Database& db = dm.IBDatabaseZORV();
     const QList<NoteEntry> entries = LoadEntries(db);
     int added = 0;
-    const bool saved = zapis.RunSave([&] {
+    const bool saved = zapis.RunSave([&](core::Save& save) {
         added = 0;
-        fb::Transaction& tr = zapis.IBTRZapis();
+        fb::Transaction& tr = save.transaction();
         const auto addIfMissing = [&](int reg, const QString& name) {
             if (fb::exists(db, tr, QStringLiteral("Select REJ FROM REJESTRY WHERE REJ=:REJ"),
                            {{QStringLiteral("REJ"), reg}}))

@@ -10,6 +10,7 @@
 #include "core/users/Rights.h"
 #include "core/writer/ClosedMonths.h"
 #include "core/writer/RegisterPositions.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/db/Statements.h"
 
@@ -101,10 +102,10 @@ bool SaveLine(core::TdmBazaFB& dm, core::TdmZapis& zapis, const Entry& e) {
     const int station = core::ParamStore().StationNumber;
     const qint64 package = dm.NewKey();
     const QDateTime now = QDateTime::currentDateTime();
-    return zapis.RunSave([&] {
-        fb::Database& db = zapis.database();
-        fb::Transaction& tr = zapis.IBTRZapis();
-        core::EnsureMonthOpen(db, tr, period);
+    return zapis.RunSave([&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
+        save.refuseClosed(period);
         const QString table = QStringLiteral("FK_") + core::checkedYear(db, tr, core::GetActiveYear());
         zapis.UpdateAccountMonth(period.left(4).toInt(), period.mid(5, 2).toInt(), 1, 0, e.account, e.debit,
                                  e.credit, true);
@@ -112,7 +113,7 @@ bool SaveLine(core::TdmBazaFB& dm, core::TdmZapis& zapis, const Entry& e) {
         positions.statements.append(
             {QStringLiteral("SELECT MAX(LP_REJ) FROM ") + table + QStringLiteral(" WHERE ROKMC=:P AND REJ=0"),
              {{QStringLiteral("P"), period}}});
-        const int position = core::NextRegisterPosition(db, tr, 0, positions);
+        const int position = save.nextPosition(0, positions);
         const bool settles = contractor > 0;
         fb::execute(
             db, tr,

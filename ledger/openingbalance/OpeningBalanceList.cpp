@@ -13,6 +13,7 @@
 #include "core/params/Param.h"
 #include "core/users/Rights.h"
 #include "core/writer/ClosedMonths.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "ledger/browser/ListOpening.h"
 #include "platform/data/DataSet.h"
@@ -185,11 +186,11 @@ bool OpeningBalanceList::DeleteCurrentLine(core::TdmZapis& zapis) {
 
     const QString period = core::ActivePeriod();
     bool removed = false;
-    const bool saved = zapis.RunSave([&] {
+    const bool saved = zapis.RunSave([&](core::Save& save) {
         removed = false;
-        fb::Database& db = zapis.database();
-        fb::Transaction& tr = zapis.IBTRZapis();
-        core::EnsureMonthOpen(db, tr, period);
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
+        save.refuseClosed(period);
         const QString table = QStringLiteral("FK_") + core::checkedYear(db, tr, core::GetActiveYear());
         // The line as it stands now, not as the list read it.
         const auto line = fb::readRow(db, tr,
@@ -223,11 +224,11 @@ bool OpeningBalanceList::DeleteCurrentLine(core::TdmZapis& zapis) {
 int OpeningBalanceList::DeleteSettledLines(core::TdmZapis& zapis, SettledBy by, const QString& prefix) {
     const QString period = core::ActivePeriod();
     int removedGroups = 0;
-    const bool saved = zapis.RunSave([&] {
+    const bool saved = zapis.RunSave([&](core::Save& save) {
         removedGroups = 0;
-        fb::Database& db = zapis.database();
-        fb::Transaction& tr = zapis.IBTRZapis();
-        core::EnsureMonthOpen(db, tr, period);
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
+        save.refuseClosed(period);
         const QString table = QStringLiteral("FK_") + core::checkedYear(db, tr, core::GetActiveYear());
         struct Removed {
             QString account;

@@ -9,7 +9,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/params/Param.h"
-#include "core/writer/ClosedMonths.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -274,9 +274,17 @@ std::optional<CarrySums> CarryForward(core::TdmBazaFB& dm, core::TdmZapis& zapis
     {
         core::WaitNote wait(QStringLiteral("Zaczekaj chwilę. Trwają obliczenia !"));
         fb::Transaction tr(db);
-        try {
-            tr.start();
-            core::EnsureMonthOpen(db, tr, target.nextPeriod);
+        core::SaveOptions options;
+        options.periods = {target.nextPeriod};
+        options.dm = &dm;
+        // The note goes before the seam's one message of a failure.
+        options.report = [&](const std::exception& e) {
+            wait.close();
+            ui.message(core::SaveFailureText(e));
+        };
+        core::Save save(db, tr, options);
+        const bool saved = save.run([&] {
+            sums = CarrySums{};
             const QString source = QStringLiteral("FK_") + core::checkedYear(db, tr, rq.activeYear);
             const QString targetTable = QStringLiteral("FK_") + core::checkedYear(db, tr, target.nextYear);
             const QString konta =
@@ -303,18 +311,8 @@ std::optional<CarrySums> CarryForward(core::TdmBazaFB& dm, core::TdmZapis& zapis
                 sums.offBalanceCredit = q.field(3).toMoney();
             }
             q.close();
-            tr.commit();
-        } catch (const core::ClosedMonthError&) {
-            tr.end();
-            wait.close();
-            ui.message(core::ClosedMonthText());
-            return std::nullopt;
-        } catch (const fb::Error& e) {
-            tr.end();
-            wait.close();
-            ui.message(e.text());
-            return std::nullopt;
-        }
+        });
+        if (!saved) return std::nullopt;
     }
     zapis.RebuildMonthBalances(target.nextPeriod, target.nextYear);
     dm.LogOperation(QStringLiteral("FK"), QStringLiteral("SALDA ") + prefix,

@@ -9,7 +9,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/lookups/RegisterType.h"
-#include "core/writer/ClosedMonths.h"
+#include "core/writer/Save.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -336,8 +336,10 @@ QString registerList(const QList<int>& registers) {
 
 } // namespace
 
-void RunRegister(fb::Database& db, fb::Transaction& tr, const RegisterRun& run) {
-    core::EnsureMonthOpen(db, tr, run.period);
+void RunRegister(core::Save& save, const RegisterRun& run) {
+    save.refuseClosed(run.period);
+    fb::Database& db = save.database();
+    fb::Transaction& tr = save.transaction();
     const Names n = namesOf(db, tr, run.year);
     QList<fb::Value> chosen;
     if (run.scope == Scope::Chosen) {
@@ -410,9 +412,16 @@ bool Post(fb::Database& db, const QString& period, const QString& year, const Po
     core::WaitNote wait(QStringLiteral("Zaczekaj chwilę. Trwają obliczenia !"));
     if (summary) *summary = PostingSummary{request.unpost, {}};
     for (int reg : request.registers) {
-        try {
-            fb::Transaction tr(db);
-            tr.start();
+        fb::Transaction tr(db);
+        core::SaveOptions options;
+        // The note goes before the seam's one message of a failure.
+        options.report = [&wait](const std::exception& e) {
+            wait.close();
+            core::interaction().message(core::SaveFailureText(e));
+        };
+        core::Save save(db, tr, options);
+        RegisterOutcome outcome;
+        const bool saved = save.run([&] {
             const RegisterInfo info = registerInfo(db, tr, reg);
             const QString y = core::checkedYear(db, tr, year);
             const bool byDate = info.type.postedByDate();
@@ -434,26 +443,18 @@ bool Post(fb::Database& db, const QString& period, const QString& year, const Po
                     for (const auto& [r, p] : request.chosen.packages)
                         if (r == reg) run.chosenPackages << p;
                 }
-                RunRegister(db, tr, run);
+                RunRegister(save, run);
             }
-            RegisterOutcome outcome;
+            outcome = RegisterOutcome{};
             outcome.registerNo = reg;
             outcome.name = info.name;
             const int after = documentCount(db, tr, y, period, reg, from, byDate);
             outcome.changed = std::max(0, before - after);
             // Posting counted the unposted side already.
             outcome.unposted = from ? documentCount(db, tr, y, period, reg, false, byDate) : after;
-            tr.commit();
-            if (summary) summary->registers << outcome;
-        } catch (const core::ClosedMonthError&) {
-            wait.close();
-            core::interaction().message(core::ClosedMonthText());
-            return false;
-        } catch (const fb::Error& e) {
-            wait.close();
-            core::interaction().message(e.text());
-            return false;
-        }
+        });
+        if (!saved) return false;
+        if (summary) summary->registers << outcome;
     }
     return true;
 }

@@ -10,6 +10,9 @@
 
 #include "platform/db/Database.h"
 
+namespace core {
+class Save;
+}
 namespace data {
 class DataSet;
 }
@@ -41,9 +44,9 @@ struct RegisterRun {
     QStringList chosenDocuments; // line documents chosen: trimmed numbers, "" for lines without one
 };
 
-// One register in the caller's transaction; refuses a closed period
+// One register inside the caller's save; refuses a closed period
 // (core::ClosedMonthError) before it changes anything.
-void RunRegister(fb::Database& db, fb::Transaction& tr, const RegisterRun& run);
+void RunRegister(core::Save& save, const RegisterRun& run);
 
 // The documents a user picked, by register.
 struct ChosenDocuments {

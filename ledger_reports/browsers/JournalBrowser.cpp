@@ -91,8 +91,8 @@ bool JournalBrowser::Correct(const JournalCorrection& c) {
         const int month = period.mid(5, 2).toInt();
         written = zapis.RunSave([&](core::Save& save) {
             save.refuseClosed(period);
-            fb::Database& db = zapis.database();
-            fb::Transaction& tr = zapis.IBTRZapis();
+            fb::Database& db = save.database();
+            fb::Transaction& tr = save.transaction();
             const QString table = QStringLiteral("FK_") + core::checkedYear(db, tr, year_);
             const auto line =
                 fb::readRow(db, tr,

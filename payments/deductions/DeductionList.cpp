@@ -94,9 +94,9 @@ QList<LedgerLine> deductionLines(fb::Database& db, fb::Transaction& tr, const QS
 } // namespace
 
 bool WithdrawDeduction(core::TdmZapis& zapis, const DeductedInvoice& inv, int registerNo) {
-    const bool done = zapis.RunSave([&] {
-        fb::Database& db = zapis.database();
-        fb::Transaction& tr = zapis.IBTRZapis();
+    const bool done = zapis.RunSave([&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         const fb::Params package{{QStringLiteral("NR_PACZKI"), inv.package},
                                  {QStringLiteral("D0"), fb::Value()}};
         fb::execute(db, tr,
@@ -116,7 +116,7 @@ bool WithdrawDeduction(core::TdmZapis& zapis, const DeductedInvoice& inv, int re
             lines = deductionLines(db, tr, year, inv.package, inv.kod);
         }
         for (const LedgerLine& l : lines) {
-            core::EnsureMonthOpen(db, tr, l.period);
+            save.refuseClosed(l.period);
             fb::execute(db, tr,
                         QStringLiteral("DELETE FROM FK_") + year + QStringLiteral(" WHERE KLUCZ=:KLUCZ"),
                         {{QStringLiteral("KLUCZ"), l.key}});

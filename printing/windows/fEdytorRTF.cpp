@@ -178,9 +178,9 @@ void TfmEdytorRTF::SaveClick() {
     core::Save save(zapis, options);
     const bool saved = save.run([&] {
         if (contract_)
-            printing::SaveContract(zapis.database(), zapis.IBTRZapis(), nr, text, QDate::currentDate());
+            printing::SaveContract(save.database(), save.transaction(), nr, text, QDate::currentDate());
         else
-            printing::SaveTemplate(zapis.database(), zapis.IBTRZapis(), nr, typeCode_, text);
+            printing::SaveTemplate(save.database(), save.transaction(), nr, typeCode_, text);
     });
     if (!saved) return;
     editor_->document()->setModified(false);
@@ -253,7 +253,7 @@ void TfmParRtf::done(int r) {
     options.report = [](const std::exception&) {};
     core::Save save(zapis, options);
     save.run([&] {
-        printing::SavePlainTemplate(zapis.database(), zapis.IBTRZapis(), core::g().TemplateNumber,
+        printing::SavePlainTemplate(save.database(), save.transaction(), core::g().TemplateNumber,
                                     memo_->toPlainText());
     });
     QDialog::done(r);

@@ -5,6 +5,7 @@
 #include "receivables/contractor/ContractorBalance.h"
 
 #include "core/db/SqlNames.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
@@ -136,9 +137,9 @@ NumberAssignment AssignInvoiceNumber(core::TdmZapis& zapis, int kod, const QStri
     out.difference = foreign.times(minus(rate, paymentRate));
     // Both rows or neither: a payment that names its invoice while its
     // register line does not would book the difference once.
-    const bool saved = zapis.RunSave([&] {
+    const bool saved = zapis.RunSave([&](core::Save& save) {
         fb::Database& d = zapis.database();
-        fb::Transaction& tr = zapis.IBTRZapis();
+        fb::Transaction& tr = save.transaction();
         fb::execute(d, tr,
                     QStringLiteral("update ZAPLATY set NUMFAK=:NUMFAK, ROZNICA_KURS=:ROZNICA, KURS=:KURS, "
                                    "DATA_FAKTURY=:DATA where KLUCZ=:KLUCZ"),

@@ -309,11 +309,10 @@ TdmNotyOdsetkowe::IssueResult TdmNotyOdsetkowe::IssueNote(core::TdmZapis& writer
     const int robr = InterestSideRobr(side);
     const int paymentDays = NotePaymentDays();
     QString number;
-    const bool saved = writer.RunSave([&] {
-        fb::Database& db = writer.database();
-        fb::Transaction& tr = writer.IBTRZapis();
-        core::EnsureMonthOpen(
-            db, tr,
+    const bool saved = writer.RunSave([&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
+        save.refuseClosed(
             QStringLiteral("%1.%2").arg(noteDate.year()).arg(noteDate.month(), 2, 10, QLatin1Char('0')));
         number = InterestNoteNumber(DrawNoteCounter(db, tr), calculated);
         for (const Marked& m : marked) {

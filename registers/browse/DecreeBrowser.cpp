@@ -6,6 +6,7 @@
 #include "core/texts/DocumentKindNames.h"
 #include "core/users/dDM.h"
 #include "core/writer/ClosedMonths.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
@@ -171,9 +172,9 @@ bool DecreeBrowser::DeleteCurrentLine(core::TdmZapis& zapis) {
     const QString period = period_;
     const QString fk = QStringLiteral("FK_") + year_;
     fb::Database& db = zapis.database();
-    const bool done = zapis.RunSave([&] {
-        fb::Transaction& tr = zapis.IBTRZapis();
-        core::EnsureMonthOpen(db, tr, period);
+    const bool done = zapis.RunSave([&](core::Save& save) {
+        fb::Transaction& tr = save.transaction();
+        save.refuseClosed(period);
         // The line as it stands in the save, not as the grid read it.
         const auto row = fb::readRow(db, tr,
                                      QStringLiteral("SELECT KONTO, KWOTA_WN, KWOTA_MA, ROKMC FROM ") + fk +
@@ -181,7 +182,7 @@ bool DecreeBrowser::DeleteCurrentLine(core::TdmZapis& zapis) {
                                      {{QStringLiteral("K"), key}});
         if (!row) return; // deleted meanwhile: nothing left to take out
         const QString linePeriod = row->at(3).toString().trimmed();
-        if (linePeriod != period) core::EnsureMonthOpen(db, tr, linePeriod);
+        if (linePeriod != period) save.refuseClosed(linePeriod);
         const core::Money debit = row->at(1).isNull() ? core::Money() : row->at(1).toMoney();
         const core::Money credit = row->at(2).isNull() ? core::Money() : row->at(2).toMoney();
         zapis.UpdateAccountMonth(linePeriod.left(4).toInt(), linePeriod.mid(5, 2).toInt(), 1, 0,

@@ -3,6 +3,7 @@
 #include "base/interaction/Interaction.h"
 #include "core/db/SqlNames.h"
 #include "core/helpers/Periods.h"
+#include "core/writer/Save.h"
 #include "core/writer/dFBDane.h"
 #include "core/writer/dZapis.h"
 #include "platform/data/DataSet.h"
@@ -255,9 +256,9 @@ bool RemoveBookingOrderLinks(core::TdmZapis& zapis, int package) {
                                      QStringLiteral("Potwierdzenie"), {core::Answer::Yes, core::Answer::No},
                                      core::Answer::No, core::Answer::No) != core::Answer::Yes)
         return false;
-    return zapis.RunSave([&] {
-        fb::Database& db = zapis.database();
-        fb::Transaction& tr = zapis.IBTRZapis();
+    return zapis.RunSave([&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         markLinkedLines(db, tr, package, QString());
         fb::execute(db, tr, QStringLiteral("DELETE FROM NR_FAPK WHERE NR_PACZKI=:NR_PACZKI"),
                     {{QStringLiteral("NR_PACZKI"), package}});

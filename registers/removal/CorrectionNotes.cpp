@@ -167,9 +167,9 @@ bool SaveNote(core::TdmZapis& zapis, const NoteInvoice& invoice, CorrectionNote&
     QString number = note.number;
     const QString operatorName = core::g().DbUserName.left(12);
     const QDateTime now = QDateTime::currentDateTime();
-    const bool done = zapis.RunSave([&] {
-        fb::Database& db = zapis.database();
-        fb::Transaction& tr = zapis.IBTRZapis();
+    const bool done = zapis.RunSave([&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         if (isNew) {
             const int method = NoteNumbering(invoice.kind);
             const NoteCounter c = NoteCounterFor(invoice.kind, method, note.date);
@@ -277,9 +277,9 @@ bool SetLastNoteNumber(core::TdmZapis& zapis, const QString& kind, int method, c
     SetNoteNumbering(kind, method);
     const QDate d(period.left(4).toInt(), period.mid(5, 2).toInt(), 1);
     const NoteCounter c = NoteCounterFor(kind, method, d);
-    return zapis.RunSave([&] {
-        fb::Database& db = zapis.database();
-        fb::Transaction& tr = zapis.IBTRZapis();
+    return zapis.RunSave([&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         fb::execute(db, tr, QStringLiteral("DELETE FROM LICZNIKDOK WHERE ROK=:ROK AND NAZWA=:NAZWA"),
                     {{QStringLiteral("ROK"), d.year()}, {QStringLiteral("NAZWA"), c.name}});
         fb::execute(

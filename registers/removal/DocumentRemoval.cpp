@@ -229,10 +229,10 @@ bool RemoveConfirmed(core::TdmZapis& zapis, const RegisterDocument& doc, Removal
                 paymentsRemoved.insert(l.key);
     }
 
-    return zapis.RunSave([&] {
-        fb::Transaction& tr = zapis.IBTRZapis();
-        core::EnsureMonthOpen(db, tr, docPeriod);
-        if (docPeriod != period) core::EnsureMonthOpen(db, tr, period);
+    return zapis.RunSave([&](core::Save& save) {
+        fb::Transaction& tr = save.transaction();
+        save.refuseClosed(docPeriod);
+        if (docPeriod != period) save.refuseClosed(period);
         if (doc.kind.trimmed() == u"Z" && !transfers::CancelInvoiceDeduction(db, tr, doc.package))
             throw core::SaveAbandoned(); // shown by the deduction
         const fb::Params row{{QStringLiteral("P"), doc.package}, {QStringLiteral("KOD"), doc.kod}};

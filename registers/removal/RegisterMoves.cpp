@@ -10,6 +10,7 @@
 #include "core/users/dDM.h"
 #include "core/writer/ClosedMonths.h"
 #include "core/writer/RegisterPositions.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
@@ -89,11 +90,11 @@ bool Renumber(core::TdmZapis& zapis, const RenumberRequest& r) {
     core::Interaction& ui = core::interaction();
     if (!ui.confirm(QStringLiteral("Czy wykonać renumerację liczby porządkowej w rejestrze"))) return false;
     ui.waitOpen(QStringLiteral("Zaczekaj chwilę. !"));
-    const bool done = zapis.RunSave([&] {
-        fb::Database& db = zapis.database();
-        fb::Transaction& tr = zapis.IBTRZapis();
-        core::EnsureMonthOpen(db, tr, r.period);
-        core::LockRegisterRow(db, tr, r.registerNo);
+    const bool done = zapis.RunSave([&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
+        save.refuseClosed(r.period);
+        save.lockRegister(r.registerNo);
         RenumberRequest checked = r;
         checked.year = core::checkedYear(db, tr, r.year);
         fb::Query block(db, tr);
@@ -128,11 +129,11 @@ bool ChangePosition(core::TdmZapis& zapis, const RegisterDocument& doc) {
 }
 
 bool SetPosition(core::TdmZapis& zapis, const RegisterDocument& doc, int lp) {
-    return zapis.RunSave([&] {
-        fb::Database& db = zapis.database();
-        fb::Transaction& tr = zapis.IBTRZapis();
-        core::EnsureMonthOpen(db, tr, periodOf(doc));
-        core::LockRegisterRow(db, tr, doc.registerNo);
+    return zapis.RunSave([&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
+        save.refuseClosed(periodOf(doc));
+        save.lockRegister(doc.registerNo);
         const fb::Params p{{QStringLiteral("LP"), lp}, {QStringLiteral("P"), doc.package}};
         fb::execute(db, tr,
                     QStringLiteral("UPDATE ") + RegisterTable(doc.kind) +
@@ -149,10 +150,10 @@ bool MoveDocument(core::TdmZapis& zapis, const RegisterDocument& doc, int newReg
     if (!core::interaction().confirm(QStringLiteral("Czy przenieś fakture do rejestru nr.") +
                                      QString::number(newRegister)))
         return false;
-    const bool done = zapis.RunSave([&] {
-        fb::Database& db = zapis.database();
-        fb::Transaction& tr = zapis.IBTRZapis();
-        core::EnsureMonthOpen(db, tr, periodOf(doc));
+    const bool done = zapis.RunSave([&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
+        save.refuseClosed(periodOf(doc));
         const QString ledger = ledgerTable(zapis);
         const QString table = RegisterTable(doc.kind);
         const auto moveRow = [&](int package) {
@@ -203,10 +204,10 @@ bool SetVatNp(core::TdmZapis& zapis, const RegisterDocument& doc, const QString&
         core::interaction().message(QStringLiteral("To nie jest kwota: ") + amount);
         return false;
     }
-    return zapis.RunSave([&] {
-        fb::Database& db = zapis.database();
-        fb::Transaction& tr = zapis.IBTRZapis();
-        core::EnsureMonthOpen(db, tr, periodOf(doc));
+    return zapis.RunSave([&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
+        save.refuseClosed(periodOf(doc));
         fb::execute(db, tr, QStringLiteral("UPDATE REJZAK SET VAT_NP=:V WHERE NR_PACZKI=:P"),
                     {{QStringLiteral("V"), *value}, {QStringLiteral("P"), doc.package}});
     });
@@ -214,10 +215,10 @@ bool SetVatNp(core::TdmZapis& zapis, const RegisterDocument& doc, const QString&
 
 bool SetNetToGross(core::TdmZapis& zapis, const RegisterDocument& doc) {
     if (!MayChangeRows(doc.registerNo)) return false;
-    return zapis.RunSave([&] {
-        fb::Database& db = zapis.database();
-        fb::Transaction& tr = zapis.IBTRZapis();
-        core::EnsureMonthOpen(db, tr, periodOf(doc));
+    return zapis.RunSave([&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
+        save.refuseClosed(periodOf(doc));
         fb::execute(db, tr, QStringLiteral("UPDATE REJZAK SET NETTO=WARTOSC WHERE NR_PACZKI=:P"),
                     {{QStringLiteral("P"), doc.package}});
     });

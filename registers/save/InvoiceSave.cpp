@@ -350,11 +350,11 @@ SaveResult InvoiceSave::Save() {
         // row go first: the number's counter row and the register's row are
         // then held by this save only for the document's own rows.
         if (e.InvoiceContractorCode == 0) {
-            fb::execute(zapis_.database(), zapis_.IBTRZapis(),
+            fb::execute(save.database(), save.transaction(),
                         QStringLiteral("DELETE FROM ORAZ WHERE NR_PACZKI=:P"),
                         {{QStringLiteral("P"), package_}});
             fb::execute(
-                zapis_.database(), zapis_.IBTRZapis(),
+                save.database(), save.transaction(),
                 QStringLiteral("INSERT INTO ORAZ (NR_PACZKI, NAZWA, NAZWA2, K_POCZTY, MIEJSCE, ULICA, "
                                "REGON, NIP, NUMFAK, DATA_FAKTURY, DATA_WPLYWU) VALUES (:P, :N1, :N2, "
                                ":KP, :M, :U, :R, :NIP, :F, :DF, :DW)"),
@@ -370,10 +370,10 @@ SaveResult InvoiceSave::Save() {
                  {QStringLiteral("DF"), headerDate(QStringLiteral("DATA_FAKTURY"))},
                  {QStringLiteral("DW"), headerDate(QStringLiteral("DATA_WPLYWU"))}});
         }
-        entry::MoveBookingOrderLinks(zapis_.database(), zapis_.IBTRZapis(), g.SessionNumber, package_,
+        entry::MoveBookingOrderLinks(save.database(), save.transaction(), g.SessionNumber, package_,
                                      headerText(QStringLiteral("NUMFAK")));
         if (costOrder_ > 0)
-            fb::execute(zapis_.database(), zapis_.IBTRZapis(),
+            fb::execute(save.database(), save.transaction(),
                         QStringLiteral("UPDATE ZZAMZAK SET WSK=1,NUMFAK=:NUMFAK,DATA_FAKTURY=:DATA WHERE "
                                        "NR_PACZKI=:PACZKA"),
                         {{QStringLiteral("NUMFAK"), headerText(QStringLiteral("NUMFAK")).trimmed()},

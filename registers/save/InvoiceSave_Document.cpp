@@ -72,7 +72,8 @@ bool InvoiceSave::writeRegisterDocument() {
         step(QStringLiteral("2.Ustal LP"));
         // Read and inserted under the register's row lock: two workstations
         // never get one position, even past a semaphore forced open.
-        position_ = core::NextRegisterPosition(db, tr, reg, core::RegisterFilePositions(table, period, reg));
+        position_ =
+            core::Save::running(tr).nextPosition(reg, core::RegisterFilePositions(table, period, reg));
         step(QStringLiteral("2.Start zapisu do REJZAK CD"));
         row.append();
         row.setValue(QStringLiteral("NR_PACZKI"), package_);
@@ -450,8 +451,9 @@ void InvoiceSave::splitVatMonth() {
         row.edit();
     } else {
         // A key from the generator, drawn in the save's transaction: no commit of its own.
-        copyKey = static_cast<int>(core::DrawKey(db, tr));
-        copyPosition = core::NextRegisterPosition(db, tr, reg, core::RegisterFilePositions(table, vm, reg));
+        core::Save& save = core::Save::running(tr);
+        copyKey = static_cast<int>(save.newKey());
+        copyPosition = save.nextPosition(reg, core::RegisterFilePositions(table, vm, reg));
         row.append();
     }
     const int keyIndex = row.fieldIndex(QStringLiteral("NR_PACZKI"));

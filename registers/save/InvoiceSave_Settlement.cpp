@@ -574,8 +574,8 @@ bool InvoiceSave::IssueTransferOrder() {
     core::Save save(zapis_, options);
     // A failure is shown with the server's text; nothing of the order stays.
     const bool committed = save.run([&] {
-        fb::Database& db = zapis_.database();
-        fb::Transaction& tr = zapis_.IBTRZapis();
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         const auto open = fb::readRow(
             db, tr,
             QStringLiteral(

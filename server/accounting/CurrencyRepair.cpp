@@ -4,8 +4,9 @@
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/helpers/Periods.h"
-#include "core/writer/ClosedMonths.h"
-#include "core/writer/RegisterPositions.h"
+#include "core/writer/Save.h"
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
 
 #include <QRegularExpression>
 
@@ -18,15 +19,30 @@ bool RepairCurrencyRegister(core::TdmBazaFB& dm, const QString& period, int reg,
         QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4}\\.[0-9]{2}")));
     if (!periodPattern.match(period).hasMatch()) return false;
     QList<CurrencyShortfall> found;
-    try {
-        fb::Transaction tr(dm.IBDatabaseZORV());
+    fb::Database& db = dm.IBDatabaseZORV();
+    fb::Transaction tr(db);
+    core::SaveOptions options;
+    options.dm = &dm;
+    options.report = [](const std::exception& e) {
+        const auto* fe = dynamic_cast<const fb::Error*>(&e);
+        if (fe && !fe->isLockTimeout() && !fe->isUpdateConflict())
+            core::interaction().message(fe->textFromSecondLine(), QString(), core::MsgIcon::Error);
+        else if (dynamic_cast<const std::invalid_argument*>(&e))
+            // No ledger table of the fiscal year: the year has no procedure either.
+            core::interaction().message(QString::fromUtf8(e.what()), QString(), core::MsgIcon::Error);
+        else
+            core::interaction().message(core::SaveFailureText(e));
+    };
+    core::Save save(db, tr, options);
+    const bool saved = save.run([&] {
+        found.clear();
         // The procedure renumbers the month's entries: it waits for the
         // register's saves as they wait for each other, and never touches a
         // closed month. Per-year procedures carry the fiscal year.
-        core::LockRegisterRow(dm.IBDatabaseZORV(), tr, reg);
-        core::EnsureMonthOpen(dm.IBDatabaseZORV(), tr, period);
-        const QString year = core::checkedYear(dm.IBDatabaseZORV(), tr, core::GetActiveYear());
-        fb::Query q(dm.IBDatabaseZORV(), tr);
+        save.lockRegister(reg);
+        save.refuseClosed(period);
+        const QString year = core::checkedYear(db, save.transaction(), core::GetActiveYear());
+        fb::Query q(db, save.transaction());
         q.setSql(QStringLiteral("SELECT NR_PACZKI, BRAK FROM P_NAPRAWAFIFOWALUTA") + year +
                  QStringLiteral("(:P, :R, :D)"));
         q.setParam(QStringLiteral("P"), period);
@@ -36,27 +52,14 @@ bool RepairCurrencyRegister(core::TdmBazaFB& dm, const QString& period, int reg,
             found.append({q.field("NR_PACZKI").toInt(), q.field("BRAK").toMoney()});
         q.unprepare();
         // The batch-state rows after the repair; the call's only answer is "OK".
-        fb::Query state(dm.IBDatabaseZORV(), tr);
+        fb::Query state(db, save.transaction());
         state.setSql(QStringLiteral("SELECT PARTIA FROM PWM_WAL(:P, :R, -9, 0)"));
         state.setParam(QStringLiteral("P"), period);
         state.setParam(QStringLiteral("R"), reg);
         state.open();
         state.unprepare();
-        tr.commit();
-    } catch (const core::ClosedMonthError&) {
-        core::interaction().message(core::ClosedMonthText());
-        return false;
-    } catch (const core::BusyError& e) {
-        core::interaction().message(e.text());
-        return false;
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.textFromSecondLine(), QString(), core::MsgIcon::Error);
-        return false;
-    } catch (const std::invalid_argument& e) {
-        // No ledger table of the fiscal year: the year has no procedure either.
-        core::interaction().message(QString::fromUtf8(e.what()), QString(), core::MsgIcon::Error);
-        return false;
-    }
+    });
+    if (!saved) return false;
     if (!found.isEmpty()) {
         QStringList lines{
             QStringLiteral("Partie waluty nie pokrywają wypłat; nierozliczona kwota w walucie:")};

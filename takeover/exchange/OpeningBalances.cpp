@@ -10,6 +10,7 @@
 #include "core/params/Param.h"
 #include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
+#include "core/writer/detail/SaveRoutines.h"
 #include "platform/db/Statements.h"
 #include "takeover/exchange/DosSource.h"
 

@@ -10,6 +10,7 @@
 #include "core/writer/ClosedMonths.h"
 #include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
+#include "core/writer/detail/SaveRoutines.h"
 #include "ledger/notes/BranchTakeOver.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"

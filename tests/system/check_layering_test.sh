@@ -61,6 +61,15 @@ expect pass core/writer/Planted.cpp 'void f(core::TdmBazaFB& dm) { dm.Semaphore(
 expect fail takeover/items/Planted.cpp 'bool f(takeover::TakeOver& t) { return !t.WriteFailed; }'
 expect fail cash/Planted.h 'struct Run { bool WriteFailed = false; };'
 expect pass takeover/items/Planted.cpp '// no WriteFailed flag: the save answers whether it committed'
+# The seam's own routines are reached through the save, never called around it.
+expect fail ledger/posting/Planted.cpp 'void f(fb::Database& db, fb::Transaction& tr) { core::EnsureMonthOpen(db, tr, p); }'
+expect fail cash/Planted.h 'inline int f(fb::Database& db, fb::Transaction& tr) { return NextRegisterPosition(db, tr, 3, {}); }'
+expect fail bank/cards/Planted.cpp '    core::LockRegisterRow(db, tr, 3);'
+expect fail takeover/items/Planted.cpp 'void f(fb::Database& db, fb::Transaction& tr) { core::EnsureMonthOpen(db, tr, p); }'
+expect fail transfers/windows/Planted.cpp 'core::AddToMonthBalance(db, tr, y, p, 1, a, wn, ma);'
+expect pass ledger/posting/Planted.cpp '// refused by save.refuseClosed, which calls EnsureMonthOpen'
+expect pass ledger/posting/Planted.cpp 'void f(core::Save& save) { save.refuseClosed(p); save.nextPosition(3, s); }'
+expect pass core/writer/Planted.cpp 'void f(fb::Database& db, fb::Transaction& tr) { core::EnsureMonthOpen(db, tr, p); }'
 # Windows catch std::exception and show core::ErrorText: no platform/db include
 # but in the listed windows that still hold a transaction.
 expect fail cash/windows/Planted.cpp '#include "platform/db/Error.h"'

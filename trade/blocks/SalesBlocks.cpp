@@ -36,7 +36,8 @@ QString orderLine(BlockOrder order) {
 
 // One statement over the rows of a customer's block of a date.
 bool changeBlock(core::TdmZapis& writer, const QString& sql, const fb::Params& params) {
-    return writer.RunSave([&] { fb::execute(writer.database(), writer.IBTRZapis(), sql, params); });
+    return writer.RunSave(
+        [&](core::Save& save) { fb::execute(save.database(), save.transaction(), sql, params); });
 }
 
 } // namespace

@@ -535,8 +535,10 @@ QString RegisterBookingBlock(BookingKind kind, const QString& year, bool newVatR
     return s.replace(QStringLiteral("{Y}"), year);
 }
 
-void BookShopDocuments(fb::Database& db, fb::Transaction& tr, const BookingRequest& r) {
-    core::EnsureMonthOpen(db, tr, r.period);
+void BookShopDocuments(core::Save& save, const BookingRequest& r) {
+    fb::Database& db = save.database();
+    fb::Transaction& tr = save.transaction();
+    save.refuseClosed(r.period);
     const QString year = core::checkedYear(db, tr, r.year.isEmpty() ? r.period.left(4) : r.year);
     const fb::Value zero(core::ZeroDate());
     if (r.customers)
@@ -560,10 +562,7 @@ void BookShopDocuments(fb::Database& db, fb::Transaction& tr, const BookingReque
 }
 
 bool BookShopImport(core::TdmZapis& writer, const BookingRequest& r) {
-    const bool committed = writer.RunSave([&](core::Save& save) {
-        save.refuseClosed(r.period);
-        BookShopDocuments(save.database(), save.transaction(), r);
-    });
+    const bool committed = writer.RunSave([&](core::Save& save) { BookShopDocuments(save, r); });
     if (committed) writer.RebuildMonthBalances(r.period, (r.year.isEmpty() ? r.period : r.year).left(4));
     return committed;
 }

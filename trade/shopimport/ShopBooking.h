@@ -14,8 +14,9 @@ class Database;
 class Transaction;
 } // namespace fb
 namespace core {
+class Save;
 class TdmZapis;
-}
+} // namespace core
 
 namespace trade::shopimport {
 
@@ -41,9 +42,10 @@ struct BookingRequest {
 QString CustomerBookingBlock();
 QString RegisterBookingBlock(BookingKind kind, const QString& year, bool newVatRates);
 
-// Runs the chosen runs in tr, in the order customers, sales, purchase, cash,
-// stock. The period is refused when closed; the first failure is thrown.
-void BookShopDocuments(fb::Database& db, fb::Transaction& tr, const BookingRequest& r);
+// Runs the chosen runs inside the save, in the order customers, sales,
+// purchase, cash, stock. The period is refused when closed; the first failure
+// is thrown.
+void BookShopDocuments(core::Save& save, const BookingRequest& r);
 
 // The whole booking as one save of the writer: a failure is shown with the
 // server's message and rolls everything back; after a commit the monthly

@@ -3,6 +3,7 @@
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -147,10 +148,10 @@ bool SaveTransferCorrection(core::TdmZapis& zapis, core::TdmBazaFB& dm, TdmPrzel
     fb::Database& db = zapis.database();
     QString number;
     bool withdrawn = false;
-    const bool saved = zapis.RunSave([&] {
+    const bool saved = zapis.RunSave([&](core::Save& save) {
         number.clear();
         withdrawn = false;
-        fb::Transaction& tr = zapis.IBTRZapis();
+        fb::Transaction& tr = save.transaction();
         QString update =
             QStringLiteral("UPDATE ") + TransferTable(before.mode) +
             QStringLiteral(" SET DATA=:DATA,DATATRAN=:DATATRAN,KOD=:KOD,KWOTA=:KWOTA,INFO=:Info,"

@@ -304,7 +304,7 @@ qint64 TdmPrzelewy::SaveAsSpecification(core::TdmZapis& zapis, int kod) {
             for (set->first(); !set->eof(); set->next()) {
                 if (Units(set->value(QStringLiteral("KWOTA"))) == 0) continue;
                 fb::execute(
-                    db, zapis.IBTRZapis(),
+                    db, save.transaction(),
                     QStringLiteral("INSERT INTO FADOPRZEL(NPRZEL,ROBR,NUMFAK,DATA_FAKTURY,KOD,KWOTA,"
                                    "RO_PRZELEWU) VALUES(:NPRZEL,:ROBR,:NUMFAK,:DATA_FAKTURY,:KOD,:KWOTA,99)"),
                     {{QStringLiteral("NPRZEL"), QString::number(number)},

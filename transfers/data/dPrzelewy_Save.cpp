@@ -8,6 +8,7 @@
 #include "core/helpers/Periods.h"
 #include "core/params/Param.h"
 #include "core/writer/DocNumbering.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "transfers/data/InvoiceAllocation.h"
 
@@ -236,7 +237,7 @@ bool TdmPrzelewy::SaveTransfers(core::TdmZapis& zapis, const QString& druk, cons
                 QString name;
                 if (t.value(QStringLiteral("NAZWA_1W")).toString().isEmpty() && kod == 0) {
                     const auto row = fb::readRow(
-                        db, zapis.IBTRZapis(),
+                        db, save.transaction(),
                         QStringLiteral("select NAZWABANKU from BENEF_KD where KOD=0 and KONTO=:KONTO"),
                         {{QStringLiteral("KONTO"), ChosenPayingAccount}});
                     if (row) name = row->at(0).toString();

@@ -8,7 +8,6 @@
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/writer/ClosedMonths.h"
-#include "core/writer/RegisterPositions.h"
 #include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/data/DataSet.h"
@@ -22,14 +21,10 @@ namespace transfers {
 
 namespace {
 
-// A failure whose text is shown as it stands.
-class DeductionError : public std::runtime_error {
+// A failure whose text is shown as it stands (by the save seam too).
+class DeductionError : public core::SaveRefused {
 public:
-    explicit DeductionError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
-    const QString& text() const { return text_; }
-
-private:
-    QString text_;
+    explicit DeductionError(const QString& text) : core::SaveRefused(text) {}
 };
 
 QString periodOf(const QDate& d) {
@@ -60,9 +55,9 @@ std::vector<std::vector<fb::Value>> readRows(fb::Database& db, fb::Transaction& 
 }
 
 // The monthly balance of the year through the save seam; throws what the server says.
-void turnover(fb::Database& db, fb::Transaction& tr, const QString& year, const QString& rokMc,
-              core::Money ma, core::Money wn, const QString& account) {
-    core::AddToMonthBalance(db, tr, year, rokMc, 1, account, wn, ma);
+void turnover(core::Save& save, const QString& year, const QString& rokMc, core::Money ma, core::Money wn,
+              const QString& account) {
+    save.addToMonthBalance(year, rokMc, 1, account, wn, ma);
 }
 
 QString failureText(const std::exception& e) {
@@ -73,10 +68,20 @@ QString failureText(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
-// Runs work; a failure is shown (after abandon, when given) and answers false.
-template <typename Work> bool guarded(Work&& work, core::TdmZapis* zapis = nullptr) {
+// Runs work inside the save running on tr: a failure is thrown on to that
+// save, which rolls back, repeats a conflict and shows the failure once.
+// Called by hand outside a save (the caller starting and finishing the
+// transaction), work gets a save of its own over tr that is never run, and a
+// failure is shown here (after abandon, when given) and answers false.
+template <typename Work>
+bool guarded(fb::Database& db, fb::Transaction& tr, Work&& work, core::TdmZapis* zapis = nullptr) {
+    if (core::Save* running = core::Save::runningOn(tr)) {
+        work(*running);
+        return true;
+    }
+    core::Save byHand(db, tr);
     try {
-        work();
+        work(byHand);
         return true;
     } catch (const std::exception& e) {
         const QString text = failureText(e);
@@ -88,8 +93,9 @@ template <typename Work> bool guarded(Work&& work, core::TdmZapis* zapis = nullp
 
 // The ledger lines of the package's deduction in the year: removed, their
 // turnovers taken back.
-void removeLines(fb::Database& db, fb::Transaction& tr, const QString& year, const QString& condition,
-                 const fb::Params& params) {
+void removeLines(core::Save& save, const QString& year, const QString& condition, const fb::Params& params) {
+    fb::Database& db = save.database();
+    fb::Transaction& tr = save.transaction();
     const QString table = QStringLiteral("FK_") + year;
     const auto lines = readRows(db, tr,
                                 QStringLiteral("SELECT KLUCZ, ROKMC, KONTO, KWOTA_WN, KWOTA_MA FROM ") +
@@ -97,10 +103,10 @@ void removeLines(fb::Database& db, fb::Transaction& tr, const QString& year, con
                                 params);
     for (const auto& line : lines) {
         const QString rokMc = line.at(1).toString();
-        core::EnsureMonthOpen(db, tr, rokMc);
+        save.refuseClosed(rokMc);
         fb::execute(db, tr, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE KLUCZ=:KLUCZ"),
                     {{QStringLiteral("KLUCZ"), line.at(0)}});
-        turnover(db, tr, year, rokMc, -line.at(4).toMoney(), -line.at(3).toMoney(), line.at(2).toString());
+        turnover(save, year, rokMc, -line.at(4).toMoney(), -line.at(3).toMoney(), line.at(2).toString());
     }
 }
 
@@ -110,7 +116,9 @@ struct Line {
     int fund = 1; // 1 to 3: whose title and symbol the line carries
 };
 
-void book(fb::Database& db, fb::Transaction& tr, const DeductionInvoice& inv, const QDate& date) {
+void book(core::Save& save, const DeductionInvoice& inv, const QDate& date) {
+    fb::Database& db = save.database();
+    fb::Transaction& tr = save.transaction();
     core::Money total;
     int fund = inv.fund;
     const bool twoFunds = core::UsesTwoFundDeductions();
@@ -129,7 +137,7 @@ void book(fb::Database& db, fb::Transaction& tr, const DeductionInvoice& inv, co
         throw DeductionError(QStringLiteral("Nieprawidłowy numer funduszu: ") + QString::number(fund));
 
     const QString period = periodOf(date);
-    core::EnsureMonthOpen(db, tr, period);
+    save.refuseClosed(period);
     const QString year = fiscalYearOf(db, tr, date);
     const QString table = QStringLiteral("FK_") + year;
     const core::TParamWejProg& texts = core::g().InputParams;
@@ -148,7 +156,7 @@ void book(fb::Database& db, fb::Transaction& tr, const DeductionInvoice& inv, co
                  {QStringLiteral("KOD"), inv.kod},
                  {QStringLiteral("DATA_FAKTURY"), inv.invoiceDate}});
 
-    removeLines(db, tr, year, QStringLiteral("NR_PACZKI=:NR_PACZKI AND NR_DOWODU LIKE 'POTR.%'"),
+    removeLines(save, year, QStringLiteral("NR_PACZKI=:NR_PACZKI AND NR_DOWODU LIKE 'POTR.%'"),
                 {{QStringLiteral("NR_PACZKI"), inv.package}});
 
     core::TParam& p = core::ParamStore();
@@ -182,7 +190,7 @@ void book(fb::Database& db, fb::Transaction& tr, const DeductionInvoice& inv, co
         {QStringLiteral("SELECT MAX(LP_REJ) FROM ") + table +
              QStringLiteral(" WHERE ROKMC=:PROKMC AND REJ=:PREJ"),
          {{QStringLiteral("PROKMC"), period}, {QStringLiteral("PREJ"), inv.registerNo}}});
-    int position = core::NextRegisterPosition(db, tr, inv.registerNo, positions);
+    int position = save.nextPosition(inv.registerNo, positions);
 
     const QDateTime now = QDateTime::currentDateTime();
     const int station = p.StationNumber;
@@ -218,7 +226,7 @@ void book(fb::Database& db, fb::Transaction& tr, const DeductionInvoice& inv, co
              {QStringLiteral("KOMPUTER"), station},
              {QStringLiteral("OPERATOR"), core::g().UserLogin.left(12)},
              {QStringLiteral("NR_PACZKI"), inv.package}});
-        turnover(db, tr, year, period, l.ma, l.wn, l.account);
+        turnover(save, year, period, l.ma, l.wn, l.account);
     }
     if (!paymentRow) return;
 
@@ -275,7 +283,9 @@ void book(fb::Database& db, fb::Transaction& tr, const DeductionInvoice& inv, co
          {QStringLiteral("RP"), fund}});
 }
 
-void cancel(fb::Database& db, fb::Transaction& tr, const DeductedEntry& entry) {
+void cancel(core::Save& save, const DeductedEntry& entry) {
+    fb::Database& db = save.database();
+    fb::Transaction& tr = save.transaction();
     const QDate dated = entry.deductionDate.isValid() && entry.deductionDate != core::ZeroDate()
                             ? entry.deductionDate
                             : entry.receiptDate;
@@ -290,7 +300,7 @@ void cancel(fb::Database& db, fb::Transaction& tr, const DeductedEntry& entry) {
                 QStringLiteral("UPDATE REJZAK SET POTRACENIE=0, RO_POTRAC=0, DATA_POTR=:D0 WHERE "
                                "NR_PACZKI=:NR_PACZKI"),
                 package);
-    removeLines(db, tr, year, QStringLiteral("NR_PACZKI=:NR_PACZKI AND KOD=:KOD AND KOL_REJ=5555"),
+    removeLines(save, year, QStringLiteral("NR_PACZKI=:NR_PACZKI AND KOD=:KOD AND KOL_REJ=5555"),
                 {{QStringLiteral("NR_PACZKI"), entry.package}, {QStringLiteral("KOD"), entry.kod}});
 }
 
@@ -324,28 +334,32 @@ DeductionInvoice DeductionInvoice::FromRow(data::DataSet& row) {
 
 bool UpdateMonthlyTurnover(fb::Database& db, fb::Transaction& tr, const QString& year, const QString& rokMc,
                            core::Money ma, core::Money wn, const QString& account) {
-    return guarded([&] { turnover(db, tr, year, rokMc, ma, wn, account); });
+    return guarded(db, tr, [&](core::Save& save) { turnover(save, year, rokMc, ma, wn, account); });
 }
 
 bool BookDeduction(fb::Database& db, fb::Transaction& tr, const DeductionInvoice& invoice,
                    const QDate& date) {
-    return guarded([&] { book(db, tr, invoice, date); });
+    return guarded(db, tr, [&](core::Save& save) { book(save, invoice, date); });
 }
 
 bool BookDeduction(core::TdmZapis& zapis, const DeductionInvoice& invoice, const QDate& date) {
-    return guarded([&] { book(zapis.database(), zapis.IBTRZapis(), invoice, date); }, &zapis);
+    return guarded(
+        zapis.database(), zapis.IBTRZapis(), [&](core::Save& save) { book(save, invoice, date); }, &zapis);
 }
 
 bool CancelDeduction(fb::Database& db, fb::Transaction& tr, const DeductedEntry& entry) {
-    return guarded([&] { cancel(db, tr, entry); });
+    return guarded(db, tr, [&](core::Save& save) { cancel(save, entry); });
 }
 
 bool CancelDeduction(core::TdmZapis& zapis, const DeductedEntry& entry) {
-    return guarded([&] { cancel(zapis.database(), zapis.IBTRZapis(), entry); }, &zapis);
+    return guarded(
+        zapis.database(), zapis.IBTRZapis(), [&](core::Save& save) { cancel(save, entry); }, &zapis);
 }
 
 namespace {
-void cancelInvoice(fb::Database& db, fb::Transaction& tr, int package) {
+void cancelInvoice(core::Save& save, int package) {
+    fb::Database& db = save.database();
+    fb::Transaction& tr = save.transaction();
     if (!core::UsesPromotionFundDeductions()) return;
     const auto row =
         fb::readRow(db, tr,
@@ -359,16 +373,17 @@ void cancelInvoice(fb::Database& db, fb::Transaction& tr, int package) {
     entry.deductionDate = row->at(2).toDate();
     entry.receiptDate = row->at(3).toDate();
     entry.fund = static_cast<int>(row->at(4).toInt());
-    cancel(db, tr, entry);
+    cancel(save, entry);
 }
 } // namespace
 
 bool CancelInvoiceDeduction(fb::Database& db, fb::Transaction& tr, int package) {
-    return guarded([&] { cancelInvoice(db, tr, package); });
+    return guarded(db, tr, [&](core::Save& save) { cancelInvoice(save, package); });
 }
 
 bool CancelInvoiceDeduction(core::TdmZapis& zapis, int package) {
-    return guarded([&] { cancelInvoice(zapis.database(), zapis.IBTRZapis(), package); }, &zapis);
+    return guarded(
+        zapis.database(), zapis.IBTRZapis(), [&](core::Save& save) { cancelInvoice(save, package); }, &zapis);
 }
 
 } // namespace transfers

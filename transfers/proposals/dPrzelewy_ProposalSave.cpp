@@ -2,6 +2,7 @@
 // their due dates, written as transfer orders.
 #include "base/interaction/Interaction.h"
 #include "core/globals/Globals.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "transfers/data/dPrzelewy.h"
 
@@ -23,8 +24,8 @@ bool TdmPrzelewy::saveDueDateTransfers(core::TdmZapis& zapis, int ownBank, const
     // Numbers are drawn and the transfers written with their ties in one unit
     // of work, and the waiting rows go with it: a second save finds none.
     fb::Database& db = zapis.database();
-    return zapis.RunSave([&] {
-        fb::Transaction& tr = zapis.IBTRZapis();
+    return zapis.RunSave([&](core::Save& save) {
+        fb::Transaction& tr = save.transaction();
         data::DataSet waiting;
         waiting.setDatabase(&db, &tr);
         waiting.setSql(QStringLiteral(

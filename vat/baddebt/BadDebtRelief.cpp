@@ -1,8 +1,7 @@
 #include "vat/baddebt/BadDebtRelief.h"
 
 #include "core/params/Param.h"
-#include "core/writer/ClosedMonths.h"
-#include "core/writer/RegisterPositions.h"
+#include "core/writer/Save.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -166,8 +165,13 @@ void QualifyingList::open(Side side, const QDate& d1, const QDate& d2, int days)
 int WriteMinusRows(fb::Database& db, const Qualification& q) {
     const QString table = RegisterTable(q.side);
     int written = 0;
-    fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
-        core::EnsureMonthOpen(db, tr, q.period);
+    fb::Transaction tr(db);
+    core::SaveOptions options;
+    options.periods = {q.period};
+    options.throwToCaller = true;
+    core::Save save(db, tr, options);
+    save.run([&] {
+        written = 0;
         fb::execute(db, tr,
                     QStringLiteral("DELETE FROM ") + table +
                         QStringLiteral(" WHERE ROKMC=:ROKMC AND REJ=:REJ AND KOMPUTER=654"),
@@ -209,8 +213,8 @@ int WriteMinusRows(fb::Database& db, const Qualification& q) {
         if (rows.empty()) return;
 
         // The register is locked from here to the commit: positions follow on.
-        int position = core::NextRegisterPosition(db, tr, q.registerNo,
-                                                  core::RegisterFilePositions(table, q.period, q.registerNo));
+        int position =
+            save.nextPosition(q.registerNo, core::RegisterFilePositions(table, q.period, q.registerNo));
         fb::Query ins(db, tr);
         ins.setSql(minusInsertSql(q.side));
         for (const Row& r : rows) {
@@ -235,13 +239,17 @@ int WriteMinusRows(fb::Database& db, const Qualification& q) {
 }
 
 void WritePlusRows(fb::Database& db, const Correction& c) {
-    fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
-        core::EnsureMonthOpen(db, tr, c.period);
+    fb::Transaction tr(db);
+    core::SaveOptions options;
+    options.periods = {c.period};
+    options.throwToCaller = true;
+    core::Save save(db, tr, options);
+    save.run([&] {
         const QString sql = QStringLiteral(
             "EXECUTE PROCEDURE P_FAZLEDLUGI_ZAPL(:D1,:D2,:PROBR,:PREJ_SRC,:PREJ,:PROKMC,:ileDni)");
         for (const Side side : {Side::Purchase, Side::Sales}) {
             // The correcting register is locked, as every writer of its positions does.
-            if (c.registers.plus(side) > 0) core::LockRegisterRow(db, tr, c.registers.plus(side));
+            if (c.registers.plus(side) > 0) save.lockRegister(c.registers.plus(side));
             fb::execute(db, tr, sql,
                         {{QStringLiteral("D1"), c.d1},
                          {QStringLiteral("D2"), side == Side::Purchase ? c.d2Purchase : c.d2Sales},

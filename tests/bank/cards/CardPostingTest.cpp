@@ -5,7 +5,7 @@
 #include "tests/bank/cards/CardFixture.h"
 
 #include "core/helpers/Periods.h"
-#include "core/writer/RegisterPositions.h"
+#include "core/writer/detail/SaveRoutines.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
 

@@ -7,9 +7,9 @@
 
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "core/writer/RegisterPositions.h"
 #include "core/writer/Save.h"
 #include "core/writer/dFBDane.h"
+#include "core/writer/detail/SaveRoutines.h"
 #include "platform/db/Statements.h"
 #include "tests/support/login/ServerFixture.h"
 

@@ -8,8 +8,8 @@
 #include "core/helpers/Periods.h"
 #include "core/writer/ClosedMonths.h"
 #include "core/writer/DocNumbering.h"
-#include "core/writer/RegisterPositions.h"
 #include "core/writer/Save.h"
+#include "core/writer/detail/SaveRoutines.h"
 #include "tests/support/writer/WriterFixture.h"
 
 #include <QDate>

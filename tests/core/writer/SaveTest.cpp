@@ -253,6 +253,41 @@ TEST_P(SaveSeam, ARoutineThatToldTheOperatorEndsTheSaveSilently) {
     EXPECT_EQ(ui().messages(), QStringList{"Zapis przerwany (Z)"});
 }
 
+// A save whose caller tells the operator itself: a conflict is still
+// repeated, then the failure reaches the caller after the rollback, with
+// nothing shown and nothing held. A routine deep inside the body finds the
+// save by its transaction; outside a save it is refused.
+TEST_P(SaveSeam, AFailureThrownToTheCallerComesAfterTheRollback) {
+    fb::Transaction& tr = GetParam() == Model::Writer ? zapis().IBTRZapis() : dane_->IBTRFK();
+    EXPECT_THROW(core::Save::running(tr), std::logic_error);
+    ConflictingStation other;
+    int runs = 0;
+    auto save = makeSave({.semaphore = core::RecordSemaphore::Register, .throwToCaller = true});
+    try {
+        save->run([&] {
+            ++runs;
+            EXPECT_EQ(&core::Save::running(tr), save.get());
+            writeLine(core::Save::running(tr), period(), QStringLiteral("D1"), true);
+            if (runs == 1) {
+                other.holdVersionRow(secondConnection());
+                fb::execute(save->database(), tr,
+                            QStringLiteral("UPDATE WERSJA SET WERSJABAZY=WERSJABAZY WHERE LP=1"));
+            }
+            throw core::SaveRefused(QStringLiteral("Dokument nie bilansuje się"));
+        });
+        ADD_FAILURE() << "the refusal did not reach the caller";
+    } catch (const core::SaveRefused& e) {
+        EXPECT_EQ(e.text(), QStringLiteral("Dokument nie bilansuje się"));
+        EXPECT_FALSE(tr.active());
+        EXPECT_EQ(semaphore(), 0);
+    }
+    save.reset();
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(lines(), QStringList());
+    EXPECT_EQ(turnover(), 0);
+    EXPECT_TRUE(ui().messages().isEmpty());
+}
+
 // A workstation holding the register past the lock timeout: the other is
 // told in Polish that the register is busy, holds nothing, and saves once
 // the first has committed.

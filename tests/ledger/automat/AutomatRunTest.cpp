@@ -6,6 +6,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
+#include "core/writer/Save.h"
 #include "ledger/automat/AutomaticPosting.h"
 #include "ledger/dAutoKsiegowanie.h"
 #include "platform/data/DataSet.h"
@@ -38,8 +39,9 @@ protected:
         call.PDATA = may(20);
         call.PRejWyniku = 30;
         fb::Transaction tr(db);
+        core::Save save(db, tr);
         tr.start();
-        ledger::automat::RunRegisterCall(db, tr, context, call);
+        ledger::automat::RunRegisterCall(save, context, call);
         tr.commit();
     }
     void clearAll() {
@@ -358,10 +360,11 @@ TEST_F(AutomatRun, TwoLoginsRunningAtOnceKeepTheirOwnSums) {
     fb::TransactionOptions noWait;
     noWait.wait = false;
     fb::Transaction t1(first, noWait), t2(*second, noWait);
+    core::Save s1(first, t1), s2(*second, t2);
     t1.start();
     t2.start();
-    ledger::automat::RunRegisterCall(first, t1, context(1), call(2, 30));
-    ASSERT_NO_THROW(ledger::automat::RunRegisterCall(*second, t2, context(2), call(3, 31)));
+    ledger::automat::RunRegisterCall(s1, context(1), call(2, 30));
+    ASSERT_NO_THROW(ledger::automat::RunRegisterCall(s2, context(2), call(3, 31)));
     t1.commit();
     t2.commit();
     EXPECT_EQ(written(30), QStringList{"502|100.00|0.00"});

@@ -4,6 +4,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/params/Param.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "ledger/BookingOrder.h"
 #include "platform/db/Plans.h"
@@ -206,9 +207,11 @@ TEST_F(BookingSave, TwoWorkstationsSavingIntoOneRegisterNeverShareAPosition) {
     qint64 key = 900000;
     rq.newPackage = [&key] { return ++key; };
     ledger::SaveOutcome theirs;
+    core::Save station(otherWriter);
     otherWriter.StartSave();
-    ASSERT_NO_THROW(ledger::WriteBookingOrder(
-        otherWriter, rq, lines({line("100", 100, 0, "B"), line("200", 0, 100, "B")}), theirs, false));
+    ASSERT_NO_THROW(ledger::WriteBookingOrder(station, otherWriter, rq,
+                                              lines({line("100", 100, 0, "B"), line("200", 0, 100, "B")}),
+                                              theirs, false));
     ASSERT_FALSE(theirs.writeFailed);
     ASSERT_TRUE(dm().Semaphore(2, 1));
 

@@ -5,6 +5,7 @@
 #include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
 #include "core/users/dDM.h"
+#include "core/writer/Save.h"
 #include "ledger/posting/Posting.h"
 #include "ledger_reports/browsers/GeneralLedgerBrowser.h"
 #include "ledger_reports/windows/fViewKG.h"
@@ -47,13 +48,15 @@ protected:
         BrowserTest::TearDown();
     }
     void post(int month, int reg) {
-        fb::inOwnTransaction(dm().IBDatabaseZORV(), [&](fb::Transaction& tr) {
+        fb::Transaction tr(dm().IBDatabaseZORV());
+        core::Save save(dm().IBDatabaseZORV(), tr);
+        ASSERT_TRUE(save.run([&] {
             ledger::posting::RegisterRun run;
             run.period = period(month);
             run.year = year();
             run.registerNo = reg;
-            ledger::posting::RunRegister(dm().IBDatabaseZORV(), tr, run);
-        });
+            ledger::posting::RunRegister(save, run);
+        }));
     }
     static QStringList figures(GeneralLedgerBrowser& b) {
         return {b.earlier().wn.toString() + u'|' + b.earlier().ma.toString(),

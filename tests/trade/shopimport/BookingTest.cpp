@@ -5,6 +5,7 @@
 #include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
 #include "core/writer/ClosedMonths.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statements.h"
@@ -335,9 +336,10 @@ TEST_F(ShopBooking, TwoWorkstationsBookTheirOwnRowsAtOnce) {
             for (int attempt = 0; attempt < 20; ++attempt) {
                 fb::Transaction tr(*stations[i],
                                    fb::TransactionOptions{fb::Isolation::ReadCommitted, false, true, 0});
+                core::Save save(*stations[i], tr);
                 try {
                     tr.start();
-                    trade::shopimport::BookShopDocuments(*stations[i], tr, r);
+                    trade::shopimport::BookShopDocuments(save, r);
                     tr.commit();
                     return;
                 } catch (const fb::Error& e) {

@@ -2,7 +2,7 @@
 // workstations taking positions in one register at once.
 #include "core/db/dBazaFB.h"
 #include "core/params/InstallationProfile.h"
-#include "core/writer/RegisterPositions.h"
+#include "core/writer/detail/SaveRoutines.h"
 #include "schema/procedures/BaseProcedures.h"
 #include "server/trade/TradeDocumentTexts.h"
 #include "tests/server/trade/TradeTest.h"
