@@ -437,19 +437,11 @@ SettlementReport::SettlementReport(const std::vector<PrintLine>& lines, const Pr
     };
 }
 
-RegisterChoice::RegisterChoice(fb::Database& db, Side side)
-    : tr_(std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions())),
-      ds_(std::make_unique<data::DataSet>()) {
-    ds_->setDatabase(&db, tr_.get());
-    ds_->setSql(side == Side::Sales
-                    ? QStringLiteral("Select Rej,Nazwa from REJESTRY where typ like 'S%' Order by REJ ")
-                    : QStringLiteral("Select Rej,Nazwa from REJESTRY where typ like 'Z%' Order by REJ "));
-    ds_->open();
-}
-
-RegisterChoice::~RegisterChoice() {
-    ds_->close();
-    tr_->end();
+RegisterChoice::RegisterChoice(fb::Database& db, Side side) : list_(db) {
+    list_.openOrThrow(
+        side == Side::Sales
+            ? QStringLiteral("Select Rej,Nazwa from REJESTRY where typ like 'S%' Order by REJ ")
+            : QStringLiteral("Select Rej,Nazwa from REJESTRY where typ like 'Z%' Order by REJ "));
 }
 
 bool PrintSettlement(fb::Database& db, const PrintRequest& r) {
