@@ -99,17 +99,8 @@ core/windows/fParamFK.cpp                    holds the transaction of the banks 
 core/windows/fSaldoCentralne.cpp             shows the rows of the central database query it is handed
 core/windows/fUserLista.cpp                  opens an operator history in a transaction of its own
 core/windows/fUserPrawa.cpp                  holds the transaction of the rights holders list
-ledger/windows/AutomatWindowParts.cpp        commits and reopens the automat windows type lists
-ledger/windows/fAutoDef.cpp                  holds the read-only transaction of the automat rules
-ledger/windows/fAutoDefNew.cpp               holds the read-only transaction of the automat types and rules
-ledger/windows/fAutoFK.cpp                   holds the read-only transaction of the automat types and rules
 ledger/windows/fCzytajInneNoty.cpp           holds the transaction of the notes list
 ledger/windows/fDoczytajNote.cpp             holds the note transaction; opens register lists in transactions of their own
-ledger/windows/fRmkKart.cpp                  holds the transaction of the RMK items and their splits
-ledger/windows/fWprPkPages.cpp               opens the cost-type lists in a read-only transaction of its own
-ledger_reports/windows/fSumy4i5.cpp          holds the read-only transaction of its accounts and invoices
-ledger_reports/windows/fWSaldaObroty.cpp     holds the balance rows transaction; opens register and account choices in their own
-ledger_reports/windows/fWydDok.cpp           opens the account and document choices in a read-only transaction
 masterdata/windows/fEkranKontrFB.cpp         holds the transactions of the card notes, contracts, places and rights
 masterdata/windows/fKonta7.cpp               holds the transaction of its account list
 masterdata/windows/fKontrahent.cpp           holds the read-only transaction of the contractor list; opens groups in their own
