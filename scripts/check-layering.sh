@@ -92,9 +92,6 @@ find . \( -path ./tests -o -path ./bench -o -path './build*' -o -path ./.git -o 
 # with why; nothing else under the windows includes platform/db.
 db_windows='
 app/fGlMenu_Menu.cpp                         opens the indicator groups and interest-note days in transactions of its own
-bank/windows/fDekr1Wal.cpp                   holds the read-only transaction of its postings
-cash/windows/fViewKasa.cpp                   holds the read-only transaction of the report lines it shows
-cash/windows/fWydrukiKasy.cpp                opens the voucher line choice in a transaction of its own
 core/windows/fParamFK.cpp                    holds the transaction of the banks and parameter tables it edits
 core/windows/fSaldoCentralne.cpp             shows the rows of the central database query it is handed
 core/windows/fUserLista.cpp                  opens an operator history in a transaction of its own
