@@ -91,11 +91,8 @@ find . \( -path ./tests -o -path ./bench -o -path './build*' -o -path ./.git -o 
 # The windows that still hold a transaction (or a query) of their own, each
 # with why; nothing else under the windows includes platform/db.
 db_windows='
-app/fGlMenu_Menu.cpp                         opens the indicator groups and interest-note days in transactions of its own
 core/windows/fParamFK.cpp                    holds the transaction of the banks and parameter tables it edits
 core/windows/fSaldoCentralne.cpp             shows the rows of the central database query it is handed
-core/windows/fUserLista.cpp                  opens an operator history in a transaction of its own
-core/windows/fUserPrawa.cpp                  holds the transaction of the rights holders list
 ledger/windows/fCzytajInneNoty.cpp           holds the transaction of the notes list
 ledger/windows/fDoczytajNote.cpp             holds the note transaction; opens register lists in transactions of their own
 masterdata/windows/fEkranKontrFB.cpp         holds the transactions of the card notes, contracts, places and rights
@@ -123,7 +120,7 @@ registers/windows/fViewRzVat.cpp             holds the transaction of the regist
 registers/windows/fWprFaktura.cpp            opens the own banks choice in a read-only transaction
 registers/windows/fWprFaktura_Extras.cpp     holds the instalments transaction and its own lists
 transfers/windows/fWybFaDoPrzel.cpp          reads the contractor name with a statement of its own
-ui/fNewWybZlisty.cpp                         holds the earlier choices transaction; opens saved sets in their own
+ui/fNewWybZlisty.cpp                         opens the saved sets in transactions of their own
 ui/fViewQuery.cpp                            writes the rows it shows in transactions of its own
 ui/fWyborM.cpp                               holds the transaction of the directions list
 '
