@@ -16,7 +16,7 @@
 #include "core/windows/MenuRights.h"
 #include "ledger/posting/RegisterBalancing.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Query.h"
+#include "platform/data/OwnedList.h"
 #include "ui/FDoWyboru.h"
 #include "ui/alert.h"
 #include "ui/fGetDaty.h"
@@ -77,11 +77,12 @@ void currencyCash(TfmGlMenu& w) {
 
 void financialIndicators(TfmGlMenu& w) {
     TdmBazaFB& dm = dmBazaFB();
-    data::DataSet groups;
-    fb::Transaction tr(dm.IBDatabaseZORV());
-    groups.setDatabase(&dm.IBDatabaseZORV(), &tr);
-    SetUpIndicatorGroups(groups);
-    groups.open();
+    data::OwnedList list(dm.IBDatabaseZORV());
+    list.openOrThrow([](data::DataSet& ds, fb::Database&, fb::Transaction&) {
+        SetUpIndicatorGroups(ds);
+        ds.open();
+    });
+    data::DataSet& groups = list.dataSet();
     if (groups.isEmpty()) {
         // An empty pick would offer nothing: the groups come first, and the
         // window that defines them is the indicators' own.
@@ -171,11 +172,12 @@ void registerBalancing(TfmGlMenu& w) {
 void interestNoteCleanUp(TfmGlMenu& w) {
     Globals& gl = g();
     TdmBazaFB& dm = dmBazaFB();
-    fb::Transaction tr(dm.IBDatabaseZORV());
-    data::DataSet dates;
-    dates.setDatabase(&dm.IBDatabaseZORV(), &tr);
-    SetUpInterestNoteDays(dates, gl.RegisterKind == u"Z");
-    dates.open();
+    data::OwnedList list(dm.IBDatabaseZORV());
+    list.openOrThrow([&gl](data::DataSet& ds, fb::Database&, fb::Transaction&) {
+        SetUpInterestNoteDays(ds, gl.RegisterKind == u"Z");
+        ds.open();
+    });
+    data::DataSet& dates = list.dataSet();
     gl.PickListQuery = QStringLiteral("QUERYLISTA");
     gl.FormCommand = QStringLiteral("KASNOTEODS");
     {

@@ -130,25 +130,10 @@ find . \( -path ./tests -o -path ./bench -o -path './build*' -o -path ./.git -o 
 # The windows that still hold a transaction (or a query) of their own, each
 # with why; nothing else under the windows includes platform/db.
 db_windows='
-app/fGlMenu_Menu.cpp                         opens the indicator groups and interest-note days in transactions of its own
-bank/windows/fDekr1Wal.cpp                   holds the read-only transaction of its postings
-cash/windows/fViewKasa.cpp                   holds the read-only transaction of the report lines it shows
-cash/windows/fWydrukiKasy.cpp                opens the voucher line choice in a transaction of its own
 core/windows/fParamFK.cpp                    holds the transaction of the banks and parameter tables it edits
 core/windows/fSaldoCentralne.cpp             shows the rows of the central database query it is handed
-core/windows/fUserLista.cpp                  opens an operator history in a transaction of its own
-core/windows/fUserPrawa.cpp                  holds the transaction of the rights holders list
-ledger/windows/AutomatWindowParts.cpp        commits and reopens the automat windows type lists
-ledger/windows/fAutoDef.cpp                  holds the read-only transaction of the automat rules
-ledger/windows/fAutoDefNew.cpp               holds the read-only transaction of the automat types and rules
-ledger/windows/fAutoFK.cpp                   holds the read-only transaction of the automat types and rules
 ledger/windows/fCzytajInneNoty.cpp           holds the transaction of the notes list
 ledger/windows/fDoczytajNote.cpp             holds the note transaction; opens register lists in transactions of their own
-ledger/windows/fRmkKart.cpp                  holds the transaction of the RMK items and their splits
-ledger/windows/fWprPkPages.cpp               opens the cost-type lists in a read-only transaction of its own
-ledger_reports/windows/fSumy4i5.cpp          holds the read-only transaction of its accounts and invoices
-ledger_reports/windows/fWSaldaObroty.cpp     holds the balance rows transaction; opens register and account choices in their own
-ledger_reports/windows/fWydDok.cpp           opens the account and document choices in a read-only transaction
 masterdata/windows/fEkranKontrFB.cpp         holds the transactions of the card notes, contracts, places and rights
 masterdata/windows/fKonta7.cpp               holds the transaction of its account list
 masterdata/windows/fKontrahent.cpp           holds the read-only transaction of the contractor list; opens groups in their own
@@ -165,7 +150,7 @@ registers/windows/fViewNotaDavUz.cpp         holds the transaction of the correc
 registers/windows/fViewRejZak.cpp            holds the read-only transaction of the register view and its receipts
 registers/windows/fViewRzVat.cpp             holds the transaction of the register account rows it edits
 registers/windows/fWprFaktura_Extras.cpp     holds the instalments transaction and its own lists
-ui/fNewWybZlisty.cpp                         holds the earlier choices transaction; opens saved sets in their own
+ui/fNewWybZlisty.cpp                         opens the saved sets in transactions of their own
 ui/fViewQuery.cpp                            writes the rows it shows in transactions of its own
 ui/fWyborM.cpp                               holds the transaction of the directions list
 '

@@ -126,8 +126,7 @@ OtherDatabase::~OtherDatabase() {
 }
 
 void OtherDatabase::Close() {
-    if (tr_) tr_->end();
-    tr_.reset();
+    list_.close();
     db_.reset();
 }
 
@@ -140,7 +139,7 @@ bool OtherDatabase::Open(const QString& name, const QString& user, const QString
         params.password = password;
         db->attach(name, params);
         db_ = std::move(db);
-        tr_ = std::make_unique<fb::Transaction>(*db_, fb::ReadOnlyOptions());
+        list_.setDatabase(*db_);
         return true;
     } catch (const fb::Error& e) {
         core::interaction().message(e.textFromSecondLine(), QString(), core::MsgIcon::Error);
@@ -148,8 +147,18 @@ bool OtherDatabase::Open(const QString& name, const QString& user, const QString
     }
 }
 
-void OtherDatabase::OpenList(data::DataSet& ds, const QString& kind) {
-    OpenDefinitionList(ds, *tr_, kind, 0, true);
+void OtherDatabase::OpenList(const QString& kind) {
+    list_.openOrThrow([&](data::DataSet& ds, fb::Database&, fb::Transaction& tr) {
+        OpenDefinitionList(ds, tr, kind, 0, true);
+    });
+}
+
+DefinitionList::DefinitionList() : list_(core::dmBazaFB().IBDatabaseZORV()) {}
+
+void DefinitionList::Open(const QString& kind, int userId, bool administrator) {
+    list_.openOrThrow([&](data::DataSet& ds, fb::Database&, fb::Transaction& tr) {
+        OpenDefinitionList(ds, tr, kind, userId, administrator);
+    });
 }
 
 std::optional<Definition> ReadDefinition(fb::Database& db, int key) {

@@ -4,6 +4,7 @@
 // saves, copies within the database and from another one, and the column
 // looks kept per report.
 
+#include "platform/data/OwnedList.h"
 #include "platform/db/Statements.h"
 
 #include <QColor>
@@ -55,14 +56,30 @@ public:
     // Attaches; a failure shows the server's text from its second line and
     // answers false.
     bool Open(const QString& name, const QString& user, const QString& password);
-    // Its definitions of a kind, in a dataset for the record chooser.
-    void OpenList(data::DataSet& ds, const QString& kind);
+    // Its definitions of a kind, in the list's dataset for the record chooser.
+    void OpenList(const QString& kind);
+    data::DataSet& dataSet() { return list_.dataSet(); }
     void Close();
 
 private:
     std::unique_ptr<fb::Database> db_;
-    std::unique_ptr<fb::Transaction> tr_;
+    // Declared after the database it reads, so that it ends first.
+    data::OwnedList list_;
 };
+// The definitions of a kind the operator may see, as the report window lists
+// them, in a read-only transaction of the list's own over the main database.
+class DefinitionList {
+public:
+    DefinitionList();
+    data::DataSet& dataSet() { return list_.dataSet(); }
+    // Opens the list afresh (OpenDefinitionList); throws the server's error.
+    void Open(const QString& kind, int userId, bool administrator);
+    void Close() { list_.close(); }
+
+private:
+    data::OwnedList list_;
+};
+
 // A definition the operator may see, read by its key; none when it is gone
 // or not his.
 std::optional<Definition> ReadAllowedDefinition(fb::Database& db, int key, int userId, bool administrator);

@@ -17,6 +17,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include <exception>
+
 namespace sqlreports {
 
 namespace {
@@ -72,49 +74,58 @@ ReportResult::~ReportResult() {
 }
 
 void ReportResult::Close() {
-    ds_.close();
-    if (main_) main_->end();
-    if (temp_) temp_->end();
+    list_.close();
 }
 
-bool ReportResult::openOn(fb::Database& db, std::unique_ptr<fb::Transaction>& tr, const QString& sql,
-                          const fb::Params& params, std::vector<std::vector<fb::Value>>* rows) {
+bool ReportResult::openOn(fb::Database& db, const QString& sql, const fb::Params& params,
+                          std::vector<std::vector<fb::Value>>* rows) {
+    // The list lets go of the statement of the transaction it replaces.
+    list_.setDatabase(db);
+    // A failure that is not the server's is shown in its own words.
+    std::exception_ptr other;
+    const bool opened = list_.open([&](data::DataSet& ds, fb::Database&, fb::Transaction&) {
+        try {
+            ds.setRecordFilter({});
+            ds.setSql(sql);
+            data::bind(ds, params);
+            if (rows)
+                ds.openWithRows(std::move(*rows));
+            else
+                ds.open();
+            core::FormatFields(ds);
+        } catch (const fb::Error&) {
+            throw;
+        } catch (const std::exception&) {
+            other = std::current_exception();
+            ds.close();
+        }
+    });
+    if (opened && !other) return true;
+    Close();
     try {
-        ds_.setDatabase(nullptr, nullptr); // lets go of the statement of the transaction replaced
-        tr = std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions());
-        ds_.setDatabase(&db, tr.get());
-        ds_.setRecordFilter({});
-        ds_.setSql(sql);
-        for (const auto& [name, value] : params)
-            ds_.setParam(name, value);
-        if (rows)
-            ds_.openWithRows(std::move(*rows));
-        else
-            ds_.open();
-        core::FormatFields(ds_);
-        return true;
+        if (other) std::rethrow_exception(other);
+        list_.failure().rethrow();
     } catch (const std::exception& e) {
-        Close();
         showError(e);
-        return false;
     }
+    return false;
 }
 
 bool ReportResult::Open(core::TdmBazaFB& dm, const QString& sql, const fb::Params& params) {
     Close();
     if (!core::RunTypedStatement(dm, QStringLiteral("RAPORT SQL"), sql, params, {})) return false;
-    return openOn(dm.IBDatabaseZORV(), main_, sql, params);
+    return openOn(dm.IBDatabaseZORV(), sql, params);
 }
 
 bool ReportResult::OpenWorkTable(fb::Database& temp, const QString& sql, const fb::Params& params) {
     Close();
-    return openOn(temp, temp_, sql, params);
+    return openOn(temp, sql, params);
 }
 
 bool ReportResult::OpenWorkTableWithRows(fb::Database& temp, const QString& sql,
                                          std::vector<std::vector<fb::Value>> rows) {
     Close();
-    return openOn(temp, temp_, sql, {}, &rows);
+    return openOn(temp, sql, {}, &rows);
 }
 
 QString SubtotalTable(int userId) {

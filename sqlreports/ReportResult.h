@@ -7,6 +7,7 @@
 // "TBLP_" + user id) and show a statement over them.
 
 #include "platform/data/DataSet.h"
+#include "platform/data/OwnedList.h"
 #include "platform/db/Statements.h"
 
 #include <QString>
@@ -29,7 +30,7 @@ public:
     ReportResult(const ReportResult&) = delete;
     ReportResult& operator=(const ReportResult&) = delete;
 
-    data::DataSet& dataSet() { return ds_; }
+    data::DataSet& dataSet() { return list_.dataSet(); }
     // Runs the built statement of a report on the operator's connection; a
     // refusal is shown and leaves the result closed.
     bool Open(core::TdmBazaFB& dm, const QString& sql, const fb::Params& params);
@@ -42,10 +43,10 @@ public:
     void Close();
 
 private:
-    bool openOn(fb::Database& db, std::unique_ptr<fb::Transaction>& tr, const QString& sql,
-                const fb::Params& params, std::vector<std::vector<fb::Value>>* rows = nullptr);
-    std::unique_ptr<fb::Transaction> main_, temp_;
-    data::DataSet ds_;
+    bool openOn(fb::Database& db, const QString& sql, const fb::Params& params,
+                std::vector<std::vector<fb::Value>>* rows = nullptr);
+    // On the operator's connection or on the work tables, whichever it read last.
+    data::OwnedList list_;
 };
 
 // The work table names of an operator.

@@ -8,6 +8,7 @@
 #include "core/globals/Globals.h"
 #include "core/lookups/ChoiceSets.h"
 #include "core/params/InstallationProfile.h"
+#include "platform/data/OwnedList.h"
 #include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
@@ -121,10 +122,8 @@ TfmNewWybZlisty::TfmNewWybZlisty(data::DataSet& ds, QWidget* parent, const QStri
     earlierLay->addWidget(gridEarlier_);
     panelEarlier_->hide();
     lay->addWidget(panelEarlier_);
-    trEarlier_ = std::make_unique<fb::Transaction>(core::dmBazaFB().IBDatabaseZORV(), fb::ReadOnlyOptions());
-    earlier_ = std::make_unique<data::DataSet>();
-    earlier_->setDatabase(&core::dmBazaFB().IBDatabaseZORV(), trEarlier_.get());
-    gridEarlier_->setDataSet(earlier_.get());
+    earlier_ = std::make_unique<data::OwnedList>(core::dmBazaFB().IBDatabaseZORV());
+    gridEarlier_->setDataSet(&EarlierChosen());
     gridEarlier_->view()->installEventFilter(this);
 
     pm1_ = new QMenu(this);
@@ -285,6 +284,10 @@ data::FieldFilter TfmNewWybZlisty::ChosenValuesCondition() const {
     return out;
 }
 
+data::DataSet& TfmNewWybZlisty::EarlierChosen() {
+    return earlier_->dataSet();
+}
+
 void TfmNewWybZlisty::ShowEarlierChosen() {
     if (chosen().isEmpty()) return;
     const data::FieldFilter condition = ChosenValuesCondition();
@@ -294,26 +297,19 @@ void TfmNewWybZlisty::ShowEarlierChosen() {
         lines << (line.contains(QStringLiteral("WHERE"), Qt::CaseInsensitive)
                       ? line + QStringLiteral(" AND (") + condition.condition + u')'
                       : line);
-    try {
-        earlier_->close();
-        trEarlier_->end();
-        earlier_->setSql(lines);
-        data::bind(*earlier_, condition.params);
-        earlier_->open();
-    } catch (const std::exception&) {
-        return; // the list of earlier choices is only a help
-    }
+    // The list of earlier choices is only a help: a refusal shows nothing.
+    if (!earlier_->open(lines.join(u'\n'), condition.params)) return;
     panelEarlier_->show();
     gridEarlier_->setFocus();
 }
 
 void TfmNewWybZlisty::RemoveEarlierChosen() {
-    if (!earlier_->active() || earlier_->isEmpty()) return;
+    if (!EarlierChosen().active() || EarlierChosen().isEmpty()) return;
     if (!core::interaction().confirm(QStringLiteral("Skasować ten rekord: "))) return;
     QString keyField = core::g().LookupField.section(u';', 0, 0).trimmed();
-    if (keyField.isEmpty() && earlier_->fieldCount() > 0) keyField = earlier_->field(0).name;
-    if (earlier_->fieldIndex(keyField) < 0) return;
-    const fb::Value v = earlier_->value(keyField);
+    if (keyField.isEmpty() && EarlierChosen().fieldCount() > 0) keyField = EarlierChosen().field(0).name;
+    if (EarlierChosen().fieldIndex(keyField) < 0) return;
+    const fb::Value v = EarlierChosen().value(keyField);
     const QString text = v.toString().trimmed();
     chosen().removeIf([&](const QString& c) { return c.trimmed() == text; });
     ShowEarlierChosen();

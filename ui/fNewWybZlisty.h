@@ -19,10 +19,8 @@ class QWidget;
 
 namespace data {
 class DataSet;
-}
-namespace fb {
-class Transaction;
-}
+class OwnedList;
+} // namespace data
 namespace widgets {
 class DBGrid;
 }
@@ -48,7 +46,7 @@ public:
     QWidget* Legenda() const { return legend_; }
     QWidget* PanelWybrane() const { return panelEarlier_; }
     widgets::DBGrid* GridWybrane() const { return gridEarlier_; }
-    data::DataSet& EarlierChosen() { return *earlier_; }
+    data::DataSet& EarlierChosen();
 
     void Wybierz();
     // Enter in the filter edit, on the grid's selected column.
@@ -92,8 +90,8 @@ private:
     QWidget* legend_;
     QWidget* panelEarlier_;
     widgets::DBGrid* gridEarlier_;
-    std::unique_ptr<fb::Transaction> trEarlier_;
-    std::unique_ptr<data::DataSet> earlier_;
+    // Read in a read-only transaction of its own, started afresh at each showing.
+    std::unique_ptr<data::OwnedList> earlier_;
     QString searchField_;
     QStringList keptSql_;
     QString setType_;

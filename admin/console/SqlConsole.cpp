@@ -48,68 +48,44 @@ std::optional<ConsoleMode> ModeOfText(const QString& text) {
 }
 
 SqlConsole::SqlConsole(core::TdmBazaFB& dm)
-    : dm_(dm), trLists_(std::make_unique<fb::Transaction>(dm.IBDatabaseZORV(), fb::ReadOnlyOptions())),
-      trResult_(std::make_unique<fb::Transaction>(dm.IBDatabaseZORV(), fb::ReadOnlyOptions())),
-      tables_(std::make_unique<data::DataSet>()), fields_(std::make_unique<data::DataSet>()),
-      result_(std::make_unique<data::DataSet>()), saved_(std::make_unique<data::DataSet>()) {
-    for (data::DataSet* ds : {tables_.get(), fields_.get(), saved_.get()})
-        ds->setDatabase(&dm.IBDatabaseZORV(), trLists_.get());
-    result_->setDatabase(&dm.IBDatabaseZORV(), trResult_.get());
-}
-
-SqlConsole::~SqlConsole() {
-    for (data::DataSet* ds : {tables_.get(), fields_.get(), result_.get(), saved_.get()})
-        ds->close();
-    // The console only reads through these: nothing to commit.
-    trResult_->end();
-    trLists_->end();
-}
+    : dm_(dm), tables_(dm.IBDatabaseZORV()), fields_(dm.IBDatabaseZORV()), result_(dm.IBDatabaseZORV()),
+      saved_(dm.IBDatabaseZORV()) {}
 
 void SqlConsole::OpenTables(bool allTables) {
-    tables_->close();
-    if (allTables)
-        tables_->setSql(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) AS TABELA FROM RDB$RELATIONS "
-                                       "WHERE RDB$SYSTEM_FLAG = 0 ORDER BY 1"));
-    else
-        tables_->setSql(QStringLiteral("SELECT NAZWA As TABELA FROM P_MOJETBL('MA','TB') ORDER BY 1"));
-    tables_->open();
+    tables_.openOrThrow(allTables
+                            ? QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) AS TABELA FROM RDB$RELATIONS "
+                                             "WHERE RDB$SYSTEM_FLAG = 0 ORDER BY 1")
+                            : QStringLiteral("SELECT NAZWA As TABELA FROM P_MOJETBL('MA','TB') ORDER BY 1"));
 }
 
 void SqlConsole::OpenFieldNames(const QString& table) {
-    fields_->close();
-    fields_->setSql(QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) AS POLE FROM RDB$RELATION_FIELDS "
-                                   "WHERE RDB$RELATION_NAME = :T ORDER BY 1"));
-    fields_->setParam(QStringLiteral("T"), fb::Value(table.trimmed()));
-    fields_->open();
-    setWidth(*fields_, "POLE", 12);
+    fields_.openOrThrow(QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) AS POLE FROM RDB$RELATION_FIELDS "
+                                       "WHERE RDB$RELATION_NAME = :T ORDER BY 1"),
+                        {{QStringLiteral("T"), fb::Value(table.trimmed())}});
+    setWidth(fields_.dataSet(), "POLE", 12);
 }
 
 void SqlConsole::OpenFieldDetails(const QString& table) {
-    fields_->close();
-    fields_->setSql(
+    fields_.openOrThrow(
         QStringList{QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME) AS POLE, F.RDB$FIELD_LENGTH AS ROZMIAR,"),
                     QStringLiteral(" RF.RDB$FIELD_ID AS ID_POLA, TRIM(T.RDB$TYPE_NAME) AS TYP_POLA"),
                     QStringLiteral("FROM RDB$RELATION_FIELDS RF"),
                     QStringLiteral("JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE"),
                     QStringLiteral("LEFT JOIN RDB$TYPES T ON T.RDB$FIELD_NAME = 'RDB$FIELD_TYPE'"),
                     QStringLiteral(" AND T.RDB$TYPE = F.RDB$FIELD_TYPE"),
-                    QStringLiteral("WHERE RF.RDB$RELATION_NAME = :T"), QStringLiteral("ORDER BY 1")});
-    fields_->setParam(QStringLiteral("T"), fb::Value(table.trimmed()));
-    fields_->open();
-    setWidth(*fields_, "POLE", 12);
-    setWidth(*fields_, "TYP_POLA", 5);
-    setWidth(*fields_, "ID_POLA", 5);
-    setWidth(*fields_, "ROZMIAR", 4);
-}
-
-void SqlConsole::restart() {
-    result_->close();
-    trResult_->end();
+                    QStringLiteral("WHERE RF.RDB$RELATION_NAME = :T"), QStringLiteral("ORDER BY 1")}
+            .join(u'\n'),
+        {{QStringLiteral("T"), fb::Value(table.trimmed())}});
+    data::DataSet& fields = fields_.dataSet();
+    setWidth(fields, "POLE", 12);
+    setWidth(fields, "TYP_POLA", 5);
+    setWidth(fields, "ID_POLA", 5);
+    setWidth(fields, "ROZMIAR", 4);
 }
 
 bool SqlConsole::Run(ConsoleMode mode, const QString& editorText, const QString& condition,
                      const QString& sort) {
-    restart();
+    result_.close();
     if (mode == ConsoleMode::ExecSql) {
         // Writing is the administrator's: the window shows the mode to no one else.
         if (!core::g().IsAdministrator) return false;
@@ -151,10 +127,8 @@ bool SqlConsole::Run(ConsoleMode mode, const QString& editorText, const QString&
         return false;
     }
     try {
-        result_->setSql(sql);
-        result_->open();
+        result_.openOrThrow(sql);
     } catch (const fb::Error& e) {
-        restart();
         core::interaction().message(e.textFromSecondLine(), QString(), core::MsgIcon::Error);
         return false;
     }
@@ -172,10 +146,8 @@ void SqlConsole::RememberText(const QString& text) {
 }
 
 void SqlConsole::OpenSavedTexts() {
-    saved_->close();
-    saved_->setSql(QStringLiteral(
+    saved_.openOrThrow(QStringLiteral(
         "Select CAST(TEKST AS VARCHAR(2000)) AS TEKST,KLUCZ FROM SQL_TEKST ORDER BY KLUCZ DESC"));
-    saved_->open();
 }
 
 } // namespace admin

@@ -7,6 +7,7 @@
 // whole text in the change log); mode ExecSql is the administrator's and runs
 // the text as written in a write transaction, logged whole and kept.
 
+#include "platform/data/OwnedList.h"
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -42,14 +43,11 @@ QString ConsoleLogOperation();
 class SqlConsole {
 public:
     explicit SqlConsole(core::TdmBazaFB& dm);
-    ~SqlConsole();
-    SqlConsole(const SqlConsole&) = delete;
-    SqlConsole& operator=(const SqlConsole&) = delete;
 
-    data::DataSet& tables() { return *tables_; }
-    data::DataSet& fields() { return *fields_; }
-    data::DataSet& result() { return *result_; }
-    data::DataSet& savedTexts() { return *saved_; }
+    data::DataSet& tables() { return tables_.dataSet(); }
+    data::DataSet& fields() { return fields_.dataSet(); }
+    data::DataSet& result() { return result_.dataSet(); }
+    data::DataSet& savedTexts() { return saved_.dataSet(); }
 
     // The tables the program registers as its own (LPROC), or every user
     // relation once allTables is on.
@@ -67,12 +65,9 @@ public:
     void OpenSavedTexts();
 
 private:
-    void restart();
-
     core::TdmBazaFB& dm_;
-    std::unique_ptr<fb::Transaction> trLists_;
-    std::unique_ptr<fb::Transaction> trResult_;
-    std::unique_ptr<data::DataSet> tables_, fields_, result_, saved_;
+    // The console only reads through these: nothing to commit.
+    data::OwnedList tables_, fields_, result_, saved_;
 };
 
 } // namespace admin

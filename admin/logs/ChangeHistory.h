@@ -3,6 +3,8 @@
 // by one field's typed value (bound as a parameter; the condition goes whole
 // to the change log).
 
+#include "platform/data/OwnedList.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -26,9 +28,8 @@ const QStringList& ChangeHistoryTables();
 class ChangeHistory {
 public:
     explicit ChangeHistory(core::TdmBazaFB& dm);
-    ~ChangeHistory();
 
-    data::DataSet& list() { return *list_; }
+    data::DataSet& dataSet() { return list_.dataSet(); }
     // "Select * from " + table (one of ChangeHistoryTables), narrowed by the
     // filter when it holds a condition. False when the server refused it
     // (the list is then closed).
@@ -36,8 +37,7 @@ public:
 
 private:
     core::TdmBazaFB& dm_;
-    std::unique_ptr<fb::Transaction> read_;
-    std::unique_ptr<data::DataSet> list_;
+    data::OwnedList list_;
 };
 
 } // namespace admin

@@ -23,12 +23,9 @@ bool refused(const QString& condition) {
 
 } // namespace
 
-LoginHistory::LoginHistory(core::TdmBazaFB& dm) : dm_(dm), list_(std::make_unique<data::DataSet>()) {}
+LoginHistory::LoginHistory(core::TdmBazaFB& dm) : dm_(dm) {}
 
-LoginHistory::~LoginHistory() {
-    list_->close();
-    if (read_) read_->end();
-}
+LoginHistory::~LoginHistory() = default;
 
 QString LoginHistory::LogDatabaseName() {
     return fb::Database::joinName(core::DatabaseServer(),
@@ -44,7 +41,9 @@ bool LoginHistory::Connect() {
         cp.user = p.ReadIniString(QStringLiteral("LBazaUzytkownik"), QStringLiteral("LBAZA"));
         cp.password = p.ReadIniString(QStringLiteral("LBazaHaslo"), QString());
         db->attach(LogDatabaseName(), cp);
+        list_.close();
         db_ = std::move(db);
+        list_.setDatabase(*db_);
         return true;
     } catch (const fb::Error& e) {
         error_ = e.text();
@@ -56,17 +55,10 @@ bool LoginHistory::connected() const {
     return db_ != nullptr;
 }
 
-void LoginHistory::restartRead() {
-    list_->close();
-    if (read_) read_->end();
-    read_ = std::make_unique<fb::Transaction>(*db_, fb::ReadOnlyOptions());
-    list_->setDatabase(db_.get(), read_.get());
-}
-
 bool LoginHistory::Load(bool blockedAccounts, const QString& condition) {
     if (!db_) return false;
     error_.clear();
-    restartRead();
+    list_.close();
     const QString table = blockedAccounts ? QStringLiteral("BLOKADA") : QStringLiteral("LOGINY");
     QStringList sql{QStringLiteral("Select * from ") + table};
     const QString typed = condition.trimmed();
@@ -76,15 +68,9 @@ bool LoginHistory::Load(bool blockedAccounts, const QString& condition) {
     }
     sql << (blockedAccounts ? QStringLiteral(" ORDER BY LOGIN") : QStringLiteral(" ORDER BY DATA_WPISU"));
     if (!typed.isEmpty()) core::LogStatementToRead(dm_, kOperation, sql.join(u'\n'));
-    try {
-        list_->setSql(sql);
-        list_->open();
-        return true;
-    } catch (const fb::Error& e) {
-        error_ = e.text();
-        restartRead();
-        return false;
-    }
+    if (list_.open(sql.join(u'\n'))) return true;
+    error_ = list_.failure().text;
+    return false;
 }
 
 bool LoginHistory::Unblock(const QString& login, const QString& byUser, const QString& computer) {
@@ -128,7 +114,7 @@ bool LoginHistory::Delete(const QString& condition, QDate d1, QDate d2, const QD
     if (typed.contains(QStringLiteral(":D3"))) params.append({QStringLiteral("D3"), fb::Value(d3)});
     if (typed.contains(QStringLiteral(":D4")))
         params.append({QStringLiteral("D4"), fb::Value(d4.trimmed().toUpper())});
-    list_->close();
+    list_.close();
     const fb::Outcome done = fb::tryInOwnTransaction(*db_, [&](fb::Transaction& tr) {
         const qint64 n = fb::execute(*db_, tr, sql, params);
         if (deleted) *deleted = n;

@@ -10,6 +10,8 @@
 // feature) after the one check of typed conditions, and go whole to the
 // change log of the main database.
 
+#include "platform/data/OwnedList.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -40,7 +42,7 @@ public:
     bool connected() const;
     const QString& error() const { return error_; }
 
-    data::DataSet& list() { return *list_; }
+    data::DataSet& dataSet() { return list_.dataSet(); }
     // "Historia logowań" (LOGINY by time) or "Zablokowane konta" (BLOKADA by
     // login), narrowed by a typed condition when one is given. A refused
     // condition is shown; a failure leaves the list empty with error() set.
@@ -62,12 +64,10 @@ public:
                 qint64* deleted = nullptr);
 
 private:
-    void restartRead();
-
     core::TdmBazaFB& dm_;
     std::unique_ptr<fb::Database> db_;
-    std::unique_ptr<fb::Transaction> read_;
-    std::unique_ptr<data::DataSet> list_;
+    // Declared after the database it reads, so that it ends first.
+    data::OwnedList list_;
     QString error_;
 };
 

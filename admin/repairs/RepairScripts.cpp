@@ -34,25 +34,15 @@ QString AsStepwiseScript(const QString& text) {
     return t.endsWith(u'#') ? t : t + u'#';
 }
 
-RepairScripts::RepairScripts(core::TdmBazaFB& dm) : dm_(dm), list_(std::make_unique<data::DataSet>()) {}
-
-RepairScripts::~RepairScripts() {
-    list_->close();
-    if (read_) read_->end();
-}
+RepairScripts::RepairScripts(core::TdmBazaFB& dm) : dm_(dm), list_(dm.IBDatabaseZORV()) {}
 
 void RepairScripts::Load(qint64 key) {
-    list_->close();
-    if (read_) read_->end();
-    fb::Database& db = dm_.IBDatabaseZORV();
-    read_ = std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions());
-    list_->setDatabase(&db, read_.get());
-    list_->setSql({QStringLiteral("SELECT KLUCZ AS Klucz, TYTUL, CAST(SUBSTRING(TRESC FROM 1 FOR 100) AS "
-                                  "VARCHAR(100)) AS TRESC FROM RAPDOWOLNY"),
-                   QStringLiteral("WHERE TYP = 'X9' ORDER BY KLUCZ")});
-    list_->open();
-    if (data::Field* f = list_->findField(QStringLiteral("KLUCZ"))) f->visible = false;
-    if (key != 0) list_->locate(QStringLiteral("KLUCZ"), {fb::Value(key)});
+    list_.openOrThrow(QStringLiteral("SELECT KLUCZ AS Klucz, TYTUL, CAST(SUBSTRING(TRESC FROM 1 FOR 100) AS "
+                                     "VARCHAR(100)) AS TRESC FROM RAPDOWOLNY\n"
+                                     "WHERE TYP = 'X9' ORDER BY KLUCZ"));
+    data::DataSet& ds = list_.dataSet();
+    if (data::Field* f = ds.findField(QStringLiteral("KLUCZ"))) f->visible = false;
+    if (key != 0) ds.locate(QStringLiteral("KLUCZ"), {fb::Value(key)});
 }
 
 QString RepairScripts::Statement(qint64 key) {

@@ -2,6 +2,8 @@
 // Repair and diagnostic statements the administrator defines (RAPDOWOLNY
 // rows of type "X9"), run on demand with a period or register put in.
 
+#include "platform/data/OwnedList.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -35,10 +37,9 @@ QString AsStepwiseScript(const QString& text);
 class RepairScripts {
 public:
     explicit RepairScripts(core::TdmBazaFB& dm);
-    ~RepairScripts();
 
     // Klucz, TYTUL and the first 100 characters of TRESC of the "X9" rows.
-    data::DataSet& list() { return *list_; }
+    data::DataSet& dataSet() { return list_.dataSet(); }
     // Reloads the list, positioned on key when it is there.
     void Load(qint64 key = 0);
     // The whole statement of a row.
@@ -50,8 +51,7 @@ public:
 
 private:
     core::TdmBazaFB& dm_;
-    std::unique_ptr<fb::Transaction> read_;
-    std::unique_ptr<data::DataSet> list_;
+    data::OwnedList list_;
 };
 
 } // namespace admin

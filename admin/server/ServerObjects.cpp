@@ -96,28 +96,9 @@ std::optional<int> OwnershipYear(const QString& text) {
 }
 
 ServerObjects::ServerObjects(core::TdmBazaFB& dm)
-    : dm_(dm), tr_(std::make_unique<fb::Transaction>(dm.IBDatabaseZORV(), fb::ReadOnlyOptions())),
-      tables_(std::make_unique<data::DataSet>()), fields_(std::make_unique<data::DataSet>()),
-      indexes_(std::make_unique<data::DataSet>()), procedures_(std::make_unique<data::DataSet>()),
-      triggers_(std::make_unique<data::DataSet>()), generators_(std::make_unique<data::DataSet>()),
-      users_(std::make_unique<data::DataSet>()) {
-    for (data::DataSet* ds : {tables_.get(), fields_.get(), indexes_.get(), procedures_.get(),
-                              triggers_.get(), generators_.get(), users_.get()})
-        ds->setDatabase(&dm.IBDatabaseZORV(), tr_.get());
-}
-
-ServerObjects::~ServerObjects() {
-    for (data::DataSet* ds : {tables_.get(), fields_.get(), indexes_.get(), procedures_.get(),
-                              triggers_.get(), generators_.get(), users_.get()})
-        ds->close();
-    tr_->end(); // the lists only read
-}
-
-void ServerObjects::open(data::DataSet& ds, const QString& sql) {
-    ds.close();
-    ds.setSql(sql);
-    ds.open();
-}
+    : dm_(dm), tables_(dm.IBDatabaseZORV()), fields_(dm.IBDatabaseZORV()), indexes_(dm.IBDatabaseZORV()),
+      procedures_(dm.IBDatabaseZORV()), triggers_(dm.IBDatabaseZORV()), generators_(dm.IBDatabaseZORV()),
+      users_(dm.IBDatabaseZORV()) {}
 
 QStringList ServerObjects::Names(data::DataSet& list) {
     QStringList names;
@@ -131,34 +112,34 @@ QStringList ServerObjects::Names(data::DataSet& list) {
 }
 
 void ServerObjects::Refresh() {
-    for (data::DataSet* ds : {tables_.get(), fields_.get(), indexes_.get(), procedures_.get(),
-                              triggers_.get(), generators_.get(), users_.get()})
-        ds->close();
-    // The monitoring tables are a snapshot of the transaction: a fresh one sees the attachments of now.
-    tr_->end();
-    open(*tables_, QStringLiteral("SELECT UPPER(TRIM(RDB$RELATION_NAME)) AS NAZWA FROM RDB$RELATIONS "
-                                  "WHERE RDB$SYSTEM_FLAG = 0 ORDER BY 1"));
+    for (data::OwnedList* list :
+         {&tables_, &fields_, &indexes_, &procedures_, &triggers_, &generators_, &users_})
+        list->close();
+    tables_.openOrThrow(QStringLiteral("SELECT UPPER(TRIM(RDB$RELATION_NAME)) AS NAZWA FROM RDB$RELATIONS "
+                                       "WHERE RDB$SYSTEM_FLAG = 0 ORDER BY 1"));
     try {
-        open(*users_, QStringLiteral("SELECT TRIM(MON$USER) AS OPERATOR, MON$TIMESTAMP AS CZAS, "
-                                     "MON$REMOTE_PROCESS AS PROCES, MON$REMOTE_ADDRESS AS ADRES "
-                                     "FROM MON$ATTACHMENTS ORDER BY MON$USER"));
+        users_.openOrThrow(QStringLiteral("SELECT TRIM(MON$USER) AS OPERATOR, MON$TIMESTAMP AS CZAS, "
+                                          "MON$REMOTE_PROCESS AS PROCES, MON$REMOTE_ADDRESS AS ADRES "
+                                          "FROM MON$ATTACHMENTS ORDER BY MON$USER"));
         for (const auto& [field, width] : std::initializer_list<std::pair<const char*, int>>{
                  {"OPERATOR", 20}, {"PROCES", 40}, {"ADRES", 20}})
-            if (data::Field* f = users_->findField(QString::fromLatin1(field))) f->displayWidth = width;
+            if (data::Field* f = users_.dataSet().findField(QString::fromLatin1(field)))
+                f->displayWidth = width;
     } catch (const fb::Error&) {
         // Without the monitor the list stays empty.
     }
-    open(*indexes_, QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) AS NAZWA FROM RDB$INDICES "
-                                   "WHERE RDB$INDEX_NAME NOT STARTING WITH 'RDB' ORDER BY 1"));
+    indexes_.openOrThrow(QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) AS NAZWA FROM RDB$INDICES "
+                                        "WHERE RDB$INDEX_NAME NOT STARTING WITH 'RDB' ORDER BY 1"));
     EnsureAdminSequences();
-    open(*generators_, QStringLiteral("SELECT DISTINCT TRIM(RDB$GENERATOR_NAME) AS NAZWA FROM RDB$GENERATORS "
-                                      "WHERE RDB$GENERATOR_NAME NOT STARTING WITH 'RDB' ORDER BY 1"));
-    open(*triggers_, QStringLiteral("SELECT DISTINCT TRIM(RDB$TRIGGER_NAME) AS NAZWA FROM RDB$TRIGGERS "
-                                    "WHERE RDB$TRIGGER_NAME NOT STARTING WITH 'RDB' ORDER BY 1"));
+    generators_.openOrThrow(
+        QStringLiteral("SELECT DISTINCT TRIM(RDB$GENERATOR_NAME) AS NAZWA FROM RDB$GENERATORS "
+                       "WHERE RDB$GENERATOR_NAME NOT STARTING WITH 'RDB' ORDER BY 1"));
+    triggers_.openOrThrow(QStringLiteral("SELECT DISTINCT TRIM(RDB$TRIGGER_NAME) AS NAZWA FROM RDB$TRIGGERS "
+                                         "WHERE RDB$TRIGGER_NAME NOT STARTING WITH 'RDB' ORDER BY 1"));
     try {
-        open(*procedures_,
-             QStringLiteral("SELECT DISTINCT TRIM(RDB$PROCEDURE_NAME) AS NAZWA FROM RDB$PROCEDURES "
-                            "ORDER BY 1"));
+        procedures_.openOrThrow(
+            QStringLiteral("SELECT DISTINCT TRIM(RDB$PROCEDURE_NAME) AS NAZWA FROM RDB$PROCEDURES "
+                           "ORDER BY 1"));
     } catch (const fb::Error& e) {
         core::interaction().message(e.text());
     }
@@ -179,11 +160,10 @@ void ServerObjects::Reconnect() {
 }
 
 void ServerObjects::OpenFields(const QString& table) {
-    fields_->close();
-    fields_->setSql(QStringLiteral("SELECT DISTINCT TRIM(RDB$FIELD_NAME) AS POLE FROM RDB$RELATION_FIELDS "
-                                   "WHERE RDB$RELATION_NAME = :T"));
-    fields_->setParam(QStringLiteral("T"), fb::Value(table.trimmed()));
-    fields_->open();
+    fields_.openOrThrow(
+        QStringLiteral("SELECT DISTINCT TRIM(RDB$FIELD_NAME) AS POLE FROM RDB$RELATION_FIELDS "
+                       "WHERE RDB$RELATION_NAME = :T"),
+        {{QStringLiteral("T"), fb::Value(table.trimmed())}});
 }
 
 void ServerObjects::EnsureAdminSequences() {
@@ -316,7 +296,7 @@ bool ServerObjects::LogOff(const QString& login) {
 }
 
 void ServerObjects::GrantExecuteToAdministrators(const std::function<void(const QString&)>& status) {
-    for (const QString& n : Names(*procedures_)) {
+    for (const QString& n : Names(procedures_.dataSet())) {
         if (status) status(n);
         try {
             dm_.ExecSQL(QStringLiteral("Grant execute on procedure ") + QuotedName(n) +

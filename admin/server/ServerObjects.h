@@ -8,6 +8,7 @@
 // Object names come from the catalogue and go into statements quoted.
 // Administrator powers are the operator's administrator flag, never his name.
 
+#include "platform/data/OwnedList.h"
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -48,17 +49,14 @@ QString WriteTempTextFile(const QString& name, const QString& text);
 class ServerObjects {
 public:
     explicit ServerObjects(core::TdmBazaFB& dm);
-    ~ServerObjects();
-    ServerObjects(const ServerObjects&) = delete;
-    ServerObjects& operator=(const ServerObjects&) = delete;
 
-    data::DataSet& tables() { return *tables_; }
-    data::DataSet& fields() { return *fields_; }
-    data::DataSet& indexes() { return *indexes_; }
-    data::DataSet& procedures() { return *procedures_; }
-    data::DataSet& triggers() { return *triggers_; }
-    data::DataSet& generators() { return *generators_; }
-    data::DataSet& users() { return *users_; }
+    data::DataSet& tables() { return tables_.dataSet(); }
+    data::DataSet& fields() { return fields_.dataSet(); }
+    data::DataSet& indexes() { return indexes_.dataSet(); }
+    data::DataSet& procedures() { return procedures_.dataSet(); }
+    data::DataSet& triggers() { return triggers_.dataSet(); }
+    data::DataSet& generators() { return generators_.dataSet(); }
+    data::DataSet& users() { return users_.dataSet(); }
     const QStringList& serverInformation() const { return info_; }
 
     // Every list again, in the window's order; the generator step makes sure
@@ -103,12 +101,12 @@ public:
     QString WriteDefinition(ObjectKind kind, const QString& name);
 
 private:
-    void open(data::DataSet& ds, const QString& sql);
     void readServerInformation();
 
     core::TdmBazaFB& dm_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> tables_, fields_, indexes_, procedures_, triggers_, generators_, users_;
+    // Each list in a read-only transaction of its own, started afresh at
+    // every open: the monitoring tables show the attachments of now.
+    data::OwnedList tables_, fields_, indexes_, procedures_, triggers_, generators_, users_;
     QStringList info_;
 };
 

@@ -90,7 +90,7 @@ TfmHistLogin::TfmHistLogin() : history_(std::make_unique<LoginHistory>(core::dmB
     DBGrid1 = new widgets::DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setReadOnly(true);
-    DBGrid1->setDataSet(&history_->list());
+    DBGrid1->setDataSet(&history_->dataSet());
     root->addWidget(DBGrid1, 1);
     popup = new QMenu(this);
     mOdblokuj = popup->addAction(QStringLiteral("Odblokuj konto"), this, &TfmHistLogin::Unblock);
@@ -105,16 +105,17 @@ TfmHistLogin::TfmHistLogin() : history_(std::make_unique<LoginHistory>(core::dmB
     connect(btnKasuj, &QPushButton::clicked, this, [this] { DeleteEntries(true); });
     connect(btnWyjscie, &QPushButton::clicked, this, &QWidget::close);
     connect(btnWydruk, &QPushButton::clicked, this, [this] {
-        if (history_->list().active()) printing::TfmQryWydruk::pokaz(*DBGrid1);
+        if (history_->dataSet().active()) printing::TfmQryWydruk::pokaz(*DBGrid1);
     });
     connect(btnXls, &QPushButton::clicked, this, [this] {
-        if (!history_->list().active()) return;
+        if (!history_->dataSet().active()) return;
         core::g().ExportFileName = QStringLiteral("LOGIN.xls");
-        ui::TfmNowyXLS::Pokaz(history_->list());
+        ui::TfmNowyXLS::Pokaz(history_->dataSet());
     });
     connect(RG1, &QButtonGroup::idClicked, this, [this](int) { Reload(); });
-    connect(DBGrid1->view()->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int column) { widgets::ToggleSortByColumn(history_->list(), column, false, *DBGrid1); });
+    connect(DBGrid1->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        widgets::ToggleSortByColumn(history_->dataSet(), column, false, *DBGrid1);
+    });
     edWarunek->installEventFilter(this);
     DBGrid1->view()->installEventFilter(this);
 
@@ -139,7 +140,7 @@ void TfmHistLogin::Reload() {
 }
 
 void TfmHistLogin::Unblock() {
-    data::DataSet& ds = history_->list();
+    data::DataSet& ds = history_->dataSet();
     if (!blockedMode() || !core::g().IsAdministrator || !ds.active() || ds.eof()) return;
     if (ds.value(QStringLiteral("BLOKADA_FK")).toInt() == 0) return;
     try {
@@ -153,7 +154,7 @@ void TfmHistLogin::Unblock() {
 
 void TfmHistLogin::DeleteEntries(bool askCondition) {
     if (!core::g().IsAdministrator || blockedMode()) return;
-    data::DataSet& ds = history_->list();
+    data::DataSet& ds = history_->dataSet();
     const bool onRow = ds.active() && !ds.eof();
     const QDateTime rowTime = onRow ? ds.value(QStringLiteral("DATA_WPISU")).toDateTime() : QDateTime();
     const QString rowUser = onRow ? ds.value(QStringLiteral("LOG_WIN")).toString().trimmed() : QString();

@@ -85,7 +85,7 @@ TfmProcNaprawy::TfmProcNaprawy() : scripts_(std::make_unique<RepairScripts>(core
     DBGrid1 = new widgets::DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setReadOnly(true);
-    DBGrid1->setDataSet(&scripts_->list());
+    DBGrid1->setDataSet(&scripts_->dataSet());
     root->addWidget(DBGrid1, 1);
 
     btnProcedura->setEnabled(core::MenuWindowExists(kDefinitionWindow));
@@ -110,12 +110,12 @@ TfmProcNaprawy::TfmProcNaprawy() : scripts_(std::make_unique<RepairScripts>(core
 TfmProcNaprawy::~TfmProcNaprawy() = default;
 
 qint64 TfmProcNaprawy::currentKey() const {
-    data::DataSet& ds = scripts_->list();
+    data::DataSet& ds = scripts_->dataSet();
     return ds.active() && !ds.eof() ? ds.value(QStringLiteral("KLUCZ")).toInt() : 0;
 }
 
 QString TfmProcNaprawy::currentTitle() const {
-    data::DataSet& ds = scripts_->list();
+    data::DataSet& ds = scripts_->dataSet();
     return ds.active() && !ds.eof() ? ds.value(QStringLiteral("TYTUL")).toString().trimmed() : QString();
 }
 

@@ -70,14 +70,14 @@ TfmViewLogi::TfmViewLogi(QWidget* parent)
     DBGrid1 = new widgets::DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setReadOnly(true);
-    DBGrid1->setDataSet(&history_->list());
+    DBGrid1->setDataSet(&history_->dataSet());
     root->addWidget(DBGrid1, 1);
 
     connect(btnPokaz, &QPushButton::clicked, this, &TfmViewLogi::Load);
     connect(btnWyjscie, &QPushButton::clicked, this, &QDialog::accept);
     connect(RG1, &QButtonGroup::idClicked, this, [this](int) { Load(); });
     connect(DBGrid1->view()->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int column) { widgets::SortByColumn(history_->list(), column, *DBGrid1); });
+            [this](int column) { widgets::SortByColumn(history_->dataSet(), column, *DBGrid1); });
     // The label names the column a value typed now would filter.
     connect(DBGrid1->view()->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex&, const QModelIndex&) { showCurrentColumn(); });
@@ -112,7 +112,7 @@ void TfmViewLogi::ApplyFilter() {
 
 void TfmViewLogi::load(bool filtered) {
     data::FieldFilter filter;
-    data::DataSet& ds = history_->list();
+    data::DataSet& ds = history_->dataSet();
     if (filtered && ds.active() && keptColumn_ >= 0 && keptColumn_ < DBGrid1->columnCount())
         filter = ui::FilterOnField(ds, DBGrid1->column(keptColumn_).fieldName, edFiltr->text(),
                                    cbZnak->currentText());

@@ -10,6 +10,7 @@
 #include "bank/currency/CurrencyMath.h"
 #include "bank/currency/CurrencyRows.h"
 #include "bank/currency/Fifo.h"
+#include "platform/data/OwnedList.h"
 
 #include <QDateTime>
 #include <QString>
@@ -92,10 +93,12 @@ public:
     static void RememberAccount(const QString& currencyAccount);
 
     // The entry list (TYP 2 rows of the month and register) and the
-    // allocation list of one entry (its TYP 0 rows grouped), opened in the
-    // lists' read transaction, which each OpenEntries restarts.
-    void OpenEntries(data::DataSet& entries);
-    void OpenAllocations(data::DataSet& allocations, int package, int robr);
+    // allocation list of one entry (its TYP 0 rows grouped), each in a
+    // read-only transaction of its own, started afresh at each opening.
+    void OpenEntries();
+    void OpenAllocations(int package, int robr);
+    data::DataSet& entries() { return entries_.dataSet(); }
+    data::DataSet& allocations() { return allocations_.dataSet(); }
     // The currency sum of an entry's allocations (TYP 0, ROBR 2) in the month.
     Decimal AllocatedCurrency(int package);
 
@@ -148,7 +151,7 @@ private:
     bool save(const std::function<void(core::Save&)>& write);
     core::TdmBazaFB& dm_;
     core::TdmZapis& zapis_;
-    std::unique_ptr<fb::Transaction> listTr_;
+    data::OwnedList entries_, allocations_;
     int registerNo_ = 0;
     QString currencyAccount_, ledgerAccount_, name_, currency_;
 };

@@ -56,14 +56,11 @@ CurrencyRegisterChoice CurrencyRegisterLines(data::DataSet& registers, const QSt
 // ---- the register ----
 
 CurrencyRegister::CurrencyRegister(core::TdmBazaFB& dm, core::TdmZapis& zapis)
-    : dm_(dm), zapis_(zapis),
-      listTr_(std::make_unique<fb::Transaction>(dm.IBDatabaseZORV(), fb::ReadOnlyOptions())) {
+    : dm_(dm), zapis_(zapis), entries_(dm.IBDatabaseZORV()), allocations_(dm.IBDatabaseZORV()) {
     registerNo_ = core::g().ActiveRegister.trimmed().toInt();
 }
 
-CurrencyRegister::~CurrencyRegister() {
-    listTr_->end();
-}
+CurrencyRegister::~CurrencyRegister() = default;
 
 bool CurrencyRegister::SelectRegister(const QString& currencyAccount) {
     currencyAccount_ = currencyAccount.trimmed();
@@ -93,37 +90,37 @@ void CurrencyRegister::RememberAccount(const QString& currencyAccount) {
                                           QStringLiteral("Ustawienia"), currencyAccount, core::KindString);
 }
 
-void CurrencyRegister::OpenEntries(data::DataSet& entries) {
-    entries.close();
-    listTr_->end();
-    entries.setDatabase(&dm_.IBDatabaseZORV(), listTr_.get());
-    entries.setSql(
-        {QStringLiteral("SELECT LP, DATA, KOD, NR_DOWODU, SYM_WAL, WART_WALUTA*(2-ROBR) AS PRZYCHOD,"),
-         QStringLiteral(" WART_WALUTA*(ROBR-1) AS ROZCHOD, KURS_NBP, KURS_BANKU, WART_PLN, NR_FAKTURY,"),
-         QStringLiteral(" DATA_FAKTURY, KURS_FA, OPERATOR, KONTO, ROZNICA_KURS, ROZNICA_BKURS, KONTO_WNRK,"),
-         QStringLiteral(" KONTO_MARK, KONTO_WNBRK, KONTO_MABRK, KONTO_WAL, ROBR, TYP, NPARTIA, KURS_SREDNI,"),
-         QStringLiteral(" NR_TABELI, PW, NREKFA, KLUCZ, ROKMC, REJ, NR_PACZKI, PP, OB, WART_WALUTA"),
-         QStringLiteral("FROM BANKWAL WHERE TYP=2 AND ROKMC=:ROKMC AND REJ=:REJ"),
-         QStringLiteral("ORDER BY DATA, LP, ROBR, NR_DOWODU")});
-    entries.setParam(QStringLiteral("ROKMC"), core::ActivePeriod());
-    entries.setParam(QStringLiteral("REJ"), registerNo_);
-    entries.open();
+void CurrencyRegister::OpenEntries() {
+    entries_.openOrThrow(
+        QStringList{
+            QStringLiteral("SELECT LP, DATA, KOD, NR_DOWODU, SYM_WAL, WART_WALUTA*(2-ROBR) AS PRZYCHOD,"),
+            QStringLiteral(" WART_WALUTA*(ROBR-1) AS ROZCHOD, KURS_NBP, KURS_BANKU, WART_PLN, NR_FAKTURY,"),
+            QStringLiteral(
+                " DATA_FAKTURY, KURS_FA, OPERATOR, KONTO, ROZNICA_KURS, ROZNICA_BKURS, KONTO_WNRK,"),
+            QStringLiteral(
+                " KONTO_MARK, KONTO_WNBRK, KONTO_MABRK, KONTO_WAL, ROBR, TYP, NPARTIA, KURS_SREDNI,"),
+            QStringLiteral(" NR_TABELI, PW, NREKFA, KLUCZ, ROKMC, REJ, NR_PACZKI, PP, OB, WART_WALUTA"),
+            QStringLiteral("FROM BANKWAL WHERE TYP=2 AND ROKMC=:ROKMC AND REJ=:REJ"),
+            QStringLiteral("ORDER BY DATA, LP, ROBR, NR_DOWODU")}
+            .join(u'\n'),
+        {{QStringLiteral("ROKMC"), core::ActivePeriod()}, {QStringLiteral("REJ"), registerNo_}});
 }
 
-void CurrencyRegister::OpenAllocations(data::DataSet& allocations, int package, int robr) {
-    allocations.close();
-    allocations.setDatabase(&dm_.IBDatabaseZORV(), listTr_.get());
-    allocations.setSql(
-        {QStringLiteral("SELECT DATA, SUM(WART_WALUTA) AS WART_WALUTA, SUM(WART_PLN) AS WART_PLN, KURS_NBP,"),
-         QStringLiteral(
-             " KURS_BANKU, KONTO, KONTO_WNBRK, KONTO_MABRK, SUM(ROZNICA_BKURS) AS ROZNICA_BKURS, TYP"),
-         QStringLiteral("FROM BANKWAL WHERE ROKMC=:ROKMC AND TYP=0 AND NR_PACZKI=:NR_PACZKI AND ROBR=:ROBR"),
-         QStringLiteral("GROUP BY DATA, KURS_BANKU, KURS_NBP, TYP, KONTO, KONTO_WNBRK, KONTO_MABRK"),
-         QStringLiteral("ORDER BY DATA")});
-    allocations.setParam(QStringLiteral("ROKMC"), core::ActivePeriod());
-    allocations.setParam(QStringLiteral("NR_PACZKI"), package);
-    allocations.setParam(QStringLiteral("ROBR"), robr);
-    allocations.open();
+void CurrencyRegister::OpenAllocations(int package, int robr) {
+    allocations_.openOrThrow(
+        QStringList{
+            QStringLiteral(
+                "SELECT DATA, SUM(WART_WALUTA) AS WART_WALUTA, SUM(WART_PLN) AS WART_PLN, KURS_NBP,"),
+            QStringLiteral(
+                " KURS_BANKU, KONTO, KONTO_WNBRK, KONTO_MABRK, SUM(ROZNICA_BKURS) AS ROZNICA_BKURS, TYP"),
+            QStringLiteral(
+                "FROM BANKWAL WHERE ROKMC=:ROKMC AND TYP=0 AND NR_PACZKI=:NR_PACZKI AND ROBR=:ROBR"),
+            QStringLiteral("GROUP BY DATA, KURS_BANKU, KURS_NBP, TYP, KONTO, KONTO_WNBRK, KONTO_MABRK"),
+            QStringLiteral("ORDER BY DATA")}
+            .join(u'\n'),
+        {{QStringLiteral("ROKMC"), core::ActivePeriod()},
+         {QStringLiteral("NR_PACZKI"), package},
+         {QStringLiteral("ROBR"), robr}});
 }
 
 Decimal CurrencyRegister::AllocatedCurrency(int package) {

@@ -1,7 +1,9 @@
 #include "bank/currency/EntryPostings.h"
 
 #include "base/interaction/Interaction.h"
+#include "core/db/FieldFormats.h"
 #include "core/db/SqlNames.h"
+#include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/writer/ClosedMonths.h"
@@ -245,6 +247,19 @@ QVariantMap PostingsPrintRequest(int package) {
                                QStringLiteral("Osoba księgująca ..................")});
     request.insert(QStringLiteral("signature"), QStringList{core::g().UserFullName});
     return request;
+}
+
+PostingsList::PostingsList() : list_(core::dmBazaFB().IBDatabaseZORV()) {}
+
+PostingsHeader PostingsList::open(const PostingsInput& in) {
+    PostingsHeader h;
+    list_.openOrThrow([&](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        if (!tr.active()) tr.start();
+        h = ReadPostingsHeader(db, tr, in);
+        OpenPostings(ds, db, tr, in.package);
+        core::FormatFields(ds);
+    });
+    return h;
 }
 
 } // namespace bank

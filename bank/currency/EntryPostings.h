@@ -8,6 +8,7 @@
 // exactly the amounts it adds, changes or removes.
 
 #include "bank/currency/CurrencyMath.h"
+#include "platform/data/OwnedList.h"
 
 #include <QDate>
 #include <QString>
@@ -45,6 +46,19 @@ PostingsHeader ReadPostingsHeader(fb::Database& db, fb::Transaction& tr, const P
 
 // The postings grid: the ledger rows of the package in the active year, by account.
 void OpenPostings(data::DataSet& ds, fb::Database& db, fb::Transaction& tr, int package);
+
+// The postings grid of the "DEKRETY" window over the main database, read with
+// its header in one fresh read-only transaction of the list's own.
+class PostingsList {
+public:
+    PostingsList();
+    data::DataSet& dataSet() { return list_.dataSet(); }
+    // Reads the header and opens the postings, formatted; throws the server's error.
+    PostingsHeader open(const PostingsInput& in);
+
+private:
+    data::OwnedList list_;
+};
 
 enum class PostingOutcome {
     Nothing, // nothing to work on, or the operator declined

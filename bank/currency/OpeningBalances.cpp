@@ -42,14 +42,11 @@ QString stateFilter(const QString& condition) {
 } // namespace
 
 OpeningBalances::OpeningBalances(core::TdmBazaFB& dm, core::TdmZapis& zapis)
-    : dm_(dm), zapis_(zapis),
-      listTr_(std::make_unique<fb::Transaction>(dm.IBDatabaseZORV(), fb::ReadOnlyOptions())) {
+    : dm_(dm), zapis_(zapis), list_(dm.IBDatabaseZORV()), rates_(dm.IBDatabaseZORV()) {
     registerNo_ = core::g().ActiveRegister.trimmed().toInt();
 }
 
-OpeningBalances::~OpeningBalances() {
-    listTr_->end();
-}
+OpeningBalances::~OpeningBalances() = default;
 
 bool OpeningBalances::SelectRegister(const QString& currencyAccount) {
     const QString account = currencyAccount.trimmed();
@@ -67,27 +64,19 @@ bool OpeningBalances::SelectRegister(const QString& currencyAccount) {
     return true;
 }
 
-void OpeningBalances::restartLists() {
-    listTr_->end();
+void OpeningBalances::OpenTranches() {
+    list_.openOrThrow(
+        QStringLiteral("SELECT KLUCZ, LP, DATA, NR_DOWODU, SYM_WAL, WART_WALUTA, WART_PLN, KURS_NBP, "
+                       "KURS_BANKU, KURS_FA, NR_TABELI, NPARTIA\n"
+                       "FROM BANKWAL WHERE ROKMC=:ROKMC AND TYP=:TYP AND KONTO_WAL=:KONTO_WAL\n"
+                       "ORDER BY LP"),
+        {{QStringLiteral("ROKMC"), core::ActivePeriod()},
+         {QStringLiteral("TYP"), TypeOpening},
+         {QStringLiteral("KONTO_WAL"), account_}});
 }
 
-void OpeningBalances::OpenTranches(data::DataSet& ds) {
-    ds.close();
-    restartLists();
-    ds.setDatabase(&dm_.IBDatabaseZORV(), listTr_.get());
-    ds.setSql({QStringLiteral("SELECT KLUCZ, LP, DATA, NR_DOWODU, SYM_WAL, WART_WALUTA, WART_PLN, KURS_NBP, "
-                              "KURS_BANKU, KURS_FA, NR_TABELI, NPARTIA"),
-               QStringLiteral("FROM BANKWAL WHERE ROKMC=:ROKMC AND TYP=:TYP AND KONTO_WAL=:KONTO_WAL"),
-               QStringLiteral("ORDER BY LP")});
-    ds.setParam(QStringLiteral("ROKMC"), core::ActivePeriod());
-    ds.setParam(QStringLiteral("TYP"), TypeOpening);
-    ds.setParam(QStringLiteral("KONTO_WAL"), account_);
-    ds.open();
-}
-
-bool OpeningBalances::OpenTrancheStates(data::DataSet& ds, bool daily, const QString& condition) {
-    ds.close();
-    restartLists();
+bool OpeningBalances::OpenTrancheStates(bool daily, const QString& condition) {
+    list_.close();
     QString sql;
     if (daily)
         sql = QStringLiteral("SELECT DATA, KURS_NBP AS KURS, MIN(NPARTIA) AS PARTIA, SUM(WAL_SP) AS WAL_SP, "
@@ -105,16 +94,10 @@ bool OpeningBalances::OpenTrancheStates(data::DataSet& ds, bool daily, const QSt
         (core::RefusedTypedCondition(dm_, QStringLiteral("Bilans kasy"), sql, condition) ||
          !core::RunTypedStatement(dm_, QStringLiteral("Bilans kasy"), sql, params, {})))
         return false;
-    try {
-        ds.setDatabase(&dm_.IBDatabaseZORV(), listTr_.get());
-        ds.setSql(sql);
-        data::bind(ds, params);
-        ds.open();
-        return true;
-    } catch (const fb::Error& e) {
-        ds.close();
-        core::interaction().message(e.textFromSecondLine(), QString(), core::MsgIcon::Error);
-    }
+    if (list_.open(sql, params)) return true;
+    const data::ListFailure& f = list_.failure();
+    core::interaction().message(fb::Error(f.category, f.text).textFromSecondLine(), QString(),
+                                core::MsgIcon::Error);
     return false;
 }
 
@@ -242,14 +225,9 @@ QStringList OpeningBalances::Currencies() {
     return out;
 }
 
-void OpeningBalances::OpenRates(data::DataSet& ds, const QString& currency) {
-    ds.close();
-    restartLists();
-    ds.setDatabase(&dm_.IBDatabaseZORV(), listTr_.get());
-    ds.setSql(
-        {QStringLiteral("SELECT * FROM KURSY WHERE SYM_WAL=:SYM_WAL"), QStringLiteral("ORDER BY DATA DESC")});
-    ds.setParam(QStringLiteral("SYM_WAL"), currency);
-    ds.open();
+void OpeningBalances::OpenRates(const QString& currency) {
+    rates_.openOrThrow(QStringLiteral("SELECT * FROM KURSY WHERE SYM_WAL=:SYM_WAL\nORDER BY DATA DESC"),
+                       {{QStringLiteral("SYM_WAL"), currency}});
 }
 
 } // namespace bank

@@ -6,6 +6,7 @@
 // deletion of a tranche.
 
 #include "bank/currency/CurrencyRows.h"
+#include "platform/data/OwnedList.h"
 
 #include <QString>
 #include <QStringList>
@@ -43,14 +44,16 @@ public:
     const QString& currencyAccount() const { return account_; }
     const QString& registerName() const { return name_; }
 
-    // The opening tranches of the active month of the account, by LP, in the
-    // lists' read transaction (restarted).
-    void OpenTranches(data::DataSet& ds);
+    // The list the window shows, in a read-only transaction of its own,
+    // started afresh at each opening.
+    data::DataSet& dataSet() { return list_.dataSet(); }
+    // The opening tranches of the active month of the account, by LP.
+    void OpenTranches();
     // The month's tranche states (TYP -9 rows of the register), detailed or
     // by day and rate, with the typed condition added (logged and checked in a
     // read-only transaction first). A refused condition is shown and leaves
     // the list closed: answers false.
-    bool OpenTrancheStates(data::DataSet& ds, bool daily, const QString& condition);
+    bool OpenTrancheStates(bool daily, const QString& condition);
     // The totals under the list: of the TYP 1 rows, or with the tranche
     // states the opening amounts of PWM_WAL mode 1.
     OpeningTotals Totals(bool trancheStates);
@@ -71,14 +74,15 @@ public:
     bool Delete(int key);
     // The currency symbols of the dictionary (SYMWAL), in order.
     QStringList Currencies();
-    // The rates of a currency for the table-number choice, newest first.
-    void OpenRates(data::DataSet& ds, const QString& currency);
+    // The rates of a currency for the table-number choice, newest first, in
+    // rates().
+    void OpenRates(const QString& currency);
+    data::DataSet& rates() { return rates_.dataSet(); }
 
 private:
-    void restartLists();
     core::TdmBazaFB& dm_;
     core::TdmZapis& zapis_;
-    std::unique_ptr<fb::Transaction> listTr_;
+    data::OwnedList list_, rates_;
     int registerNo_ = 0;
     QString account_, name_;
 };

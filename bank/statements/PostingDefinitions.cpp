@@ -7,16 +7,12 @@
 
 namespace bank::statements {
 
-PostingDefinitions::PostingDefinitions(fb::Database& db) : db_(db) {}
+PostingDefinitions::PostingDefinitions(fb::Database& db) : db_(db), list_(db) {}
 
 PostingDefinitions::~PostingDefinitions() = default;
 
-void PostingDefinitions::OpenList(data::DataSet& ds) {
-    if (!readTr_) readTr_ = std::make_unique<fb::Transaction>(db_, fb::ReadOnlyOptions());
-    ds.close();
-    ds.setDatabase(&db_, readTr_.get());
-    ds.setSql(QStringList{QStringLiteral("SELECT * FROM DEFWYCIAGI"), QStringLiteral("ORDER BY KLUCZ")});
-    ds.open();
+void PostingDefinitions::OpenList() {
+    list_.openOrThrow(QStringLiteral("SELECT * FROM DEFWYCIAGI\nORDER BY KLUCZ"));
 }
 
 int PostingDefinitions::Save(const DefinitionRow& row) {

@@ -4,16 +4,9 @@
 // is booked to. KONTO holds the main account, then optionally further items
 // "account" + "WN"/"MA" + ";", each a further ledger row at posting.
 
-#include <QString>
-#include <memory>
+#include "platform/data/OwnedList.h"
 
-namespace fb {
-class Database;
-class Transaction;
-} // namespace fb
-namespace data {
-class DataSet;
-}
+#include <QString>
 
 namespace bank::statements {
 
@@ -28,8 +21,9 @@ public:
     explicit PostingDefinitions(fb::Database& db);
     ~PostingDefinitions();
 
-    // The list ordered by KLUCZ.
-    void OpenList(data::DataSet& ds);
+    // The list ordered by KLUCZ, in a read-only transaction of its own.
+    void OpenList();
+    data::DataSet& dataSet() { return list_.dataSet(); }
     // Inserts a new row or updates the row of its key, as typed; answers the key.
     int Save(const DefinitionRow& row);
     // Deletes without a question.
@@ -42,7 +36,7 @@ public:
 
 private:
     fb::Database& db_;
-    std::unique_ptr<fb::Transaction> readTr_;
+    data::OwnedList list_;
 };
 
 } // namespace bank::statements

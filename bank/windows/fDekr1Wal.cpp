@@ -8,7 +8,6 @@
 #include "core/writer/dZapis.h"
 #include "masterdata/windows/AccountEntry.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Database.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 
@@ -34,10 +33,7 @@ Decimal typedAmount(const QLineEdit* e) {
 
 } // namespace
 
-TfmDekr1Wal::TfmDekr1Wal(const PostingsInput& in, QWidget* parent)
-    : QDialog(parent), in_(in),
-      tr_(std::make_unique<fb::Transaction>(core::dmBazaFB().IBDatabaseZORV(), fb::ReadOnlyOptions())),
-      postings_(std::make_unique<data::DataSet>()) {
+TfmDekr1Wal::TfmDekr1Wal(const PostingsInput& in, QWidget* parent) : QDialog(parent), in_(in) {
     setWindowTitle(QStringLiteral("DEKRETY"));
     auto* outer = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -50,7 +46,7 @@ TfmDekr1Wal::TfmDekr1Wal(const PostingsInput& in, QWidget* parent)
     outer->addLayout(form);
     grid_ = new widgets::DBGrid(this);
     grid_->setReadOnly(true);
-    grid_->setDataSet(postings_.get());
+    grid_->setDataSet(&postings());
     grid_->view()->installEventFilter(this);
     auto* menu = new QMenu(this);
     connect(menu->addAction(QStringLiteral("Skasuj dekret")), &QAction::triggered, this,
@@ -110,10 +106,7 @@ TfmDekr1Wal::TfmDekr1Wal(const PostingsInput& in, QWidget* parent)
     outer->addLayout(buttons);
 }
 
-TfmDekr1Wal::~TfmDekr1Wal() {
-    postings_->close();
-    tr_->end();
-}
+TfmDekr1Wal::~TfmDekr1Wal() = default;
 
 void TfmDekr1Wal::Pokaz(const PostingsInput& in) {
     TfmDekr1Wal w(in);
@@ -126,11 +119,7 @@ QPushButton* TfmDekr1Wal::button(const QString& objectName) const {
 }
 
 void TfmDekr1Wal::LoadData() {
-    postings_->close();
-    tr_->end();
-    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-    tr_->start();
-    const PostingsHeader h = ReadPostingsHeader(db, *tr_, in_);
+    const PostingsHeader h = list_.open(in_);
     const auto amount = [](const Decimal& d) { return d.rescaled(2).toString(); };
     header_[0]->setText(amount(h.valuePln));
     header_[1]->setText(amount(h.valueCurrency));
@@ -139,8 +128,6 @@ void TfmDekr1Wal::LoadData() {
     header_[4]->setText(amount(h.paidPln));
     header_[5]->setText(amount(h.exchangeDifference));
     header_[6]->setText(amount(h.paidCurrency));
-    OpenPostings(*postings_, db, *tr_, in_.package);
-    core::FormatFields(*postings_);
     QList<widgets::GridColumn> cols;
     for (const char* f : {"KONTO", "KWOTA_WN", "KWOTA_MA", "REJ", "DATA", "NUMFAK", "LP_REJ", "WSK"})
         cols << widgets::GridColumn(QString::fromLatin1(f));
@@ -148,9 +135,9 @@ void TfmDekr1Wal::LoadData() {
     grid_->view()->setFocus();
 }
 
-int TfmDekr1Wal::currentKey() const {
-    if (!postings_->active() || postings_->isEmpty() || postings_->recNo() < 0) return 0;
-    return static_cast<int>(postings_->value(QStringLiteral("KLUCZ")).toInt());
+int TfmDekr1Wal::currentKey() {
+    if (!postings().active() || postings().isEmpty() || postings().recNo() < 0) return 0;
+    return static_cast<int>(postings().value(QStringLiteral("KLUCZ")).toInt());
 }
 
 void TfmDekr1Wal::AddPosting() {
@@ -166,8 +153,8 @@ void TfmDekr1Wal::AddPosting() {
 
 void TfmDekr1Wal::ChangeAccount() {
     if (currentKey() == 0) return;
-    if (postings_->value(QStringLiteral("WSK")).toInt() == FixedAccountKind) return;
-    account_->setText(postings_->value(QStringLiteral("KONTO")).toString().trimmed());
+    if (postings().value(QStringLiteral("WSK")).toInt() == FixedAccountKind) return;
+    account_->setText(postings().value(QStringLiteral("KONTO")).toString().trimmed());
     debit_->setVisible(false);
     credit_->setVisible(false);
     tag_ = 2;
@@ -184,7 +171,7 @@ void TfmDekr1Wal::Save() {
     if (outcome == PostingOutcome::Failed) return;
     panel_->hide();
     LoadData();
-    postings_->locate(QStringLiteral("KONTO"), {fb::Value(account)});
+    postings().locate(QStringLiteral("KONTO"), {fb::Value(account)});
     grid_->view()->setFocus();
 }
 
@@ -195,7 +182,7 @@ void TfmDekr1Wal::DeleteCurrent() {
 
 void TfmDekr1Wal::PrintPostings() {
     const int package =
-        currentKey() ? static_cast<int>(postings_->value(QStringLiteral("NR_PACZKI")).toInt()) : in_.package;
+        currentKey() ? static_cast<int>(postings().value(QStringLiteral("NR_PACZKI")).toInt()) : in_.package;
     const QVariantMap request = PostingsPrintRequest(package);
     core::g().FormCommand = QStringLiteral("WPKPODFAKTURA");
     core::OpenMenuWindow(QStringLiteral("TfmQRWydrPK"), {request});

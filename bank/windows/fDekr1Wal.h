@@ -15,9 +15,6 @@ class QPushButton;
 namespace widgets {
 class DBGrid;
 }
-namespace fb {
-class Transaction;
-}
 
 namespace bank {
 
@@ -37,7 +34,7 @@ public:
     void DeleteCurrent(); // "Skasuj dekret"
     void PrintPostings(); // "Wydruk"
 
-    data::DataSet& postings() { return *postings_; }
+    data::DataSet& postings() { return list_.dataSet(); }
     QWidget* EditPanel() const { return panel_; }
     QLineEdit* edKonto() const { return account_; }
     QLineEdit* edKwotaWn() const { return debit_; }
@@ -49,11 +46,10 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    int currentKey() const;
+    int currentKey();
     PostingsInput in_;
     int tag_ = 0;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> postings_;
+    PostingsList list_;
     widgets::DBGrid* grid_ = nullptr;
     QWidget* panel_ = nullptr;
     QLineEdit *account_ = nullptr, *debit_ = nullptr, *credit_ = nullptr;

@@ -55,7 +55,7 @@ Decimal typed(const QLineEdit* e) {
 } // namespace
 
 TfrmBoBank::TfrmBoBank(core::TdmBazaFB& dm, core::TdmZapis& zapis, QWidget* parent)
-    : QWidget(parent), balances_(dm, zapis), list_(std::make_unique<data::DataSet>()) {
+    : QWidget(parent), balances_(dm, zapis) {
     setWindowTitle(QStringLiteral("STAN NA POCZATEK MIESIACA"));
     build();
     QVariant kept;
@@ -68,7 +68,7 @@ TfrmBoBank::TfrmBoBank(core::TdmBazaFB& dm, core::TdmZapis& zapis, QWidget* pare
 
 TfrmBoBank::~TfrmBoBank() {
     theTfrmBoBank().forget(this);
-    list_->close();
+    list().close();
 }
 
 TfrmBoBank* TfrmBoBank::instance() {
@@ -105,7 +105,7 @@ void TfrmBoBank::build() {
     outer->addLayout(top);
     grid_ = new widgets::DBGrid(this);
     grid_->setReadOnly(true);
-    grid_->setDataSet(list_.get());
+    grid_->setDataSet(&list());
     grid_->view()->installEventFilter(this);
     outer->addWidget(grid_, 1);
     auto* totals = new QHBoxLayout;
@@ -228,18 +228,18 @@ void TfrmBoBank::LoadList() {
     QList<widgets::GridColumn> cols;
     if (states) {
         const QString condition = condition_->text().trimmed();
-        if (balances_.OpenTrancheStates(*list_, daily_->isChecked(), condition)) {
-            core::FormatFields(*list_);
+        if (balances_.OpenTrancheStates(daily_->isChecked(), condition)) {
+            core::FormatFields(list());
             for (const char* f : {"PLN_SP", "PLN_P", "PLN_R", "PLN_SK"})
-                if (auto* field = list_->findField(QString::fromLatin1(f)))
+                if (auto* field = list().findField(QString::fromLatin1(f)))
                     field->displayFormat = QStringLiteral("### ### ##0.00");
         }
         for (const char* f : {"DATA", "WAL_SP", "WAL_P", "WAL_R", "WAL_SK", "PLN_SP", "PLN_P", "PLN_R",
                               "PLN_SK", "ROZNICA_KURS", "KURS", "PARTIA"})
             cols << widgets::GridColumn(QString::fromLatin1(f));
     } else {
-        balances_.OpenTranches(*list_);
-        core::FormatFields(*list_);
+        balances_.OpenTranches();
+        core::FormatFields(list());
         for (const char* f : {"LP", "DATA", "NR_DOWODU", "SYM_WAL", "WART_WALUTA", "WART_PLN", "KURS_NBP",
                               "KURS_BANKU", "KURS_FA"})
             cols << widgets::GridColumn(QString::fromLatin1(f));
@@ -256,8 +256,8 @@ void TfrmBoBank::ShowTotals() {
 }
 
 bool TfrmBoBank::currentRow(BankRow& r) {
-    if (!list_->active() || list_->isEmpty() || list_->recNo() < 0) return false;
-    r = RowFromRecord(*list_);
+    if (!list().active() || list().isEmpty() || list().recNo() < 0) return false;
+    r = RowFromRecord(list());
     return true;
 }
 
@@ -319,7 +319,7 @@ void TfrmBoBank::SaveTranche() {
     readRow();
     if (!balances_.Save(edited_, tag_ == 1)) return; // the reason was shown; the panel stays open
     LoadList();
-    list_->locate(QStringLiteral("LP"), {fb::Value(edited_.LP)});
+    list().locate(QStringLiteral("LP"), {fb::Value(edited_.LP)});
     panel_->hide();
     ShowTotals();
     grid_->view()->setFocus();
@@ -329,16 +329,16 @@ void TfrmBoBank::DeleteTranche() {
     BankRow row;
     if (!currentRow(row)) return;
     balances_.Delete(row.KLUCZ);
-    list_->next();
-    const int lp = list_->eof() ? 0 : static_cast<int>(list_->value(QStringLiteral("LP")).toInt());
+    list().next();
+    const int lp = list().eof() ? 0 : static_cast<int>(list().value(QStringLiteral("LP")).toInt());
     LoadList();
-    if (lp) list_->locate(QStringLiteral("LP"), {fb::Value(lp)});
+    if (lp) list().locate(QStringLiteral("LP"), {fb::Value(lp)});
     ShowTotals();
 }
 
 void TfrmBoBank::PickRate() {
-    data::DataSet rates;
-    balances_.OpenRates(rates, edits_[QStringLiteral("SYM_WAL")]->text().trimmed());
+    balances_.OpenRates(edits_[QStringLiteral("SYM_WAL")]->text().trimmed());
+    data::DataSet& rates = balances_.rates();
     if (!ui::PickRecord(rates, QStringLiteral("Który kurs wybierasz ?"))) return;
     const QString rate = rates.value(QStringLiteral("KURS")).toDecimal().rescaled(4).toString();
     edits_[QStringLiteral("NR_TABELI")]->setText(rates.value(QStringLiteral("TABELA")).toString().trimmed());
@@ -393,7 +393,7 @@ bool TfrmBoBank::eventFilter(QObject* o, QEvent* e) {
 }
 
 void TfrmBoBank::closeEvent(QCloseEvent* e) {
-    list_->close();
+    list().close();
     QWidget::closeEvent(e);
 }
 

@@ -41,7 +41,7 @@ public:
     void Print();          // "Wydruk"
 
     OpeningBalances& balances() { return balances_; }
-    data::DataSet& list() { return *list_; }
+    data::DataSet& list() { return balances_.dataSet(); }
     widgets::DBGrid* grid() const { return grid_; }
     QCheckBox* cbBilans() const { return bilans_; }
     QCheckBox* cbDzienny() const { return daily_; }
@@ -66,7 +66,6 @@ private:
     bool currentRow(BankRow& r);
 
     OpeningBalances balances_;
-    std::unique_ptr<data::DataSet> list_;
     widgets::DBGrid* grid_ = nullptr;
     QCheckBox *bilans_ = nullptr, *daily_ = nullptr;
     QLineEdit* condition_ = nullptr;

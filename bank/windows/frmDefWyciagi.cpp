@@ -33,8 +33,7 @@ void TfrmDefWyciagi::Pokaz() {
 
 TfrmDefWyciagi::TfrmDefWyciagi(QWidget* parent)
     : QDialog(parent),
-      defs_(std::make_unique<statements::PostingDefinitions>(core::dmBazaFB().IBDatabaseZORV())),
-      ds_(std::make_unique<data::DataSet>()) {
+      defs_(std::make_unique<statements::PostingDefinitions>(core::dmBazaFB().IBDatabaseZORV())) {
     setObjectName(QStringLiteral("frmDefWyciagi"));
     setWindowTitle(QStringLiteral("Definicje księgowania "));
     build();
@@ -102,15 +101,17 @@ void TfrmDefWyciagi::build() {
     connect(btnSave_, &QPushButton::clicked, this, [this] { btnZapiszClick(); });
     connect(btnCancel_, &QPushButton::clicked, this, [this] { btnRezygnujClick(); });
     connect(btnClose_, &QPushButton::clicked, this, [this] { BBtnCloseClick(); });
-    connect(ds_.get(), &data::DataSet::currentChanged, this, [this](int) {
-        const int type = ds_->recNo() >= 0 ? static_cast<int>(ds_->value(QStringLiteral("TYP")).toInt()) : 2;
+    connect(&list(), &data::DataSet::currentChanged, this, [this](int) {
+        const int type =
+            list().recNo() >= 0 ? static_cast<int>(list().value(QStringLiteral("TYP")).toInt()) : 2;
         if (type >= 2 && type <= 5) typ_[type - 2]->setChecked(true);
     });
 }
 
 int TfrmDefWyciagi::currentKey() const {
-    return ds_->active() && ds_->recNo() >= 0 ? static_cast<int>(ds_->value(QStringLiteral("KLUCZ")).toInt())
-                                              : 0;
+    return list().active() && list().recNo() >= 0
+               ? static_cast<int>(list().value(QStringLiteral("KLUCZ")).toInt())
+               : 0;
 }
 
 int TfrmDefWyciagi::selectedType() const {
@@ -128,13 +129,13 @@ void TfrmDefWyciagi::FormShow() {
 
 void TfrmDefWyciagi::ShowDefinitions(int key) {
     grid_->setDataSet(nullptr);
-    defs_->OpenList(*ds_);
+    defs_->OpenList();
     grid_->setColumns({widgets::GridColumn(QStringLiteral("TYP")),
                        widgets::GridColumn(QStringLiteral("TRESC")),
                        widgets::GridColumn(QStringLiteral("KONTO"))});
-    grid_->setDataSet(ds_.get());
-    if (key) ds_->locate(QStringLiteral("KLUCZ"), {key});
-    const int type = ds_->recNo() >= 0 ? static_cast<int>(ds_->value(QStringLiteral("TYP")).toInt()) : 2;
+    grid_->setDataSet(&list());
+    if (key) list().locate(QStringLiteral("KLUCZ"), {key});
+    const int type = list().recNo() >= 0 ? static_cast<int>(list().value(QStringLiteral("TYP")).toInt()) : 2;
     if (type >= 2 && type <= 5) typ_[type - 2]->setChecked(true);
     SetEditMode(false);
 }
@@ -142,7 +143,7 @@ void TfrmDefWyciagi::ShowDefinitions(int key) {
 void TfrmDefWyciagi::SetEditMode(bool editing) {
     grid_->setVisible(!editing);
     panel_->setVisible(editing);
-    const bool any = ds_->active() && ds_->recNo() >= 0;
+    const bool any = list().active() && list().recNo() >= 0;
     btnNew_->setEnabled(!editing);
     btnEdit_->setEnabled(!editing && any);
     btnDel_->setEnabled(!editing && any);

@@ -31,7 +31,7 @@ public:
     ~TfrmDefWyciagi() override;
 
     widgets::DBGrid* grd() const { return grid_; }
-    data::DataSet& list() const { return *ds_; }
+    data::DataSet& list() const { return defs_->dataSet(); }
     QWidget* editPanel() const { return panel_; }
     QRadioButton* rgTypItem(int i) const { return typ_[i]; } // 0..3: types 2..5
     QRadioButton* rodzajItem(int i) const { return rodzaj_[i]; }
@@ -68,7 +68,6 @@ private:
     int selectedType() const;
 
     std::unique_ptr<statements::PostingDefinitions> defs_;
-    std::unique_ptr<data::DataSet> ds_;
     int editedKey_ = 0; // 0 for a new row
 
     widgets::DBGrid* grid_;

@@ -102,8 +102,7 @@ QList<widgets::GridColumn> allocationColumns() {
 
 TfrmRaportBankowy::TfrmRaportBankowy(core::TdmBazaFB& dm, core::TdmZapis& zapis, core::TdmFBDane& dane,
                                      QWidget* parent)
-    : QWidget(parent), dm_(dm), zapis_(zapis), dane_(dane), register_(dm, zapis),
-      entries_(std::make_unique<data::DataSet>()), allocations_(std::make_unique<data::DataSet>()) {
+    : QWidget(parent), dm_(dm), zapis_(zapis), dane_(dane), register_(dm, zapis) {
     setObjectName(QStringLiteral("frmRaportBankowy"));
     setWindowTitle(QStringLiteral("Wyciągi bankowe"));
     build();
@@ -111,8 +110,8 @@ TfrmRaportBankowy::TfrmRaportBankowy(core::TdmBazaFB& dm, core::TdmZapis& zapis,
 
 TfrmRaportBankowy::~TfrmRaportBankowy() {
     theTfrmRaportBankowy().forget(this);
-    allocations_->close();
-    entries_->close();
+    allocations().close();
+    entries().close();
 }
 
 TfrmRaportBankowy* TfrmRaportBankowy::instance() {
@@ -152,7 +151,7 @@ void TfrmRaportBankowy::build() {
     entryGrid_ = new widgets::DBGrid(this);
     entryGrid_->setObjectName(QStringLiteral("DBGrid1"));
     entryGrid_->setReadOnly(true);
-    entryGrid_->setDataSet(entries_.get());
+    entryGrid_->setDataSet(&entries());
     entryGrid_->view()->installEventFilter(this);
     entryGrid_->view()->viewport()->installEventFilter(this);
     outer->addWidget(entryGrid_, 3);
@@ -160,7 +159,7 @@ void TfrmRaportBankowy::build() {
     allocationGrid_ = new widgets::DBGrid(this);
     allocationGrid_->setObjectName(QStringLiteral("DBGrid2"));
     allocationGrid_->setReadOnly(true);
-    allocationGrid_->setDataSet(allocations_.get());
+    allocationGrid_->setDataSet(&allocations());
     allocationGrid_->view()->installEventFilter(this);
     connect(allocationGrid_->view(), &QTableView::clicked, this, [this] {
         BankRow row;
@@ -255,7 +254,7 @@ void TfrmRaportBankowy::build() {
     outer->addLayout(buttons);
     connect(button(QStringLiteral("btnWyjscie")), &QPushButton::clicked, this, &QWidget::close);
     connect(rej_, &QPushButton::clicked, this, &TfrmRaportBankowy::ChangeRegister);
-    connect(entries_.get(), &data::DataSet::currentChanged, this, [this](int) { entryMoved(); });
+    connect(&entries(), &data::DataSet::currentChanged, this, [this](int) { entryMoved(); });
 }
 
 QPushButton* TfrmRaportBankowy::button(const QString& objectName) const {
@@ -279,40 +278,40 @@ void TfrmRaportBankowy::FormCreate() {
 }
 
 void TfrmRaportBankowy::LoadEntries() {
-    allocations_->close();
-    register_.OpenEntries(*entries_);
-    core::FormatFields(*entries_);
-    if (auto* f = entries_->findField(QStringLiteral("KOD"))) f->displayWidth = 5;
+    allocations().close();
+    register_.OpenEntries();
+    core::FormatFields(entries());
+    if (auto* f = entries().findField(QStringLiteral("KOD"))) f->displayWidth = 5;
     entryGrid_->setColumns(entryColumns());
-    entries_->fetchAll();
+    entries().fetchAll();
     if (register_.ReturnLineNumber != 0)
         goToLine(register_.ReturnLineNumber);
     else
-        entries_->last();
+        entries().last();
     entryMoved();
     ObliczSalda();
 }
 
 void TfrmRaportBankowy::goToLine(int lp) {
-    if (!entries_->locate(QStringLiteral("LP"), {fb::Value(lp)})) entries_->last();
+    if (!entries().locate(QStringLiteral("LP"), {fb::Value(lp)})) entries().last();
 }
 
 bool TfrmRaportBankowy::currentEntry(BankRow& row) {
-    if (!entries_->active() || entries_->isEmpty() || entries_->recNo() < 0) return false;
-    row = RowFromRecord(*entries_);
+    if (!entries().active() || entries().isEmpty() || entries().recNo() < 0) return false;
+    row = RowFromRecord(entries());
     return true;
 }
 
 void TfrmRaportBankowy::entryMoved() {
     BankRow row;
     const bool has = currentEntry(row);
-    register_.OpenAllocations(*allocations_, has ? row.NR_PACZKI : 0, has ? row.ROBR : 0);
-    core::FormatFields(*allocations_);
+    register_.OpenAllocations(has ? row.NR_PACZKI : 0, has ? row.ROBR : 0);
+    core::FormatFields(allocations());
     allocationGrid_->setColumns(allocationColumns());
     if (has && row.PW == 1) {
-        const Decimal outflow = entries_->value(QStringLiteral("ROZCHOD")).isNull()
+        const Decimal outflow = entries().value(QStringLiteral("ROZCHOD")).isNull()
                                     ? Decimal()
-                                    : entries_->value(QStringLiteral("ROZCHOD")).toDecimal();
+                                    : entries().value(QStringLiteral("ROZCHOD")).toDecimal();
         info_->setText(AsAmount(Exact(outflow) * Exact(row.KURS_NBP)).toString());
     } else {
         info_->clear();
@@ -337,7 +336,7 @@ void TfrmRaportBankowy::FormActivate() {
     if (line > 0) goToLine(line);
     const QDate date = returnDate_;
     returnDate_ = QDate();
-    if (date.isValid()) entries_->locate(QStringLiteral("DATA"), {fb::Value(date)});
+    if (date.isValid()) entries().locate(QStringLiteral("DATA"), {fb::Value(date)});
 }
 
 void TfrmRaportBankowy::ReturnToDate(const QDate& date) {
@@ -346,7 +345,7 @@ void TfrmRaportBankowy::ReturnToDate(const QDate& date) {
         returnDate_ = date;
         return;
     }
-    if (entries_->active()) entries_->locate(QStringLiteral("DATA"), {fb::Value(date)});
+    if (entries().active()) entries().locate(QStringLiteral("DATA"), {fb::Value(date)});
 }
 
 void TfrmRaportBankowy::ChangeRegister() {
@@ -408,7 +407,7 @@ void TfrmRaportBankowy::Swap() {
     if (done == CommandOutcome::Failed) return;
     swapPanel_->hide();
     LoadEntries();
-    entries_->locate(QStringLiteral("DATA;LP;ROBR;NR_DOWODU"),
+    entries().locate(QStringLiteral("DATA;LP;ROBR;NR_DOWODU"),
                      {fb::Value(swapEntry_.DATA), fb::Value(swapEntry_.LP), fb::Value(swapEntry_.ROBR),
                       fb::Value(swapEntry_.NR_DOWODU)});
 }

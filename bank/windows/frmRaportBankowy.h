@@ -40,8 +40,8 @@ public:
     static TfrmRaportBankowy* instance();
 
     CurrencyRegister& currencyRegister() { return register_; }
-    data::DataSet& entries() { return *entries_; }
-    data::DataSet& allocations() { return *allocations_; }
+    data::DataSet& entries() { return register_.entries(); }
+    data::DataSet& allocations() { return register_.allocations(); }
     widgets::DBGrid* EntryGrid() const { return entryGrid_; }
     widgets::DBGrid* AllocationGrid() const { return allocationGrid_; }
     QLabel* lblNazwa() const { return name_; }
@@ -111,7 +111,6 @@ private:
     core::TdmZapis& zapis_;
     core::TdmFBDane& dane_;
     CurrencyRegister register_;
-    std::unique_ptr<data::DataSet> entries_, allocations_;
     bool reloadOnActivate_ = false;
     QDate returnDate_;
 

@@ -2,6 +2,7 @@
 
 #include "base/interaction/Interaction.h"
 #include "cash/printouts/CashRegisterBrowsing.h"
+#include "cash/printouts/CashRegisterRows.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
@@ -12,8 +13,6 @@
 #include "core/writer/dFBDane.h"
 #include "export/windows/fNowyXLS.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Database.h"
-#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSetModel.h"
@@ -66,9 +65,7 @@ TfmViewKasa::TfmViewKasa(QWidget* parent) : QWidget(parent) {
     setWindowTitle(core::ActiveMonthCaption() + QStringLiteral("PRZEGLADANIE DANYCH W REJESTRZE KASOWYM"));
     setProperty("helpContext", HelpContext);
     register_ = core::g().ActiveRegister.trimmed().toInt();
-    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-    tr_ = std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions());
-    rows_ = std::make_unique<data::DataSet>();
+    list_ = std::make_unique<CashRegisterRows>();
 
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
@@ -145,23 +142,25 @@ TfmViewKasa::TfmViewKasa(QWidget* parent) : QWidget(parent) {
     connect(btnWyjscie_, &QPushButton::clicked, this, &QWidget::close);
     connect(grid_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         try {
-            widgets::ToggleSortByColumn(*rows_, column, true, *grid_);
+            widgets::ToggleSortByColumn(rows(), column, true, *grid_);
         } catch (const std::exception&) {
             // A failed sort leaves the rows as they were.
         }
     });
-    connect(rows_.get(), &data::DataSet::currentChanged, this, [this] { showRowTexts(); });
+    connect(&rows(), &data::DataSet::currentChanged, this, [this] { showRowTexts(); });
     grid_->view()->installEventFilter(this);
 
     showRegister();
-    grid_->setDataSet(rows_.get());
+    grid_->setDataSet(&rows());
     OpenRows();
 }
 
 TfmViewKasa::~TfmViewKasa() {
     grid_->setDataSet(nullptr);
-    rows_->close();
-    tr_->end();
+}
+
+data::DataSet& TfmViewKasa::rows() {
+    return list_->dataSet();
 }
 
 bool TfmViewKasa::eventFilter(QObject* watched, QEvent* event) {
@@ -180,22 +179,15 @@ void TfmViewKasa::showRegister() {
 }
 
 void TfmViewKasa::OpenRows() {
-    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-    try {
-        tr_->end();
-        OpenCashRegisterRows(*rows_, db, *tr_, core::GetActiveYear(), core::ActivePeriod(), register_);
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text(), QString(), core::MsgIcon::Error);
-    } catch (const std::invalid_argument& e) {
-        core::interaction().message(QString::fromUtf8(e.what()), QString(), core::MsgIcon::Error);
-    }
-    if (!columnsSet_ && rows_->active()) {
+    if (!list_->open(register_))
+        core::interaction().message(list_->failureText(), QString(), core::MsgIcon::Error);
+    if (!columnsSet_ && rows().active()) {
         columnsSet_ = true;
         // The titles stay with the grid: a sort reopens the rows.
         QList<widgets::GridColumn> columns;
-        for (int i = 0; i < rows_->fieldCount(); ++i)
-            if (rows_->field(i).visible)
-                columns << widgets::GridColumn(rows_->field(i).name, rows_->field(i).title());
+        for (int i = 0; i < rows().fieldCount(); ++i)
+            if (rows().field(i).visible)
+                columns << widgets::GridColumn(rows().field(i).name, rows().field(i).title());
         grid_->setColumns(columns);
     }
     grid_->columnsChanged();
@@ -203,9 +195,9 @@ void TfmViewKasa::OpenRows() {
 }
 
 void TfmViewKasa::showRowTexts() {
-    const QString account = rowValue(*rows_, "KONTO");
+    const QString account = rowValue(rows(), "KONTO");
     edNazwaKonta_->setText(account.isEmpty() ? QString() : core::AccountName(account));
-    edTresc_->setText(rowValue(*rows_, "TRESC"));
+    edTresc_->setText(rowValue(rows(), "TRESC"));
 }
 
 void TfmViewKasa::ChangeRegister() {
@@ -222,12 +214,12 @@ void TfmViewKasa::ChangeRegister() {
 
 void TfmViewKasa::ExportToXls() {
     core::g().ExportFileName = QStringLiteral("kasa.xls");
-    ui::TfmNowyXLS::Pokaz(*rows_);
+    ui::TfmNowyXLS::Pokaz(rows());
     core::g().ExportFileName.clear();
 }
 
 void TfmViewKasa::ShowAccountHistory() {
-    const QString account = rowValue(*rows_, "KONTO");
+    const QString account = rowValue(rows(), "KONTO");
     if (account.isEmpty()) return;
     core::g().HistoryAccount = account;
     core::OpenMenuWindow(QStringLiteral("TfmKontoV"));

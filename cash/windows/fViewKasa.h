@@ -18,14 +18,13 @@ class QPushButton;
 namespace data {
 class DataSet;
 }
-namespace fb {
-class Transaction;
-}
 namespace widgets {
 class DBGrid;
 }
 
 namespace cash {
+
+class CashRegisterRows;
 
 class TfmViewKasa : public QWidget {
     Q_OBJECT
@@ -39,7 +38,7 @@ public:
 
     static constexpr int HelpContext = 520000;
 
-    data::DataSet& rows() { return *rows_; }
+    data::DataSet& rows();
     widgets::DBGrid* grid() const { return grid_; }
     QPushButton* btnRej() const { return btnRej_; }
     QLabel* registerLabel() const { return lbRejestr_; }
@@ -70,8 +69,7 @@ private:
     void showRowTexts();
     void showRegister();
 
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> rows_;
+    std::unique_ptr<CashRegisterRows> list_;
     int register_ = 0;
     bool registerChosen_ = false;
     bool columnsSet_ = false;

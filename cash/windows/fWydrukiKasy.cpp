@@ -13,7 +13,7 @@
 #include "core/writer/dFBDane.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Statements.h"
+#include "platform/data/OwnedList.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/MainFrame.h"
 #include "ui/fNewWybZlisty.h"
@@ -247,15 +247,15 @@ bool PrintCurrentVoucher(TdmRaportKasa& reports) {
 
 bool PrintSeveralVouchers(TdmRaportKasa& reports) {
     core::TdmBazaFB& dm = core::dmBazaFB();
-    fb::Transaction tr(dm.IBDatabaseZORV());
-    data::DataSet choice;
-    OpenVoucherLineChoice(choice, dm.IBDatabaseZORV(), tr, core::g().ActiveYear, core::ActivePeriod(),
-                          reports.Register(), reports.ReportNumber, reports.ReportDate);
+    data::OwnedList choice(dm.IBDatabaseZORV());
+    choice.openOrThrow([&](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        OpenVoucherLineChoice(ds, db, tr, core::g().ActiveYear, core::ActivePeriod(), reports.Register(),
+                              reports.ReportNumber, reports.ReportDate);
+    });
     dm.ChosenValues.clear();
     const bool chosen =
-        ui::ChooseManyUnder(choice, QStringLiteral("Dokonaj wyboru"), QStringLiteral("LP_REJ"));
+        ui::ChooseManyUnder(choice.dataSet(), QStringLiteral("Dokonaj wyboru"), QStringLiteral("LP_REJ"));
     choice.close();
-    if (tr.active()) tr.commit();
     if (!chosen || dm.ChosenValues.isEmpty()) return false;
     QList<int> lines;
     for (const QString& v : dm.ChosenValues)

@@ -155,6 +155,14 @@ void SetUpOtherHolders(data::DataSet& ds, bool profiles, int exceptIduz) {
     ds.setParam(QStringLiteral("ID"), exceptIduz);
 }
 
+OtherHolders::OtherHolders(bool profiles, int exceptIduz) : list_(dmBazaFB().IBDatabaseZORV()) {
+    list_.openOrThrow([&](data::DataSet& ds, fb::Database&, fb::Transaction&) {
+        SetUpOtherHolders(ds, profiles, exceptIduz);
+        ds.open();
+    });
+    if (data::Field* f = list_.dataSet().findField(QStringLiteral("IDUZ"))) f->visible = false;
+}
+
 void RefreshRightsCatalogue(const QStringList& lines) {
     fb::inOwnTransaction(db(), [&](fb::Transaction& tr) {
         // One statement prepared once: the catalogue's key is the program and the right.

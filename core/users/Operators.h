@@ -2,6 +2,8 @@
 // The operators and profiles of MYUSERS as the operator windows read and
 // write them, the rights catalogue (PRAWA_ID) and the history of rights.
 
+#include "platform/data/OwnedList.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -48,6 +50,16 @@ std::optional<HolderNames> ReadHolderNames(int iduz);
 // The other holders of rights that may be copied from: the profiles (by
 // name) or the operators (by surname), without the holder himself.
 void SetUpOtherHolders(data::DataSet& ds, bool profiles, int exceptIduz);
+// Those holders as the copy dialog lists them (IDUZ hidden), read in a
+// read-only transaction of the list's own; throws the server's error.
+class OtherHolders {
+public:
+    OtherHolders(bool profiles, int exceptIduz);
+    data::DataSet& dataSet() { return list_.dataSet(); }
+
+private:
+    data::OwnedList list_;
+};
 // Writes every right line of the menu's list ("P_..." with its id in the
 // first 15 characters and its description from the 26th) into PRAWA_ID.
 void RefreshRightsCatalogue(const QStringList& lines);

@@ -3,13 +3,14 @@
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/params/InstallationProfile.h"
 #include "core/users/Operators.h"
 #include "core/users/dDM.h"
 #include "core/windows/fNowUzyt.h"
 #include "core/windows/fUserPrawa.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Query.h"
+#include "platform/data/OwnedList.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MainFrame.h"
@@ -48,10 +49,8 @@ core::SingleWindow<TfmUserLista>& theList() {
 // The history of rights changes lives as long as the viewer that shows it.
 class HistorySource : public QObject {
 public:
-    explicit HistorySource(fb::Database& db) : tr(db) { ds.setDatabase(&db, &tr); }
-    ~HistorySource() override { ds.close(); }
-    fb::Transaction tr;
-    data::DataSet ds;
+    explicit HistorySource(fb::Database& db) : list(db) {}
+    data::OwnedList list;
 };
 
 int idOf(const data::DataSet& ds) {
@@ -315,8 +314,9 @@ void TfmUserLista::btnKasujClick() {
         else
             rights.DeleteOperator(id);
         rights.CommitRights();
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
     }
     Odswiez();
 }
@@ -365,18 +365,20 @@ void TfmUserLista::btnHistoriaClick() {
         {QStringLiteral(" &1Operatorzy "), QStringLiteral(" &2Profile"), QStringLiteral(" &3Wszystko ")}, 0);
     if (answer < 0 || answer > 2) return;
     auto* source = new HistorySource(core::dmBazaFB().IBDatabaseZORV());
-    core::SetUpRightsHistory(source->ds, answer);
     try {
-        source->ds.open();
+        source->list.openOrThrow([answer](data::DataSet& ds, fb::Database&, fb::Transaction&) {
+            core::SetUpRightsHistory(ds, answer);
+            ds.open();
+        });
     } catch (...) {
         delete source;
         throw;
     }
     core::g().InfoMessage = QStringLiteral("Historia zmian uprawnień !");
     core::g().PickListQuery = QStringLiteral("HUPRAW");
-    ui::TfmViewQuery* viewer = ui::TfmViewQuery::Pokaz(source->ds);
+    ui::TfmViewQuery* viewer = ui::TfmViewQuery::Pokaz(source->list.dataSet());
     // An open viewer keeps its own dataset.
-    if (&viewer->query() == &source->ds)
+    if (&viewer->query() == &source->list.dataSet())
         source->setParent(viewer);
     else
         delete source;
@@ -390,8 +392,9 @@ void TfmUserLista::btnZapiszProfilClick() {
         Odswiez();
         core::DM().tblProfile().locate(QStringLiteral("PROFIL"), {name});
         positionOn(core::DM().tblFirUz(), keptUser);
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
     }
     panelProfil->hide();
     dbgProfile->setFocus();

@@ -4,13 +4,13 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/params/InstallationProfile.h"
 #include "core/users/Operators.h"
 #include "core/users/dDM.h"
 #include "core/windows/MenuRights.h"
 #include "core/windows/fNowUzyt.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Query.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MainFrame.h"
@@ -417,8 +417,9 @@ void TfmUserPrawa::Zamknij() {
 void TfmUserPrawa::done(int r) {
     try {
         Zamknij();
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
     }
     QDialog::done(r);
 }
@@ -428,20 +429,13 @@ void TfmUserPrawa::done(int r) {
 TfmWyborUser::TfmWyborUser(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TfmWyborUser"));
     setWindowTitle(QStringLiteral("Wykaz operatorow"));
-    core::TdmBazaFB& dm = core::dmBazaFB();
-    tr_ = std::make_unique<fb::Transaction>(dm.IBDatabaseZORV());
-    holders_ = std::make_unique<data::DataSet>();
-    holders_->setDatabase(&dm.IBDatabaseZORV(), tr_.get());
-    const bool profiles = core::g().RightsHolderKind == 2;
-    core::SetUpOtherHolders(*holders_, profiles, core::g().UserId);
-    holders_->open();
-    if (data::Field* f = holders_->findField(QStringLiteral("IDUZ"))) f->visible = false;
+    holders_ = std::make_unique<core::OtherHolders>(core::g().RightsHolderKind == 2, core::g().UserId);
     auto* lay = new QVBoxLayout(this);
     auto* title = new QLabel(QStringLiteral("Czyje prawa skopiować  "), this);
     lay->addWidget(title);
     grid = new widgets::DBGrid(this);
     grid->setReadOnly(true);
-    grid->setDataSet(holders_.get());
+    grid->setDataSet(&holders());
     lay->addWidget(grid, 1);
     btnSkopiuj = widgets::button(this, QStringLiteral("&Skopiuj prawa"), "btnSkopiuj");
     connect(btnSkopiuj, &QPushButton::clicked, this, &TfmWyborUser::SkopiujPrawa);
@@ -449,12 +443,17 @@ TfmWyborUser::TfmWyborUser(QWidget* parent) : QDialog(parent) {
 }
 
 TfmWyborUser::~TfmWyborUser() {
+    grid->setDataSet(nullptr);
     holders_.reset();
 }
 
+data::DataSet& TfmWyborUser::holders() {
+    return holders_->dataSet();
+}
+
 void TfmWyborUser::SkopiujPrawa() {
-    if (holders_->recNo() >= 0)
-        core::DM().CopyRightsFrom(static_cast<int>(holders_->value(QStringLiteral("IDUZ")).toInt()));
+    if (holders().recNo() >= 0)
+        core::DM().CopyRightsFrom(static_cast<int>(holders().value(QStringLiteral("IDUZ")).toInt()));
     accept();
 }
 

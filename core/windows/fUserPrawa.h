@@ -25,8 +25,8 @@ class QWidget;
 namespace data {
 class DataSet;
 }
-namespace fb {
-class Transaction;
+namespace core {
+class OtherHolders;
 }
 namespace widgets {
 class DBGrid;
@@ -101,14 +101,13 @@ public:
     explicit TfmWyborUser(QWidget* parent = nullptr);
     ~TfmWyborUser() override;
 
-    data::DataSet& holders() { return *holders_; }
+    data::DataSet& holders();
     widgets::DBGrid* grid;
     QPushButton* btnSkopiuj;
     void SkopiujPrawa();
 
 private:
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> holders_;
+    std::unique_ptr<core::OtherHolders> holders_;
 };
 
 } // namespace admin

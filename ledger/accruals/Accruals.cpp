@@ -264,4 +264,26 @@ void StoreAccrualsRegister(int reg) {
     core::ParamStore().WriteValue(QStringLiteral("RejFk_RMK"), reg, core::KindInteger, core::ScopeGlobal);
 }
 
+AccrualLists::AccrualLists(fb::Database& db) : items_(db), splits_(db) {}
+
+void AccrualLists::openItems(const QString& period, const QString& year) {
+    splits_.close();
+    items_.openOrThrow([&](data::DataSet& ds, fb::Database&, fb::Transaction&) {
+        SetUpItems(ds, period, year);
+        ds.open();
+    });
+}
+
+void AccrualLists::openSplits(int package, const QString& year) {
+    splits_.openOrThrow([&](data::DataSet& ds, fb::Database&, fb::Transaction&) {
+        SetUpSplits(ds, package, year);
+        ds.open();
+    });
+}
+
+void AccrualLists::close() {
+    splits_.close();
+    items_.close();
+}
+
 } // namespace ledger::accruals

@@ -5,6 +5,7 @@
 // the carry into the next month and the card's lists.
 
 #include "base/types/Money.h"
+#include "platform/data/OwnedList.h"
 
 #include <QDate>
 #include <QString>
@@ -93,6 +94,22 @@ bool CarryForward(fb::Database& db, const QString& activePeriod);
 // The card's lists: the items of the period (:ROKMC) and the splits of an item (:NR_PACZKI).
 void SetUpItems(data::DataSet& ds, const QString& period, const QString& year);
 void SetUpSplits(data::DataSet& ds, int package, const QString& year);
+
+// The items of the month and the splits of one item as the RMK window shows
+// them, each read in a read-only transaction of its own, started afresh at
+// each opening; a refusal is thrown with the list closed.
+class AccrualLists {
+public:
+    explicit AccrualLists(fb::Database& db);
+    data::DataSet& items() { return items_.dataSet(); }
+    data::DataSet& splits() { return splits_.dataSet(); }
+    void openItems(const QString& period, const QString& year);
+    void openSplits(int package, const QString& year);
+    void close();
+
+private:
+    data::OwnedList items_, splits_;
+};
 // "Sumy kont": the items of the period (:ROKMC) summed per account.
 QString AccountSumsSql(const QString& year);
 

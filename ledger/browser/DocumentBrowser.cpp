@@ -38,20 +38,11 @@ bool posted(const fb::Value& flag) {
 } // namespace
 
 DocumentBrowser::DocumentBrowser(core::TdmBazaFB& dm)
-    : dm_(dm), tr_(std::make_unique<fb::Transaction>(dm.IBDatabaseZORV(), fb::ReadOnlyOptions())),
-      documents_(std::make_unique<data::DataSet>()), lines_(std::make_unique<data::DataSet>()) {
-    documents_->setDatabase(&dm.IBDatabaseZORV(), tr_.get());
-    lines_->setDatabase(&dm.IBDatabaseZORV(), tr_.get());
-    QObject::connect(documents_.get(), &data::DataSet::opened, documents_.get(),
-                     [ds = documents_.get()] { core::FormatFields(*ds); });
-    QObject::connect(lines_.get(), &data::DataSet::opened, lines_.get(),
-                     [ds = lines_.get()] { formatLines(*ds); });
-}
-
-DocumentBrowser::~DocumentBrowser() {
-    lines_->close();
-    documents_->close();
-    tr_->end();
+    : dm_(dm), documents_(dm.IBDatabaseZORV()), lines_(dm.IBDatabaseZORV()) {
+    QObject::connect(&documents_.dataSet(), &data::DataSet::opened, &documents_.dataSet(),
+                     [ds = &documents_.dataSet()] { core::FormatFields(*ds); });
+    QObject::connect(&lines_.dataSet(), &data::DataSet::opened, &lines_.dataSet(),
+                     [ds = &lines_.dataSet()] { formatLines(*ds); });
 }
 
 QStringList DocumentBrowser::DocumentsSql() const {
@@ -76,73 +67,68 @@ QStringList DocumentBrowser::LinesSql() const {
 
 bool DocumentBrowser::LoadDocuments(const QString& number, const QDate& date, qint64 lineKey) {
     core::WaitCursor busy;
-    lines_->close();
-    documents_->close();
-    tr_->end();
+    lines_.close();
+    documents_.close();
     // A title-click order of the upper list is kept.
-    QStringList sql = documents_->sql().isEmpty() ? DocumentsSql() : documents_->sql();
-    documents_->setSql(sql);
-    data::bind(*documents_, {{QStringLiteral("PROKMC"), core::ActivePeriod()},
-                             {QStringLiteral("PREJ"), RegisterBrowser::RegisterNo()}});
-    if (!OpenInOwnTransaction(*tr_, *documents_)) return false;
+    QStringList sql = documents_.dataSet().sql().isEmpty() ? DocumentsSql() : documents_.dataSet().sql();
+    documents_.dataSet().setSql(sql);
+    data::bind(documents_.dataSet(), {{QStringLiteral("PROKMC"), core::ActivePeriod()},
+                                      {QStringLiteral("PREJ"), RegisterBrowser::RegisterNo()}});
+    if (!OpenShowingRefusal(documents_)) return false;
     if (!number.isEmpty()) {
         if (date.isValid())
-            documents_->locate(QStringLiteral("NR_DOWODU;DATA"), {fb::Value(number), fb::Value(date)});
+            documents_.dataSet().locate(QStringLiteral("NR_DOWODU;DATA"),
+                                        {fb::Value(number), fb::Value(date)});
         else
-            documents_->locate(QStringLiteral("NR_DOWODU"), {fb::Value(number)});
+            documents_.dataSet().locate(QStringLiteral("NR_DOWODU"), {fb::Value(number)});
     }
     LoadLines();
-    if (lineKey > 0) lines_->locate(QStringLiteral("KLUCZ"), {fb::Value(lineKey)});
+    if (lineKey > 0) lines_.dataSet().locate(QStringLiteral("KLUCZ"), {fb::Value(lineKey)});
     return true;
 }
 
 void DocumentBrowser::LoadLines() {
-    lines_->close();
-    if (!documents_->active() || documents_->recNo() < 0) return;
-    if (lines_->sql().isEmpty()) lines_->setSql(LinesSql());
-    data::bind(*lines_, {{QStringLiteral("PROKMC"), core::ActivePeriod()},
-                         {QStringLiteral("PREJ"), RegisterBrowser::RegisterNo()},
-                         {QStringLiteral("NR_DOWODU"), CurrentNumber()},
-                         {QStringLiteral("DATA"), CurrentDate()}});
-    try {
-        lines_->open();
-    } catch (const fb::Error& e) {
-        lines_->close();
-        core::interaction().message(e.textFromSecondLine(), QString(), core::MsgIcon::Error);
-    }
+    lines_.close();
+    if (!documents_.dataSet().active() || documents_.dataSet().recNo() < 0) return;
+    if (lines_.dataSet().sql().isEmpty()) lines_.dataSet().setSql(LinesSql());
+    data::bind(lines_.dataSet(), {{QStringLiteral("PROKMC"), core::ActivePeriod()},
+                                  {QStringLiteral("PREJ"), RegisterBrowser::RegisterNo()},
+                                  {QStringLiteral("NR_DOWODU"), CurrentNumber()},
+                                  {QStringLiteral("DATA"), CurrentDate()}});
+    OpenShowingRefusal(lines_);
 }
 
 QString DocumentBrowser::CurrentNumber() const {
-    if (!documents_->active() || documents_->recNo() < 0) return {};
-    return documents_->value(QStringLiteral("NR_DOWODU")).toString();
+    if (!documents_.dataSet().active() || documents_.dataSet().recNo() < 0) return {};
+    return documents_.dataSet().value(QStringLiteral("NR_DOWODU")).toString();
 }
 
 QDate DocumentBrowser::CurrentDate() const {
-    if (!documents_->active() || documents_->recNo() < 0) return {};
-    return documents_->value(QStringLiteral("DATA")).toDate();
+    if (!documents_.dataSet().active() || documents_.dataSet().recNo() < 0) return {};
+    return documents_.dataSet().value(QStringLiteral("DATA")).toDate();
 }
 
 qint64 DocumentBrowser::CurrentLineKey() const {
-    if (!lines_->active() || lines_->recNo() < 0) return 0;
-    return lines_->value(QStringLiteral("KLUCZ")).toInt();
+    if (!lines_.dataSet().active() || lines_.dataSet().recNo() < 0) return 0;
+    return lines_.dataSet().value(QStringLiteral("KLUCZ")).toInt();
 }
 
 bool DocumentBrowser::MayCorrectCurrentLine() {
-    return MayCorrectLine(*lines_);
+    return MayCorrectLine(lines_.dataSet());
 }
 
 bool DocumentBrowser::DeleteCurrentLine(core::TdmZapis& zapis) {
     const qint64 key = CurrentLineKey();
     if (key <= 0) return false;
-    if (core::PostedEntryWarning(lines_->value(QStringLiteral("KSIEGOWANE")).toString().trimmed()))
+    if (core::PostedEntryWarning(lines_.dataSet().value(QStringLiteral("KSIEGOWANE")).toString().trimmed()))
         return false;
     if (!core::interaction().confirm(QStringLiteral("Skasować tę pozycję?"))) return false;
     const QString number = CurrentNumber();
     const QDate date = CurrentDate();
-    const int row = lines_->recNo();
+    const int row = lines_.dataSet().recNo();
     qint64 after = 0;
-    if (lines_->moveTo(row + 1)) after = lines_->value(QStringLiteral("KLUCZ")).toInt();
-    lines_->moveTo(row);
+    if (lines_.dataSet().moveTo(row + 1)) after = lines_.dataSet().value(QStringLiteral("KLUCZ")).toInt();
+    lines_.dataSet().moveTo(row);
     const QString period = core::ActivePeriod();
     bool removed = false;
     const bool saved = zapis.RunSave(
@@ -154,20 +140,20 @@ bool DocumentBrowser::DeleteCurrentLine(core::TdmZapis& zapis) {
 bool DocumentBrowser::DeleteCurrentDocument(core::TdmZapis& zapis) {
     const QString number = CurrentNumber();
     const QDate date = CurrentDate();
-    if (!documents_->active() || documents_->recNo() < 0) return false;
-    if (lines_->active() && lines_->recNo() >= 0 &&
-        core::PostedEntryWarning(lines_->value(QStringLiteral("KSIEGOWANE")).toString().trimmed()))
+    if (!documents_.dataSet().active() || documents_.dataSet().recNo() < 0) return false;
+    if (lines_.dataSet().active() && lines_.dataSet().recNo() >= 0 &&
+        core::PostedEntryWarning(lines_.dataSet().value(QStringLiteral("KSIEGOWANE")).toString().trimmed()))
         return false;
     if (!core::interaction().confirm(QStringLiteral("Skasować ten PK: ") + number)) return false;
     // The document the list moves to afterwards.
     QString nextNumber;
     QDate nextDate;
-    const int row = documents_->recNo();
-    if (documents_->moveTo(row + 1)) {
+    const int row = documents_.dataSet().recNo();
+    if (documents_.dataSet().moveTo(row + 1)) {
         nextNumber = CurrentNumber();
         nextDate = CurrentDate();
     }
-    documents_->moveTo(row);
+    documents_.dataSet().moveTo(row);
     const QString period = core::ActivePeriod();
     const int reg = RegisterBrowser::RegisterNo();
     bool removed = false;

@@ -5,6 +5,7 @@
 // booking-order printout of one document.
 
 #include "ledger/printouts/BookingOrderPrint.h"
+#include "platform/data/OwnedList.h"
 
 #include <QDate>
 #include <QString>
@@ -27,12 +28,9 @@ namespace ledger::browser {
 class DocumentBrowser {
 public:
     explicit DocumentBrowser(core::TdmBazaFB& dm);
-    ~DocumentBrowser();
-    DocumentBrowser(const DocumentBrowser&) = delete;
-    DocumentBrowser& operator=(const DocumentBrowser&) = delete;
 
-    data::DataSet& documents() { return *documents_; }
-    data::DataSet& lines() { return *lines_; }
+    data::DataSet& documents() { return documents_.dataSet(); }
+    data::DataSet& lines() { return lines_.dataSet(); }
 
     QStringList DocumentsSql() const;
     QStringList LinesSql() const;
@@ -60,8 +58,7 @@ public:
 
 private:
     core::TdmBazaFB& dm_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> documents_, lines_;
+    data::OwnedList documents_, lines_;
 };
 
 // "Wydruk PK" of one document (number and date) of the register and month.

@@ -2,22 +2,18 @@
 
 #include "base/interaction/Interaction.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Database.h"
+#include "platform/data/OwnedList.h"
 #include "platform/db/Error.h"
 
 namespace ledger::browser {
 
-bool OpenInOwnTransaction(fb::Transaction& tr, data::DataSet& list) {
-    try {
-        tr.start();
-        list.open();
-    } catch (const fb::Error& e) {
-        list.close();
-        tr.end();
-        core::interaction().message(e.textFromSecondLine(), QString(), core::MsgIcon::Error);
-        return false;
-    }
-    return true;
+bool OpenShowingRefusal(data::OwnedList& list) {
+    // The dataset keeps the statement and values its owner set on it.
+    if (list.open([](data::DataSet& ds, fb::Database&, fb::Transaction&) { ds.open(); })) return true;
+    const data::ListFailure& f = list.failure();
+    core::interaction().message(fb::Error(f.category, f.text).textFromSecondLine(), QString(),
+                                core::MsgIcon::Error);
+    return false;
 }
 
 } // namespace ledger::browser

@@ -1,18 +1,16 @@
 #pragma once
 // The lists of the ledger browsers read in a read-only transaction of their
-// own, started afresh at each opening.
+// own, started afresh at each opening (platform/data/OwnedList.h).
 
 namespace data {
-class DataSet;
-}
-namespace fb {
-class Transaction;
+class OwnedList;
 }
 
 namespace ledger::browser {
 
-// Starts tr and opens the list in it. A refusal of the server closes both and
-// shows the server's text from its second line; the answer is then false.
-bool OpenInOwnTransaction(fb::Transaction& tr, data::DataSet& list);
+// Opens the list's statement with the values bound to its dataset, in a fresh
+// transaction. A refusal of the server leaves the list closed and shows the
+// server's text from its second line; the answer is then false.
+bool OpenShowingRefusal(data::OwnedList& list);
 
 } // namespace ledger::browser

@@ -59,20 +59,14 @@ QString SettlementLineText() {
                           "należy ją anulować i wprowadzić jeszcze raz");
 }
 
-RegisterBrowser::RegisterBrowser(core::TdmBazaFB& dm)
-    : dm_(dm), tr_(std::make_unique<fb::Transaction>(dm.IBDatabaseZORV(), fb::ReadOnlyOptions())),
-      list_(std::make_unique<data::DataSet>()) {
-    list_->setDatabase(&dm.IBDatabaseZORV(), tr_.get());
+RegisterBrowser::RegisterBrowser(core::TdmBazaFB& dm) : dm_(dm), list_(dm.IBDatabaseZORV()) {
     // Each opening, a title-click sort's included, gets the list's display
     // before the grid hears of it.
-    QObject::connect(list_.get(), &data::DataSet::opened, list_.get(),
-                     [ds = list_.get()] { formatList(*ds); });
+    QObject::connect(&list_.dataSet(), &data::DataSet::opened, &list_.dataSet(),
+                     [ds = &list_.dataSet()] { formatList(*ds); });
 }
 
-RegisterBrowser::~RegisterBrowser() {
-    list_->close();
-    tr_->end();
-}
+RegisterBrowser::~RegisterBrowser() = default;
 
 int RegisterBrowser::RegisterNo() {
     return core::g().ActiveRegister.trimmed().toInt();
@@ -113,8 +107,7 @@ bool RegisterBrowser::HasTypedText() const {
 
 bool RegisterBrowser::LoadLines(qint64 locateKey) {
     core::WaitCursor busy;
-    list_->close();
-    tr_->end();
+    list_.close();
     const QStringList sql = ListSql();
     const fb::Params params = ListParams();
     // Text the operator typed is logged and tried in the helper's read-only
@@ -126,13 +119,13 @@ bool RegisterBrowser::LoadLines(qint64 locateKey) {
         SavedOrderLine.clear();
         return false;
     }
-    list_->setSql(sql);
-    data::bind(*list_, params);
-    if (!OpenInOwnTransaction(*tr_, *list_)) {
+    list_.dataSet().setSql(sql);
+    data::bind(list_.dataSet(), params);
+    if (!OpenShowingRefusal(list_)) {
         SavedOrderLine.clear();
         return false;
     }
-    if (locateKey > 0) list_->locate(QStringLiteral("KLUCZ"), {fb::Value(locateKey)});
+    if (locateKey > 0) list_.dataSet().locate(QStringLiteral("KLUCZ"), {fb::Value(locateKey)});
     SavedOrderLine.clear();
     return true;
 }
@@ -141,8 +134,9 @@ RegisterTotals RegisterBrowser::Totals() {
     RegisterTotals t;
     fb::Database& db = dm_.IBDatabaseZORV();
     try {
-        if (!tr_->active()) tr_->start();
-        fb::Query q(db, *tr_);
+        fb::Transaction tr(db, fb::ReadOnlyOptions());
+        tr.start();
+        fb::Query q(db, tr);
         q.setSql(QStringLiteral("SELECT TYP,SUM(KWOTA_WN) As KWOTA_Wn,SUM(KWota_Ma) As Kwota_ma FROM ") +
                  procedureCall() + QStringLiteral(" GROUP BY TYP"));
         fb::bind(q, ListParams());
@@ -159,13 +153,13 @@ RegisterTotals RegisterBrowser::Totals() {
 }
 
 void RegisterBrowser::RememberOrder() {
-    const QString clause = data::orderByClause(list_->sql());
+    const QString clause = data::orderByClause(list_.dataSet().sql());
     if (!clause.isEmpty()) SavedOrderLine = clause;
 }
 
 qint64 RegisterBrowser::CurrentKey() const {
-    if (!list_->active() || list_->recNo() < 0) return 0;
-    return list_->value(QStringLiteral("KLUCZ")).toInt();
+    if (!list_.dataSet().active() || list_.dataSet().recNo() < 0) return 0;
+    return list_.dataSet().value(QStringLiteral("KLUCZ")).toInt();
 }
 
 bool MayCorrectLine(data::DataSet& lines) {
@@ -181,7 +175,7 @@ bool MayCorrectLine(data::DataSet& lines) {
 }
 
 bool RegisterBrowser::MayCorrectCurrentLine() {
-    return MayCorrectLine(*list_);
+    return MayCorrectLine(list_.dataSet());
 }
 
 bool RemoveLineInSave(core::Save& save, core::TdmZapis& zapis, const QString& table, const QString& period,
@@ -225,7 +219,7 @@ bool RegisterBrowser::DeleteCurrentLine(core::TdmZapis& zapis) {
     SavedOrderLine.clear();
     const qint64 key = CurrentKey();
     if (key <= 0) return false;
-    if (core::PostedEntryWarning(list_->value(QStringLiteral("KSIEGOWANE")).toString().trimmed()))
+    if (core::PostedEntryWarning(list_.dataSet().value(QStringLiteral("KSIEGOWANE")).toString().trimmed()))
         return false;
     if (core::interaction().question(QStringLiteral("Skasowac tę pozycję?"), QString(),
                                      {core::Answer::Yes, core::Answer::No}, core::Answer::No,
@@ -233,10 +227,10 @@ bool RegisterBrowser::DeleteCurrentLine(core::TdmZapis& zapis) {
         return false;
     RememberOrder();
     // The line the list stands on afterwards: the next one, or at the end the previous one.
-    const int row = list_->recNo();
-    qint64 after = keyAt(*list_, row + 1);
-    if (after == 0) after = keyAt(*list_, row - 1);
-    list_->moveTo(row);
+    const int row = list_.dataSet().recNo();
+    qint64 after = keyAt(list_.dataSet(), row + 1);
+    if (after == 0) after = keyAt(list_.dataSet(), row - 1);
+    list_.dataSet().moveTo(row);
 
     const QString period = core::ActivePeriod();
     bool removed = false;

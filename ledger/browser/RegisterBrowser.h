@@ -8,6 +8,7 @@
 
 #include "base/types/Money.h"
 #include "ledger/printouts/BookingOrderPrint.h"
+#include "platform/data/OwnedList.h"
 #include "platform/db/Statements.h"
 
 #include <QString>
@@ -76,7 +77,7 @@ public:
 
     // The register shown (ActiveRegister); 0 is the start of the month.
     static int RegisterNo();
-    data::DataSet& list() { return *list_; }
+    data::DataSet& dataSet() { return list_.dataSet(); }
 
     // The list statement as lines and its parameters (period, register, account kind).
     QStringList ListSql() const;
@@ -107,8 +108,7 @@ public:
 
 private:
     core::TdmBazaFB& dm_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> list_;
+    data::OwnedList list_;
 };
 
 // "Wydruk PK": the booking order of one document of the register and month,

@@ -14,6 +14,7 @@
 #include "core/writer/RegisterPositions.h"
 #include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
+#include "ledger/browser/ListOpening.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
 
@@ -238,36 +239,19 @@ QStringList BalanceAtRateSql(BalanceGrouping grouping) {
             byInvoice ? QStringLiteral(" ORDER BY 1,2,3") : QStringLiteral(" ORDER BY 1,2")};
 }
 
-BalancePanel::BalancePanel(core::TdmBazaFB& dm)
-    : dm_(dm), tr_(std::make_unique<fb::Transaction>(dm.IBDatabaseZORV(), fb::ReadOnlyOptions())),
-      query_(std::make_unique<data::DataSet>()) {
-    query_->setDatabase(&dm.IBDatabaseZORV(), tr_.get());
-    QObject::connect(query_.get(), &data::DataSet::opened, query_.get(),
-                     [ds = query_.get()] { core::FormatFields(*ds); });
-}
-
-BalancePanel::~BalancePanel() {
-    query_->close();
-    tr_->end();
+BalancePanel::BalancePanel(core::TdmBazaFB& dm) : dm_(dm), list_(dm.IBDatabaseZORV()) {
+    data::DataSet* ds = &list_.dataSet();
+    QObject::connect(ds, &data::DataSet::opened, ds, [ds] { core::FormatFields(*ds); });
 }
 
 bool BalancePanel::open(const QStringList& sql) {
     core::WaitCursor busy;
-    query_->close();
-    tr_->end();
-    query_->setSql(sql);
-    data::bind(*query_, {{QStringLiteral("PROKMC"), core::ActivePeriod()},
-                         {QStringLiteral("nRej"), RegisterBrowser::RegisterNo()}});
-    try {
-        tr_->start();
-        query_->open();
-    } catch (const fb::Error& e) {
-        query_->close();
-        tr_->end();
-        core::interaction().message(e.textFromSecondLine(), QString(), core::MsgIcon::Error);
-        return false;
-    }
-    return true;
+    list_.close();
+    data::DataSet& ds = list_.dataSet();
+    ds.setSql(sql);
+    data::bind(ds, {{QStringLiteral("PROKMC"), core::ActivePeriod()},
+                    {QStringLiteral("nRej"), RegisterBrowser::RegisterNo()}});
+    return OpenShowingRefusal(list_);
 }
 
 bool BalancePanel::BalanceReport(BalanceGrouping grouping, AccountKinds kinds) {

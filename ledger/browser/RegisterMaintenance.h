@@ -5,6 +5,7 @@
 // or per contractor and invoice, with or without exchange rates).
 
 #include "ledger/browser/RegisterBrowser.h"
+#include "platform/data/OwnedList.h"
 
 #include <QStringList>
 #include <functional>
@@ -59,11 +60,8 @@ QStringList BalanceAtRateSql(BalanceGrouping grouping);
 class BalancePanel {
 public:
     explicit BalancePanel(core::TdmBazaFB& dm);
-    ~BalancePanel();
-    BalancePanel(const BalancePanel&) = delete;
-    BalancePanel& operator=(const BalancePanel&) = delete;
 
-    data::DataSet& query() { return *query_; }
+    data::DataSet& dataSet() { return list_.dataSet(); }
     // BalanceReport / BalanceAtRate for ActiveRegister and the active month.
     // A failure is shown and the query left closed.
     bool BalanceReport(BalanceGrouping grouping, AccountKinds kinds);
@@ -73,8 +71,7 @@ private:
     bool open(const QStringList& sql);
 
     core::TdmBazaFB& dm_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> query_;
+    data::OwnedList list_;
 };
 
 } // namespace ledger::browser

@@ -3,6 +3,7 @@
 #include "base/interaction/Interaction.h"
 #include "core/db/FieldFormats.h"
 #include "core/db/SqlNames.h"
+#include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "platform/data/DataSet.h"
@@ -72,6 +73,15 @@ bool OpenUnbalancedDocuments(data::DataSet& ds, const QString& source) {
             f.displayFormat = QStringLiteral("### ### ##0.00");
     }
     return true;
+}
+
+UnbalancedDocumentList::UnbalancedDocumentList() : list_(core::dmBazaFB().IBDatabaseZORV()) {}
+
+bool UnbalancedDocumentList::open(const QString& source) {
+    bool shown = false;
+    return list_.open([&](data::DataSet& ds, fb::Database&, fb::Transaction&) {
+        shown = OpenUnbalancedDocuments(ds, source);
+    }) && shown;
 }
 
 } // namespace ledger::browser

@@ -4,12 +4,10 @@
 // word chooses what a document is: "REJZAK" a contractor's invoice (code,
 // invoice date and number), "KASA" a cash document (date and number).
 
+#include "platform/data/OwnedList.h"
+
 #include <QString>
 #include <QStringList>
-
-namespace data {
-class DataSet;
-}
 
 namespace ledger::browser {
 
@@ -26,5 +24,18 @@ QString UnbalancedDocumentsTitle(const QString& heading);
 // own transaction and gives its amounts the format "### ### ##0.00". A
 // database error is shown; false then.
 bool OpenUnbalancedDocuments(data::DataSet& ds, const QString& source);
+
+// The list of the window "DOKUMENTY NIEZBILANSOWANE", read in a read-only
+// transaction of its own.
+class UnbalancedDocumentList {
+public:
+    UnbalancedDocumentList();
+    data::DataSet& dataSet() { return list_.dataSet(); }
+    // As OpenUnbalancedDocuments, in a fresh transaction.
+    bool open(const QString& source);
+
+private:
+    data::OwnedList list_;
+};
 
 } // namespace ledger::browser

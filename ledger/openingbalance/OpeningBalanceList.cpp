@@ -90,16 +90,9 @@ QString TypedTextOperation() {
 }
 
 OpeningBalanceList::OpeningBalanceList(core::TdmBazaFB& dm)
-    : dm_(dm), tr_(std::make_unique<fb::Transaction>(dm.IBDatabaseZORV(), fb::ReadOnlyOptions())),
-      list_(std::make_unique<data::DataSet>()), orderLine_(kDefaultOrder) {
-    list_->setDatabase(&dm.IBDatabaseZORV(), tr_.get());
-    QObject::connect(list_.get(), &data::DataSet::opened, list_.get(),
-                     [ds = list_.get()] { formatList(*ds); });
-}
-
-OpeningBalanceList::~OpeningBalanceList() {
-    list_->close();
-    tr_->end();
+    : dm_(dm), list_(dm.IBDatabaseZORV()), orderLine_(kDefaultOrder) {
+    QObject::connect(&list_.dataSet(), &data::DataSet::opened, &list_.dataSet(),
+                     [ds = &list_.dataSet()] { formatList(*ds); });
 }
 
 QStringList OpeningBalanceList::ListSql() const {
@@ -115,18 +108,18 @@ QStringList OpeningBalanceList::ListSql() const {
 
 bool OpeningBalanceList::open(const QStringList& sql, qint64 locateKey, bool typed) {
     core::WaitCursor busy;
-    list_->close();
-    tr_->end();
+    list_.close();
     debit_ = credit_ = core::Money();
     const fb::Params params{{QStringLiteral("PROKMC"), core::ActivePeriod()}};
     if (typed && (core::RefusedTypedCondition(dm_, TypedTextOperation(), sql.join(u'\n'), condition_) ||
                   !core::RunTypedStatement(dm_, TypedTextOperation(), sql.join(u'\n'), params, nullptr)))
         return false;
-    list_->setSql(sql);
-    data::bind(*list_, params);
-    if (!browser::OpenInOwnTransaction(*tr_, *list_)) return false;
+    list_.dataSet().setSql(sql);
+    data::bind(list_.dataSet(), params);
+    if (!browser::OpenShowingRefusal(list_)) return false;
     sumLines();
-    if (locateKey <= 0 || !list_->locate(QStringLiteral("KLUCZ"), {fb::Value(locateKey)})) list_->last();
+    if (locateKey <= 0 || !list_.dataSet().locate(QStringLiteral("KLUCZ"), {fb::Value(locateKey)}))
+        list_.dataSet().last();
     return true;
 }
 
@@ -136,15 +129,15 @@ bool OpeningBalanceList::LoadLines(qint64 locateKey) {
 }
 
 void OpeningBalanceList::sumLines() {
-    for (list_->first(); !list_->eof(); list_->next()) {
-        debit_ += list_->value(QStringLiteral("KWOTA_WN")).toMoney();
-        credit_ += list_->value(QStringLiteral("KWOTA_MA")).toMoney();
+    for (list_.dataSet().first(); !list_.dataSet().eof(); list_.dataSet().next()) {
+        debit_ += list_.dataSet().value(QStringLiteral("KWOTA_WN")).toMoney();
+        credit_ += list_.dataSet().value(QStringLiteral("KWOTA_MA")).toMoney();
     }
 }
 
 qint64 OpeningBalanceList::CurrentKey() const {
-    if (!list_->active() || list_->recNo() < 0) return 0;
-    return list_->value(QStringLiteral("KLUCZ")).toInt();
+    if (!list_.dataSet().active() || list_.dataSet().recNo() < 0) return 0;
+    return list_.dataSet().value(QStringLiteral("KLUCZ")).toInt();
 }
 
 bool OpeningBalanceList::SortBy(const QString& typed) {
@@ -165,7 +158,7 @@ bool OpeningBalanceList::FilterBy(const QString& typed) {
 }
 
 void OpeningBalanceList::RememberOrder() {
-    const QString clause = data::orderByClause(list_->sql());
+    const QString clause = data::orderByClause(list_.dataSet().sql());
     if (!clause.isEmpty()) orderLine_ = clause;
 }
 
@@ -175,14 +168,14 @@ bool OpeningBalanceList::DeleteCurrentLine(core::TdmZapis& zapis) {
     core::Interaction& ui = core::interaction();
     if (core::ClosedMonthWarning()) return false;
     if (!ui.confirm(QStringLiteral("Czy wykasować ten rekord ?"))) return false;
-    const int code = static_cast<int>(list_->value(QStringLiteral("KOD")).toInt());
-    const qint64 package = list_->value(QStringLiteral("NR_PACZKI")).toInt();
+    const int code = static_cast<int>(list_.dataSet().value(QStringLiteral("KOD")).toInt());
+    const qint64 package = list_.dataSet().value(QStringLiteral("NR_PACZKI")).toInt();
     const bool withInvoice =
         code != 0 && package != 0 && ui.confirm(QStringLiteral("Czy wykasować też fakturę z windykacji"));
     RememberOrder();
-    const int row = list_->recNo();
-    const qint64 after = keyAt(*list_, row + 1);
-    list_->moveTo(row);
+    const int row = list_.dataSet().recNo();
+    const qint64 after = keyAt(list_.dataSet(), row + 1);
+    list_.dataSet().moveTo(row);
 
     const QString period = core::ActivePeriod();
     bool removed = false;
@@ -267,18 +260,19 @@ int OpeningBalanceList::DeleteSettledLines(core::TdmZapis& zapis, SettledBy by, 
 QStringList OpeningBalanceList::MissingInvoices() {
     QStringList out{QStringLiteral("     Kontrahent  Nr faktury   "),
                     QStringLiteral("------------------------------")};
-    if (!list_->active()) return out;
-    const int row = list_->recNo();
-    for (list_->first(); !list_->eof(); list_->next()) {
-        const qint64 code = list_->value(QStringLiteral("KOD")).toInt();
-        if (code <= 0 || !list_->value(QStringLiteral("KONTO")).toString().startsWith(QStringLiteral("20")))
+    if (!list_.dataSet().active()) return out;
+    const int row = list_.dataSet().recNo();
+    for (list_.dataSet().first(); !list_.dataSet().eof(); list_.dataSet().next()) {
+        const qint64 code = list_.dataSet().value(QStringLiteral("KOD")).toInt();
+        if (code <= 0 ||
+            !list_.dataSet().value(QStringLiteral("KONTO")).toString().startsWith(QStringLiteral("20")))
             continue;
-        const QString number = list_->value(QStringLiteral("NUMFAK")).toString();
+        const QString number = list_.dataSet().value(QStringLiteral("NUMFAK")).toString();
         if (dm_.InvoiceNumberExists(4, QString::number(code), number)) continue;
         out << core::PadLeft(QString::number(code), QStringLiteral(" "), 15) + QStringLiteral("  ") +
                    core::PadRightCut(number, QStringLiteral(" "), 20);
     }
-    list_->moveTo(row);
+    list_.dataSet().moveTo(row);
     return out;
 }
 

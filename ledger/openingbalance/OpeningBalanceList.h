@@ -6,6 +6,7 @@
 // contractor invoices of the opening balance missing from the settlements.
 
 #include "base/types/Money.h"
+#include "platform/data/OwnedList.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/Report.h"
 
@@ -36,11 +37,8 @@ enum class SettledBy { Account = 1, Invoice = 2 };
 class OpeningBalanceList {
 public:
     explicit OpeningBalanceList(core::TdmBazaFB& dm);
-    ~OpeningBalanceList();
-    OpeningBalanceList(const OpeningBalanceList&) = delete;
-    OpeningBalanceList& operator=(const OpeningBalanceList&) = delete;
 
-    data::DataSet& list() { return *list_; }
+    data::DataSet& dataSet() { return list_.dataSet(); }
 
     // The list statement: the lines of REJ 0 of the active month, the typed
     // condition in brackets after them, then the ORDER BY line.
@@ -88,8 +86,7 @@ private:
     void sumLines();
 
     core::TdmBazaFB& dm_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> list_;
+    data::OwnedList list_;
     QString condition_;
     QString orderLine_;
     core::Money debit_, credit_;

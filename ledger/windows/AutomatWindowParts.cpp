@@ -2,28 +2,24 @@
 
 #include "base/interaction/Interaction.h"
 #include "core/lookups/Lookups.h"
+#include "ledger/automat/AutomatLists.h"
 #include "ledger/automat/AutomatTypes.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Database.h"
-#include "platform/db/Error.h"
 
 #include <QLabel>
 
 namespace ledger {
 
-bool ReopenTypeList(fb::Transaction& tr, data::DataSet& types, data::DataSet& rules) {
-    rules.close();
-    types.close();
-    if (tr.active()) tr.commit();
-    automat::SetUpTypeList(types);
-    try {
-        tr.start();
-        types.open();
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
-        return false;
-    }
-    return true;
+bool ReopenTypeList(automat::AutomatLists& lists) {
+    if (lists.openTypes()) return true;
+    core::interaction().message(lists.failureText());
+    return false;
+}
+
+bool ReopenTypeRules(automat::AutomatLists& lists, const QString& id) {
+    if (lists.openTypeRules(id)) return true;
+    core::interaction().message(lists.failureText());
+    return false;
 }
 
 bool LocateTypeId(data::DataSet& types, const QString& id) {

@@ -11,16 +11,17 @@ class QString;
 namespace data {
 class DataSet;
 }
-namespace fb {
-class Transaction;
+namespace ledger::automat {
+class AutomatLists;
 }
 
 namespace ledger {
 
-// Closes the rules and the types, ends the transaction they read in and
-// opens the list of automat types in a new one. A refusal of the server is
-// shown and gives false.
-bool ReopenTypeList(fb::Transaction& tr, data::DataSet& types, data::DataSet& rules);
+// Closes the rules and opens the list of automat types afresh. A refusal of
+// the server is shown and gives false.
+bool ReopenTypeList(automat::AutomatLists& lists);
+// Opens the rules of a type afresh; a refusal is shown and gives false.
+bool ReopenTypeRules(automat::AutomatLists& lists, const QString& id);
 
 // Positions the type list on the ID; false when it is not there.
 bool LocateTypeId(data::DataSet& types, const QString& id);

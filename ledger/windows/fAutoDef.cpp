@@ -4,12 +4,12 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/lookups/Lookups.h"
+#include "ledger/automat/AutomatLists.h"
 #include "ledger/dAutoKsiegowanie.h"
 #include "ledger/windows/AutomatWindowParts.h"
 #include "masterdata/AccountCompletion.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
@@ -71,12 +71,9 @@ TfmAutoDef* TfmAutoDef::instance() {
     return theTfmAutoDef().instance();
 }
 
-TfmAutoDef::TfmAutoDef() : tr_(), rules_(std::make_unique<data::DataSet>()) {
+TfmAutoDef::TfmAutoDef() : lists_(std::make_unique<automat::AutomatLists>()) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Definicja automatu księgującego"));
-    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-    tr_ = std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions());
-    rules_->setDatabase(&db, tr_.get());
 
     auto* root = new QVBoxLayout(this);
     auto* header = new QHBoxLayout;
@@ -95,7 +92,7 @@ TfmAutoDef::TfmAutoDef() : tr_(), rules_(std::make_unique<data::DataSet>()) {
     automats_->lineEdit()->installEventFilter(this);
 
     grid_ = new widgets::DBGrid(this);
-    grid_->setDataSet(rules_.get());
+    grid_->setDataSet(&lists_->rules());
     grid_->setColumns({{QStringLiteral("SKAD"), QStringLiteral("Z konta")},
                        {QStringLiteral("CO"), QStringLiteral("Co")},
                        {QStringLiteral("PROCENT"), QStringLiteral("Procent")},
@@ -108,7 +105,7 @@ TfmAutoDef::TfmAutoDef() : tr_(), rules_(std::make_unique<data::DataSet>()) {
     targetName_ = new QLabel(this);
     root->addWidget(sourceName_);
     root->addWidget(targetName_);
-    connect(rules_.get(), &data::DataSet::currentChanged, this, [this] { showNames(); });
+    connect(&lists_->rules(), &data::DataSet::currentChanged, this, [this] { showNames(); });
 
     auto* add = widgets::button(this, QStringLiteral("&Dopisz"), "btnDopisz");
     auto* edit = widgets::button(this, QStringLiteral("&Popraw"), "btnPopraw");
@@ -173,7 +170,11 @@ TfmAutoDef::TfmAutoDef() : tr_(), rules_(std::make_unique<data::DataSet>()) {
 TfmAutoDef::~TfmAutoDef() {
     theTfmAutoDef().forget(this);
     grid_->setDataSet(nullptr);
-    rules_->close();
+    lists_->close();
+}
+
+data::DataSet& TfmAutoDef::rules() {
+    return lists_->rules();
 }
 
 void TfmAutoDef::setKind(const QString& kind) {
@@ -202,22 +203,16 @@ void TfmAutoDef::showHeader() {
 }
 
 void TfmAutoDef::reload(const QString& skad, int key) {
-    rules_->close();
-    if (tr_->active()) tr_->commit();
-    automat::SetUpRules(*rules_, owner_);
-    try {
-        tr_->start();
-        rules_->open();
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    if (!lists_->openRules(owner_)) {
+        core::interaction().message(lists_->failureText());
         return;
     }
-    LocateRule(*rules_, skad, key);
+    LocateRule(lists_->rules(), skad, key);
     showNames();
 }
 
 void TfmAutoDef::showNames() {
-    ShowRuleAccountNames(*rules_, *sourceName_, *targetName_);
+    ShowRuleAccountNames(lists_->rules(), *sourceName_, *targetName_);
 }
 
 void TfmAutoDef::ReloadAutomats() {
@@ -255,8 +250,8 @@ void TfmAutoDef::Dopisz() {
 }
 
 void TfmAutoDef::Popraw() {
-    if (!rules_->active() || rules_->eof()) return;
-    const automat::Rule r = automat::RuleOfRow(*rules_);
+    if (!lists_->rules().active() || lists_->rules().eof()) return;
+    const automat::Rule r = automat::RuleOfRow(lists_->rules());
     editedKey_ = r.KLUCZ;
     skad_->setText(r.SKAD);
     dokad_->setText(r.DOKAD);
@@ -298,17 +293,17 @@ void TfmAutoDef::Zamknij() {
 }
 
 void TfmAutoDef::Kasuj() {
-    if (!rules_->active() || rules_->eof()) return;
+    if (!lists_->rules().active() || lists_->rules().eof()) return;
     if (!core::interaction().confirm(QStringLiteral("Skasować ten rekord ?"))) return;
-    const int key = static_cast<int>(rules_->value(QStringLiteral("KLUCZ")).toInt());
+    const int key = static_cast<int>(lists_->rules().value(QStringLiteral("KLUCZ")).toInt());
     if (!automat::DeleteRule(core::dmBazaFB().IBDatabaseZORV(), key)) return;
     if (owner_.TYP == u"A") ReloadAutomats();
     reload();
 }
 
 void TfmAutoDef::Skopiuj() {
-    if (!rules_->active() || rules_->eof()) return;
-    const automat::Rule r = automat::RuleOfRow(*rules_);
+    if (!lists_->rules().active() || lists_->rules().eof()) return;
+    const automat::Rule r = automat::RuleOfRow(lists_->rules());
     if (!automat::CopyRule(core::dmBazaFB().IBDatabaseZORV(), owner_, r)) return;
     reload(r.SKAD);
 }

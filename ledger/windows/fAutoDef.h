@@ -18,8 +18,8 @@ class QRadioButton;
 namespace data {
 class DataSet;
 }
-namespace fb {
-class Transaction;
+namespace ledger::automat {
+class AutomatLists;
 }
 namespace widgets {
 class CurrencyEdit;
@@ -39,7 +39,7 @@ public:
     static TfmAutoDef* instance();
 
     const automat::RuleOwner& owner() const { return owner_; }
-    data::DataSet& rules() { return *rules_; }
+    data::DataSet& rules();
     QPushButton* btnRej() const { return btnRej_; }
     QLabel* lbNazwa() const { return name_; }
     QComboBox* cbAutomat() const { return automats_; }
@@ -79,8 +79,7 @@ private:
     automat::Rule panelRule() const;
 
     automat::RuleOwner owner_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> rules_;
+    std::unique_ptr<automat::AutomatLists> lists_;
     QPushButton* btnRej_;
     QLabel* name_;
     QComboBox* automats_;

@@ -3,11 +3,11 @@
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/lookups/Lookups.h"
+#include "ledger/automat/AutomatLists.h"
 #include "ledger/windows/AutomatWindowParts.h"
 #include "masterdata/AccountCompletion.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
@@ -75,17 +75,12 @@ void TfmAutoDefNew::ShowModalFor(const QString& id) {
     core::interaction().execModal(dialog);
 }
 
-TfmAutoDefNew::TfmAutoDefNew()
-    : types_(std::make_unique<data::DataSet>()), rules_(std::make_unique<data::DataSet>()) {
+TfmAutoDefNew::TfmAutoDefNew() : lists_(std::make_unique<automat::AutomatLists>()) {
     setWindowTitle(QStringLiteral("Definicja automatów księgujących"));
-    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-    tr_ = std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions());
-    types_->setDatabase(&db, tr_.get());
-    rules_->setDatabase(&db, tr_.get());
 
     auto* root = new QVBoxLayout(this);
     typeGrid_ = new widgets::DBGrid(this);
-    typeGrid_->setDataSet(types_.get());
+    typeGrid_->setDataSet(&lists_->types());
     typeGrid_->setColumns({{QStringLiteral("ID")}, {QStringLiteral("OPIS")}, {QStringLiteral("REJ")}});
     typeGrid_->setReadOnly(true);
     root->addWidget(typeGrid_, 1);
@@ -144,7 +139,7 @@ TfmAutoDefNew::TfmAutoDefNew()
     root->addWidget(typeEditButtons_);
 
     ruleGrid_ = new widgets::DBGrid(this);
-    ruleGrid_->setDataSet(rules_.get());
+    ruleGrid_->setDataSet(&lists_->rules());
     ruleGrid_->setColumns({{QStringLiteral("SKAD")},
                            {QStringLiteral("CO")},
                            {QStringLiteral("PROCENT")},
@@ -159,8 +154,8 @@ TfmAutoDefNew::TfmAutoDefNew()
     targetName_ = new QLabel(this);
     root->addWidget(sourceName_);
     root->addWidget(targetName_);
-    connect(rules_.get(), &data::DataSet::currentChanged, this,
-            [this] { ShowRuleAccountNames(*rules_, *sourceName_, *targetName_); });
+    connect(&lists_->rules(), &data::DataSet::currentChanged, this,
+            [this] { ShowRuleAccountNames(lists_->rules(), *sourceName_, *targetName_); });
     {
         auto* add = widgets::button(this, QStringLiteral("&Dopisz"), "btnDopisz");
         auto* edit = widgets::button(this, QStringLiteral("&Popraw"), "btnPopraw");
@@ -239,42 +234,42 @@ TfmAutoDefNew::TfmAutoDefNew()
     panelRow->addWidget(picture_);
     root->addLayout(panelRow);
 
-    connect(types_.get(), &data::DataSet::currentChanged, this, [this] { reloadRules(); });
+    connect(&lists_->types(), &data::DataSet::currentChanged, this, [this] { reloadRules(); });
     reloadTypes();
 }
 
 TfmAutoDefNew::~TfmAutoDefNew() {
     typeGrid_->setDataSet(nullptr);
     ruleGrid_->setDataSet(nullptr);
-    types_->close();
-    rules_->close();
+    lists_->close();
+}
+
+data::DataSet& TfmAutoDefNew::types() {
+    return lists_->types();
+}
+
+data::DataSet& TfmAutoDefNew::rules() {
+    return lists_->rules();
 }
 
 void TfmAutoDefNew::reloadTypes(const QString& id) {
-    if (!ReopenTypeList(*tr_, *types_, *rules_)) return;
+    if (!ReopenTypeList(*lists_)) return;
     if (!id.isEmpty()) LocateType(id);
     reloadRules();
 }
 
 bool TfmAutoDefNew::LocateType(const QString& id) {
-    return LocateTypeId(*types_, id);
+    return LocateTypeId(lists_->types(), id);
 }
 
 QString TfmAutoDefNew::currentId() {
-    if (!types_->active() || types_->eof()) return {};
-    return types_->value(QStringLiteral("ID")).toString().trimmed();
+    if (!lists_->types().active() || lists_->types().eof()) return {};
+    return lists_->types().value(QStringLiteral("ID")).toString().trimmed();
 }
 
 void TfmAutoDefNew::reloadRules(const QString& skad, int key) {
-    rules_->close();
-    automat::SetUpTypeRules(*rules_, currentId());
-    try {
-        rules_->open();
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
-        return;
-    }
-    LocateRule(*rules_, skad, key);
+    if (!ReopenTypeRules(*lists_, currentId())) return;
+    LocateRule(lists_->rules(), skad, key);
 }
 
 void TfmAutoDefNew::showTypeEditing(bool on) {
@@ -303,8 +298,8 @@ void TfmAutoDefNew::PoprawTyp() {
     showTypeEditing(true);
     id_->setEnabled(false);
     id_->setText(currentId());
-    opis_->setText(types_->value(QStringLiteral("OPIS")).toString());
-    typeRegisterNo_ = static_cast<int>(types_->value(QStringLiteral("REJ")).toInt());
+    opis_->setText(lists_->types().value(QStringLiteral("OPIS")).toString());
+    typeRegisterNo_ = static_cast<int>(lists_->types().value(QStringLiteral("REJ")).toInt());
     typeRegister_->setText(QString::number(typeRegisterNo_));
     typeRegisterName_->setText(core::RegisterName(typeRegisterNo_));
     opis_->setFocus();
@@ -351,8 +346,8 @@ void TfmAutoDefNew::Dopisz() {
 }
 
 void TfmAutoDefNew::Popraw() {
-    if (!rules_->active() || rules_->eof()) return;
-    const automat::TypeRule r = automat::TypeRuleOfRow(*rules_);
+    if (!lists_->rules().active() || lists_->rules().eof()) return;
+    const automat::TypeRule r = automat::TypeRuleOfRow(lists_->rules());
     editedKey_ = r.KLUCZ;
     skad_->setText(r.SKAD.trimmed());
     dokad_->setText(r.DOKAD.trimmed());
@@ -411,15 +406,15 @@ void TfmAutoDefNew::RejestrRegul() {
 }
 
 void TfmAutoDefNew::Kasuj() {
-    if (!rules_->active() || rules_->eof()) return;
+    if (!lists_->rules().active() || lists_->rules().eof()) return;
     if (!core::interaction().confirm(QStringLiteral("Skasować ten rekord ?"))) return;
-    const int key = static_cast<int>(rules_->value(QStringLiteral("KLUCZ")).toInt());
+    const int key = static_cast<int>(lists_->rules().value(QStringLiteral("KLUCZ")).toInt());
     if (automat::DeleteTypeRule(core::dmBazaFB().IBDatabaseZORV(), key)) reloadRules();
 }
 
 void TfmAutoDefNew::Skopiuj() {
-    if (!rules_->active() || rules_->eof()) return;
-    const automat::TypeRule r = automat::TypeRuleOfRow(*rules_);
+    if (!lists_->rules().active() || lists_->rules().eof()) return;
+    const automat::TypeRule r = automat::TypeRuleOfRow(lists_->rules());
     if (automat::CopyTypeRule(core::dmBazaFB().IBDatabaseZORV(), currentId(), r)) reloadRules(r.SKAD);
 }
 

@@ -17,8 +17,8 @@ class QRadioButton;
 namespace data {
 class DataSet;
 }
-namespace fb {
-class Transaction;
+namespace ledger::automat {
+class AutomatLists;
 }
 namespace widgets {
 class CurrencyEdit;
@@ -36,8 +36,8 @@ public:
     // Shows the window modally, positioned on the type; freed when it closes.
     static void ShowModalFor(const QString& id);
 
-    data::DataSet& types() { return *types_; }
-    data::DataSet& rules() { return *rules_; }
+    data::DataSet& types();
+    data::DataSet& rules();
     QLineEdit* edID() const { return id_; }
     QLineEdit* edOpis() const { return opis_; }
     QLabel* lbRej() const { return typeRegister_; }
@@ -86,9 +86,7 @@ private:
     bool inPanelFlow(QObject* o) const;
     void showPanel(bool on);
 
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> types_;
-    std::unique_ptr<data::DataSet> rules_;
+    std::unique_ptr<automat::AutomatLists> lists_;
     widgets::DBGrid* typeGrid_;
     widgets::DBGrid* ruleGrid_;
     QWidget* typeButtons_;

@@ -4,10 +4,10 @@
 #include "core/db/dBazaFB.h"
 #include "core/helpers/Periods.h"
 #include "core/writer/dZapis.h"
+#include "ledger/automat/AutomatLists.h"
 #include "ledger/windows/AutomatWindowParts.h"
 #include "ledger/windows/fAutoDefNew.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 
@@ -27,20 +27,15 @@ void TfmAutoFK::ShowModalOnce() {
 }
 
 TfmAutoFK::TfmAutoFK()
-    : types_(std::make_unique<data::DataSet>()), rules_(std::make_unique<data::DataSet>()),
-      result_(std::make_unique<data::DataSet>()) {
+    : lists_(std::make_unique<automat::AutomatLists>()), result_(std::make_unique<data::DataSet>()) {
     setWindowTitle(QStringLiteral("Księgowanie według definicji automatu"));
-    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-    tr_ = std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions());
-    types_->setDatabase(&db, tr_.get());
-    rules_->setDatabase(&db, tr_.get());
 
     auto* root = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     auto* choice = new QGroupBox(QStringLiteral("WYBÓR AUTOMATU"), this);
     auto* choiceLayout = new QVBoxLayout(choice);
     typeGrid_ = new widgets::DBGrid(choice);
-    typeGrid_->setDataSet(types_.get());
+    typeGrid_->setDataSet(&lists_->types());
     typeGrid_->setColumns({{QStringLiteral("ID"), QStringLiteral("ID")},
                            {QStringLiteral("OPIS"), QStringLiteral("Opis")},
                            {QStringLiteral("REJ"), QStringLiteral("Rej")}});
@@ -52,7 +47,7 @@ TfmAutoFK::TfmAutoFK()
     top->addWidget(choice, 1);
 
     ruleGrid_ = new widgets::DBGrid(this);
-    ruleGrid_->setDataSet(rules_.get());
+    ruleGrid_->setDataSet(&lists_->rules());
     ruleGrid_->setColumns({{QStringLiteral("SKAD")},
                            {QStringLiteral("CO")},
                            {QStringLiteral("PROCENT")},
@@ -95,7 +90,7 @@ TfmAutoFK::TfmAutoFK()
     connect(definition, &QPushButton::clicked, this, &TfmAutoFK::Definicja);
     connect(procedure_, &QPushButton::clicked, this, &TfmAutoFK::KsiegujWedlugProcedury);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(types_.get(), &data::DataSet::currentChanged, this, [this] { typeChanged(); });
+    connect(&lists_->types(), &data::DataSet::currentChanged, this, [this] { typeChanged(); });
 
     result_->addFieldDef(QStringLiteral("KONTO"), data::FieldKind::String, 20);
     result_->addFieldDef(QStringLiteral("KWOTA_WN"), data::FieldKind::Fixed, 0, 2);
@@ -117,37 +112,38 @@ TfmAutoFK::~TfmAutoFK() {
     typeGrid_->setDataSet(nullptr);
     ruleGrid_->setDataSet(nullptr);
     resultGrid_->setDataSet(nullptr);
-    types_->close();
-    rules_->close();
+    lists_->close();
+}
+
+data::DataSet& TfmAutoFK::types() {
+    return lists_->types();
+}
+
+data::DataSet& TfmAutoFK::rules() {
+    return lists_->rules();
 }
 
 void TfmAutoFK::reloadTypes(const QString& id) {
-    if (!ReopenTypeList(*tr_, *types_, *rules_)) return;
+    if (!ReopenTypeList(*lists_)) return;
     if (!id.isEmpty()) LocateType(id);
     typeChanged();
 }
 
 bool TfmAutoFK::LocateType(const QString& id) {
-    return LocateTypeId(*types_, id);
+    return LocateTypeId(lists_->types(), id);
 }
 
 automat::AutomatType TfmAutoFK::currentType() {
-    if (!types_->active() || types_->eof()) return {};
-    return {types_->value(QStringLiteral("ID")).toString().trimmed(),
-            types_->value(QStringLiteral("OPIS")).toString(),
-            static_cast<int>(types_->value(QStringLiteral("REJ")).toInt())};
+    if (!lists_->types().active() || lists_->types().eof()) return {};
+    return {lists_->types().value(QStringLiteral("ID")).toString().trimmed(),
+            lists_->types().value(QStringLiteral("OPIS")).toString(),
+            static_cast<int>(lists_->types().value(QStringLiteral("REJ")).toInt())};
 }
 
 void TfmAutoFK::typeChanged() {
     const automat::AutomatType t = currentType();
     typeId_->setText(t.ID);
-    rules_->close();
-    automat::SetUpTypeRules(*rules_, t.ID);
-    try {
-        rules_->open();
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
-    }
+    ReopenTypeRules(*lists_, t.ID);
     if (t.REJ <= 0) return;
     const automat::PostingStart start = automat::StartOfRegister(core::dmBazaFB().IBDatabaseZORV(), t.REJ,
                                                                  core::ActivePeriod(), core::GetActiveYear());

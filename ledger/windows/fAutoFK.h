@@ -17,8 +17,8 @@ class QPushButton;
 namespace data {
 class DataSet;
 }
-namespace fb {
-class Transaction;
+namespace ledger::automat {
+class AutomatLists;
 }
 namespace widgets {
 class DBGrid;
@@ -35,8 +35,8 @@ public:
     // Shows the window modally; it is freed when it closes.
     static void ShowModalOnce();
 
-    data::DataSet& types() { return *types_; }
-    data::DataSet& rules() { return *rules_; }
+    data::DataSet& types();
+    data::DataSet& rules();
     data::DataSet& result() { return *result_; }
     widgets::DBGrid* resultGrid() const { return resultGrid_; }
     QLineEdit* edNrPk() const { return nrPk_; }
@@ -57,9 +57,7 @@ private:
     automat::AutomatType currentType();
     automat::PostingRequest request();
 
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> types_;
-    std::unique_ptr<data::DataSet> rules_;
+    std::unique_ptr<automat::AutomatLists> lists_;
     std::unique_ptr<data::DataSet> result_;
     std::vector<automat::ResultRow> rows_;
     widgets::DBGrid* typeGrid_;

@@ -9,6 +9,7 @@
 #include "ledger/posting/DocumentListPrintout.h"
 #include "ledger/posting/MonthClose.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/OwnedList.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MainFrame.h"
@@ -114,12 +115,10 @@ TfmDokKs::TfmDokKs() {
 
     gridPanel_ = new QWidget(this);
     auto* gridRows = new QVBoxLayout(gridPanel_);
-    tr_ = std::make_unique<fb::Transaction>(database());
-    documents_ = std::make_unique<data::DataSet>();
-    documents_->setDatabase(&database(), tr_.get());
+    documents_ = std::make_unique<data::OwnedList>(database());
     grid_ = new widgets::DBGrid(gridPanel_);
     grid_->setReadOnly(true);
-    grid_->setDataSet(documents_.get());
+    grid_->setDataSet(&documents());
     grid_->view()->installEventFilter(this);
     gridRows->addWidget(grid_, 1);
     auto* back = widgets::button(gridPanel_, QStringLiteral("&Powrót"), "BitBtn5");
@@ -136,7 +135,11 @@ TfmDokKs::TfmDokKs() {
 
 TfmDokKs::~TfmDokKs() {
     theTfmDokKs().forget(this);
-    documents_->close();
+    grid_->setDataSet(nullptr);
+}
+
+data::DataSet& TfmDokKs::documents() {
+    return documents_->dataSet();
 }
 
 void TfmDokKs::ChooseKind(const QString& kind) {
@@ -250,24 +253,23 @@ void TfmDokKs::btnPokazNiezaksiegowaneClick() {
         core::interaction().message(QStringLiteral("Nie wybrano żadnego rejestru !"));
         return;
     }
-    documents_->close();
+    documents().close();
     listsPosted_ = unpost_->isChecked();
-    posting::SetUpDocumentList(*documents_, core::g().ActiveYear, core::ActivePeriod(), regs,
+    posting::SetUpDocumentList(documents(), core::g().ActiveYear, core::ActivePeriod(), regs,
                                unpost_->isChecked(), posting::PostedByDate(database(), regs.first()));
     showDocuments();
 }
 
 void TfmDokKs::showDocuments() {
-    tr_->end();
-    tr_->start();
-    documents_->open();
-    core::FormatFields(*documents_);
+    // The statement and values were set on the list's dataset.
+    documents_->openOrThrow([](data::DataSet& ds, fb::Database&, fb::Transaction&) { ds.open(); });
+    core::FormatFields(documents());
     gridPanel_->show();
 }
 
 void TfmDokKs::BtnPrzegladajClick() {
-    if (!documents_->active()) return;
-    posting::TfmQRDnieKs report(*documents_, core::g().ActiveMonth, listsPosted_,
+    if (!documents().active()) return;
+    posting::TfmQRDnieKs report(documents(), core::g().ActiveMonth, listsPosted_,
                                 core::ParamStore().CompanyName(), posting::RegisterNames(database()));
     printing::TfmPodglad::Pokaz(report);
 }
@@ -282,9 +284,9 @@ void TfmDokKs::btnZamknijMcClick() {
                                                        core::g().ActiveYear, core::g().UserLogin);
     closing_ = false;
     if (r == posting::CloseResult::UnpostedDocuments) {
-        documents_->close();
+        documents().close();
         listsPosted_ = false;
-        posting::SetUpUnpostedDocuments(*documents_, core::g().ActiveYear, core::ActivePeriod());
+        posting::SetUpUnpostedDocuments(documents(), core::g().ActiveYear, core::ActivePeriod());
         showDocuments();
     }
     showClosedState();

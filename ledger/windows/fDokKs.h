@@ -17,10 +17,8 @@ class QRadioButton;
 
 namespace data {
 class DataSet;
-}
-namespace fb {
-class Transaction;
-}
+class OwnedList;
+} // namespace data
 namespace widgets {
 class DBGrid;
 }
@@ -45,7 +43,7 @@ public:
     QPushButton* btnZamknijMc() const { return close_; }
     QLabel* lbZamkniety() const { return closedLabel_; }
     widgets::DBGrid* DBGrid1() const { return grid_; }
-    data::DataSet& documents() { return *documents_; }
+    data::DataSet& documents();
 
     // The register buttons: "Z", "S", "K", "D", "W".
     void ChooseKind(const QString& kind);
@@ -81,8 +79,8 @@ private:
     QLabel* closedLabel_;
     widgets::DBGrid* grid_;
     QWidget* gridPanel_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> documents_;
+    // Read in a read-only transaction of its own, started afresh at each showing.
+    std::unique_ptr<data::OwnedList> documents_;
     posting::ChosenDocuments chosen_;
     bool documentsChosen_ = false;
     bool closing_ = false;

@@ -1,6 +1,5 @@
 #include "ledger/windows/fDokNieBil.h"
 
-#include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/lookups/Lookups.h"
 #include "ledger/browser/UnbalancedDocuments.h"
@@ -34,13 +33,10 @@ TfmDokNieBil* TfmDokNieBil::instance() {
 }
 
 TfmDokNieBil::TfmDokNieBil(const QString& source)
-    : source_(source),
-      tr_(std::make_unique<fb::Transaction>(core::dmBazaFB().IBDatabaseZORV(), fb::ReadOnlyOptions())),
-      documents_(std::make_unique<data::DataSet>()) {
+    : source_(source), documents_(std::make_unique<browser::UnbalancedDocumentList>()) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("TfmDokNieBil"));
     setWindowTitle(QStringLiteral("DOKUMENTY NIEZBILANSOWANE"));
-    documents_->setDatabase(&core::dmBazaFB().IBDatabaseZORV(), tr_.get());
     auto* root = new QVBoxLayout(this);
     heading_ = new QLabel(this);
     heading_->setObjectName(QStringLiteral("lbNaglowek"));
@@ -48,7 +44,7 @@ TfmDokNieBil::TfmDokNieBil(const QString& source)
     grid_ = new widgets::DBGrid(this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->setReadOnly(true);
-    grid_->setDataSet(documents_.get());
+    grid_->setDataSet(&documents_->dataSet());
     root->addWidget(grid_, 1);
     btnWydruk = widgets::button(this, QStringLiteral("Wy&druk"), "btnWydruk");
     btnWyjscie = widgets::button(this, QStringLiteral("&Wyjscie"), "btnWyjscie");
@@ -60,13 +56,15 @@ TfmDokNieBil::TfmDokNieBil(const QString& source)
     const QString text = reg + u' ' + core::RegisterName(reg.toInt()).trimmed();
     heading_->setText(text);
     core::g().InfoMessage = browser::UnbalancedDocumentsTitle(text);
-    browser::OpenUnbalancedDocuments(*documents_, source_);
+    documents_->open(source_);
 }
 
 TfmDokNieBil::~TfmDokNieBil() {
     theTfmDokNieBil().forget(this);
-    documents_->close();
-    tr_->end();
+}
+
+data::DataSet& TfmDokNieBil::documents() {
+    return documents_->dataSet();
 }
 
 void TfmDokNieBil::WydrukClick() {

@@ -12,8 +12,8 @@ class QPushButton;
 namespace data {
 class DataSet;
 }
-namespace fb {
-class Transaction;
+namespace ledger::browser {
+class UnbalancedDocumentList;
 }
 namespace widgets {
 class DBGrid;
@@ -32,7 +32,7 @@ public:
     static TfmDokNieBil* instance();
 
     const QString& source() const { return source_; }
-    data::DataSet& documents() { return *documents_; }
+    data::DataSet& documents();
     widgets::DBGrid* grid() const { return grid_; }
     QLabel* heading() const { return heading_; }
     QPushButton *btnWydruk, *btnWyjscie;
@@ -41,8 +41,7 @@ public:
 
 private:
     QString source_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> documents_;
+    std::unique_ptr<browser::UnbalancedDocumentList> documents_;
     widgets::DBGrid* grid_;
     QLabel* heading_;
 };

@@ -3,6 +3,7 @@
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/helpers/Periods.h"
 #include "core/menu/MenuWindows.h"
 #include "core/params/Param.h"
@@ -11,7 +12,6 @@
 #include "ledger/notes/NoteReading.h"
 #include "masterdata/windows/AccountEntry.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
@@ -247,14 +247,9 @@ TfmRmkKart* TfmRmkKart::instance() {
     return theTfmRmkKart().instance();
 }
 
-TfmRmkKart::TfmRmkKart() {
+TfmRmkKart::TfmRmkKart() : lists_(databaseFRmkKart()) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Kartoteka RMK"));
-    tr_ = std::make_unique<fb::Transaction>(databaseFRmkKart());
-    items_ = std::make_unique<data::DataSet>();
-    splits_ = std::make_unique<data::DataSet>();
-    items_->setDatabase(&databaseFRmkKart(), tr_.get());
-    splits_->setDatabase(&databaseFRmkKart(), tr_.get());
 
     auto* root = new QVBoxLayout(this);
     accountName_ = new QLabel(this);
@@ -301,62 +296,55 @@ TfmRmkKart::TfmRmkKart() {
     menu->addAction(QStringLiteral("Suma kolumny"), this, &TfmRmkKart::SumaKolumny);
     itemsGrid_->setPopupMenu(menu);
 
-    connect(items_.get(), &data::DataSet::currentChanged, this, [this](int) { itemChanged(); });
+    connect(&items(), &data::DataSet::currentChanged, this, [this](int) { itemChanged(); });
     Refresh();
 }
 
 TfmRmkKart::~TfmRmkKart() {
-    items_->close();
-    splits_->close();
-    tr_->end();
+    lists_.close();
     core::g().ActiveRegister = QStringLiteral("0");
 }
 
 void TfmRmkKart::Refresh(int package) {
     try {
-        splits_->close();
-        items_->close();
-        tr_->end();
-        accruals::SetUpItems(*items_, core::ActivePeriod(), core::GetActiveYear());
-        tr_->start();
-        items_->open();
+        lists_.openItems(core::ActivePeriod(), core::GetActiveYear());
         for (const char* hidden : {"NR_PACZKI", "KLUCZ", "ROKMC"})
-            items_->fieldByName(QString::fromLatin1(hidden)).visible = false;
-        items_->fieldByName(QStringLiteral("WART_BO")).displayLabel = QStringLiteral("JUZ_UMORZONO");
-        itemsGrid_->setDataSet(items_.get());
-        if (package != 0) items_->locate(QStringLiteral("NR_PACZKI"), {fb::Value(package)});
+            items().fieldByName(QString::fromLatin1(hidden)).visible = false;
+        items().fieldByName(QStringLiteral("WART_BO")).displayLabel = QStringLiteral("JUZ_UMORZONO");
+        itemsGrid_->setDataSet(&items());
+        if (package != 0) items().locate(QStringLiteral("NR_PACZKI"), {fb::Value(package)});
         itemChanged();
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
     }
 }
 
 void TfmRmkKart::itemChanged() {
-    const int package = items_->active() && !items_->isEmpty()
-                            ? static_cast<int>(items_->value(QStringLiteral("NR_PACZKI")).toInt())
+    const int package = items().active() && !items().isEmpty()
+                            ? static_cast<int>(items().value(QStringLiteral("NR_PACZKI")).toInt())
                             : 0;
-    accountName_->setText(items_->active() && !items_->isEmpty()
-                              ? items_->value(QStringLiteral("NAZWA")).toString().trimmed()
+    accountName_->setText(items().active() && !items().isEmpty()
+                              ? items().value(QStringLiteral("NAZWA")).toString().trimmed()
                               : QString());
     try {
-        splits_->close();
-        accruals::SetUpSplits(*splits_, package, core::GetActiveYear());
-        splits_->open();
-        splits_->fieldByName(QStringLiteral("KLUCZ")).visible = false;
-        splitsGrid_->setDataSet(splits_.get());
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+        lists_.openSplits(package, core::GetActiveYear());
+        splits().fieldByName(QStringLiteral("KLUCZ")).visible = false;
+        splitsGrid_->setDataSet(&splits());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
     }
 }
 
 accruals::ItemRow TfmRmkKart::currentRow() {
     accruals::ItemRow r;
-    if (!items_->active() || items_->isEmpty()) return r;
-    r.key = static_cast<int>(items_->value(QStringLiteral("KLUCZ")).toInt());
-    r.package = static_cast<int>(items_->value(QStringLiteral("NR_PACZKI")).toInt());
-    r.type = static_cast<int>(items_->value(QStringLiteral("TYP")).toInt());
-    r.method = static_cast<int>(items_->value(QStringLiteral("METODA_UM")).toInt());
-    r.period = items_->value(QStringLiteral("ROKMC")).toString().trimmed();
+    if (!items().active() || items().isEmpty()) return r;
+    r.key = static_cast<int>(items().value(QStringLiteral("KLUCZ")).toInt());
+    r.package = static_cast<int>(items().value(QStringLiteral("NR_PACZKI")).toInt());
+    r.type = static_cast<int>(items().value(QStringLiteral("TYP")).toInt());
+    r.method = static_cast<int>(items().value(QStringLiteral("METODA_UM")).toInt());
+    r.period = items().value(QStringLiteral("ROKMC")).toString().trimmed();
     return r;
 }
 
@@ -431,17 +419,17 @@ void TfmRmkKart::btnInsDekrClick() {
 }
 
 void TfmRmkKart::btnPoprawDekrClick() {
-    if (!splits_->active() || splits_->isEmpty()) return;
+    if (!splits().active() || splits().isEmpty()) return;
     const int package = currentRow().package;
-    editSplit(static_cast<int>(splits_->value(QStringLiteral("KLUCZ")).toInt()));
+    editSplit(static_cast<int>(splits().value(QStringLiteral("KLUCZ")).toInt()));
     Refresh(package);
 }
 
 void TfmRmkKart::btnDelDekrClick() {
-    if (!splits_->active() || splits_->isEmpty()) return;
+    if (!splits().active() || splits().isEmpty()) return;
     const int package = currentRow().package;
     if (accruals::DeleteSplit(databaseFRmkKart(),
-                              static_cast<int>(splits_->value(QStringLiteral("KLUCZ")).toInt())))
+                              static_cast<int>(splits().value(QStringLiteral("KLUCZ")).toInt())))
         Refresh(package);
 }
 
@@ -479,8 +467,8 @@ void TfmRmkKart::NumerRejestru() {
 }
 
 void TfmRmkKart::SumaKolumny() {
-    if (!items_->active()) return;
-    ui::ShowColumnSum(*items_, itemsGrid_->selectedField());
+    if (!items().active()) return;
+    ui::ShowColumnSum(items(), itemsGrid_->selectedField());
 }
 
 } // namespace ledger

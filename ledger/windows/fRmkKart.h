@@ -19,9 +19,6 @@ class QPushButton;
 namespace data {
 class DataSet;
 }
-namespace fb {
-class Transaction;
-}
 namespace widgets {
 class CurrencyEdit;
 class DateEdit;
@@ -97,8 +94,8 @@ public:
 
     widgets::DBGrid* gridItems() const { return itemsGrid_; }
     widgets::DBGrid* gridSplits() const { return splitsGrid_; }
-    data::DataSet& items() { return *items_; }
-    data::DataSet& splits() { return *splits_; }
+    data::DataSet& items() { return lists_.items(); }
+    data::DataSet& splits() { return lists_.splits(); }
     QLabel* lblNazwaKonta() const { return accountName_; }
 
     void btnNowyClick();
@@ -125,8 +122,7 @@ private:
     accruals::ItemRow currentRow();
     void editSplit(int key);
 
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> items_, splits_;
+    accruals::AccrualLists lists_;
     widgets::DBGrid *itemsGrid_, *splitsGrid_;
     QLabel* accountName_;
 };

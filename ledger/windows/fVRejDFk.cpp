@@ -120,7 +120,7 @@ TfmVRejDFk::TfmVRejDFk(int mode)
     dbgvRejDFk = new widgets::DBGrid(this);
     dbgvRejDFk->setObjectName(QStringLiteral("dbgvRejDFk"));
     dbgvRejDFk->setReadOnly(true);
-    dbgvRejDFk->setDataSet(&browser_->list());
+    dbgvRejDFk->setDataSet(&browser_->dataSet());
     dbgvRejDFk->view()->installEventFilter(this);
     popup_ = new ui::TIBDBGridPopupMenu(this);
     historyItem = popup_->addAction(QStringLiteral("Historia konta"), this, &TfmVRejDFk::Historiakonta1Click);
@@ -130,7 +130,7 @@ TfmVRejDFk::TfmVRejDFk(int mode)
     popup_->setDBGrid(dbgvRejDFk);
     connect(dbgvRejDFk->view()->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TfmVRejDFk::TitleClick);
-    connect(&browser_->list(), &data::DataSet::currentChanged, this, [this] { showCurrentRow(); });
+    connect(&browser_->dataSet(), &data::DataSet::currentChanged, this, [this] { showCurrentRow(); });
     root->addWidget(dbgvRejDFk, 1);
 
     auto* totals = new QHBoxLayout;
@@ -210,11 +210,11 @@ TfmVRejDFk::~TfmVRejDFk() {
 }
 
 QString TfmVRejDFk::currentText(const char* field) const {
-    return CurrentLineText(browser_->list(), field);
+    return CurrentLineText(browser_->dataSet(), field);
 }
 
 void TfmVRejDFk::showCurrentRow() {
-    currentLine.Show(browser_->list());
+    currentLine.Show(browser_->dataSet());
 }
 
 void TfmVRejDFk::ShowRegister() {
@@ -263,7 +263,7 @@ void TfmVRejDFk::BtnNowyClick() {
     EnterLedgerDocument();
     LoadLines();
     core::g().RegisterFilter.clear();
-    browser_->list().last();
+    browser_->dataSet().last();
 }
 
 void TfmVRejDFk::BtnPoprawClick() {
@@ -292,7 +292,7 @@ void TfmVRejDFk::BitBtn13Click() {
 void TfmVRejDFk::BitBtn4Click() {
     core::g().FormCommand = QStringLiteral("WNKS");
     const QString document = currentText("NR_DOWODU");
-    data::DataSet& ds = browser_->list();
+    data::DataSet& ds = browser_->dataSet();
     const bool contractor = ds.active() && ds.recNo() >= 0 && ds.value(QStringLiteral("KOD")).toInt() > 0;
     if (core::PrintsFormalContractorNote() && contractor)
         core::OpenMenuWindow(QStringLiteral("TfmQrWydrNotaKS"), {document});
@@ -309,11 +309,11 @@ void TfmVRejDFk::BitBtn5Click() {
 }
 
 void TfmVRejDFk::Historiakonta1Click() {
-    OpenLineAccountHistory(browser_->list());
+    OpenLineAccountHistory(browser_->dataSet());
 }
 
 void TfmVRejDFk::TitleClick(int column) {
-    widgets::SortByColumn(browser_->list(), column, *dbgvRejDFk);
+    widgets::SortByColumn(browser_->dataSet(), column, *dbgvRejDFk);
 }
 
 bool TfmVRejDFk::eventFilter(QObject* o, QEvent* e) {

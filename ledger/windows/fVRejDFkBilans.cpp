@@ -52,7 +52,7 @@ TfmVRejDFkBilans::TfmVRejDFkBilans(TfmVRejDFk& owner)
     dbgBilans = new widgets::DBGrid(this);
     dbgBilans->setObjectName(QStringLiteral("dbgBilans"));
     dbgBilans->setReadOnly(true);
-    dbgBilans->setDataSet(&panel_->query());
+    dbgBilans->setDataSet(&panel_->dataSet());
     dbgBilans->view()->installEventFilter(this);
     auto* popup = new ui::TIBDBGridPopupMenu(this);
     popup->addAction(QStringLiteral("XLS"), this, &TfmVRejDFkBilans::Export);
@@ -99,7 +99,7 @@ void TfmVRejDFkBilans::BalanceAtRate() {
 
 void TfmVRejDFkBilans::Export() {
     core::g().ExportFileName = QStringLiteral("Bilans.xls");
-    ui::TfmNowyXLS::Pokaz(panel_->query());
+    ui::TfmNowyXLS::Pokaz(panel_->dataSet());
 }
 
 void TfmVRejDFkBilans::Print() {

@@ -176,7 +176,7 @@ TfmWprBo::TfmWprBo() : list_(std::make_unique<OpeningBalanceList>(core::dmBazaFB
     dbgBo = new widgets::DBGrid(this);
     dbgBo->setObjectName(QStringLiteral("dbgBo"));
     dbgBo->setReadOnly(true);
-    dbgBo->setDataSet(&list_->list());
+    dbgBo->setDataSet(&list_->dataSet());
     dbgBo->view()->installEventFilter(this);
     popup_ = new ui::TIBDBGridPopupMenu(this);
     popup_->addAction(QStringLiteral("Sortowanie dowolne"), this, &TfmWprBo::SortFreely);
@@ -187,10 +187,10 @@ TfmWprBo::TfmWprBo() : list_(std::make_unique<OpeningBalanceList>(core::dmBazaFB
                       [this] { DeleteSettledLines(SettledBy::Invoice); });
     popup_->setDBGrid(dbgBo);
     connect(dbgBo->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        widgets::ToggleSortByColumn(list_->list(), column, false, *dbgBo);
+        widgets::ToggleSortByColumn(list_->dataSet(), column, false, *dbgBo);
         list_->RememberOrder();
     });
-    connect(&list_->list(), &data::DataSet::currentChanged, this, [this] { showCurrentLine(); });
+    connect(&list_->dataSet(), &data::DataSet::currentChanged, this, [this] { showCurrentLine(); });
     root->addWidget(dbgBo, 1);
 
     auto* totals = new QHBoxLayout;
@@ -323,7 +323,7 @@ void TfmWprBo::showTotals() {
 }
 
 void TfmWprBo::showCurrentLine() {
-    data::DataSet& ds = list_->list();
+    data::DataSet& ds = list_->dataSet();
     if (!ds.active() || ds.recNo() < 0) {
         lbKontoListy->clear();
         return;
@@ -357,7 +357,7 @@ void TfmWprBo::MissingInvoices() {
 }
 
 void TfmWprBo::PaymentBalance() {
-    data::DataSet& ds = list_->list();
+    data::DataSet& ds = list_->dataSet();
     if (!ds.active() || ds.recNo() < 0) return;
     const int code = static_cast<int>(ds.value(QStringLiteral("KOD")).toInt());
     if (code <= 0) return;

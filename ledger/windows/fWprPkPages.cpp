@@ -16,7 +16,7 @@
 #include "masterdata/windows/AccountEntry.h"
 #include "masterdata/windows/fSzukKontrah.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Database.h"
+#include "platform/data/OwnedList.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Edits.h"
 #include "ui/fWyborRekordu.h"
@@ -419,9 +419,10 @@ void TfmWprPkPages::ShowVehicles() {
 
 void TfmWprPkPages::PickCostType(QLineEdit* field, bool second) {
     core::TdmBazaFB& dm = core::dmBazaFB();
-    data::DataSet list;
-    fb::Transaction tr(dm.IBDatabaseZORV(), fb::ReadOnlyOptions());
-    OpenCostTypes(dm, list, tr, second);
+    data::OwnedList choice(dm.IBDatabaseZORV());
+    choice.openOrThrow(
+        [&](data::DataSet& ds, fb::Database&, fb::Transaction& tr) { OpenCostTypes(dm, ds, tr, second); });
+    data::DataSet& list = choice.dataSet();
     const QString typed = field->text().trimmed();
     if (!second && !typed.isEmpty())
         list.locate(QStringLiteral("RO_KO"), {fb::Value(typed)},
@@ -429,8 +430,7 @@ void TfmWprPkPages::PickCostType(QLineEdit* field, bool second) {
     if (ui::PickRecord(list, second ? QStringLiteral("Twój wybór ?") : QStringLiteral("Które RO_KO?")))
         field->setText(
             list.value(second ? QStringLiteral("RO_KO1") : QStringLiteral("RO_KO")).toString().trimmed());
-    list.close();
-    tr.end();
+    choice.close();
 }
 
 void TfmWprPkPages::LookUpInvoice() {

@@ -1,7 +1,9 @@
 #include "ledger_reports/balancing/RegisterSums.h"
 
 #include "core/db/SqlNames.h"
+#include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/Periods.h"
 #include "ledger_reports/turnover/RowGrouping.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
@@ -204,6 +206,30 @@ void FillInvoiceRows(fb::Database& db, data::DataSet& ds, const QString& year, c
 QString PrintoutTitle(int registerNo, const QString& registerName, const QString& period) {
     return QString::number(registerNo) + u' ' + registerName.trimmed() + QStringLiteral(" za miesiąc:") +
            period;
+}
+
+RegisterSumsView::RegisterSumsView()
+    : accounts_(core::dmBazaFB().IBDatabaseZORV()), invoices_(std::make_unique<data::DataSet>()) {}
+
+RegisterSumsView::~RegisterSumsView() = default;
+
+Sums4i5 RegisterSumsView::computeAccounts(int registerNo, bool byPatterns) {
+    return ComputeAccountView(core::dmBazaFB().IBDatabaseZORV(), core::GetActiveYear(), core::ActivePeriod(),
+                              registerNo, core::g().SessionNumber, byPatterns);
+}
+
+void RegisterSumsView::openAccounts() {
+    // A fresh snapshot shows the rows just committed.
+    accounts_.openOrThrow([](data::DataSet& ds, fb::Database&, fb::Transaction&) {
+        SetUpAccountRows(ds, core::g().SessionNumber);
+        ds.open();
+    });
+}
+
+void RegisterSumsView::openInvoices(int registerNo, bool onlyDifferences) {
+    invoices_->close();
+    FillInvoiceRows(core::dmBazaFB().IBDatabaseZORV(), *invoices_, core::GetActiveYear(),
+                    core::ActivePeriod(), registerNo, onlyDifferences);
 }
 
 } // namespace ledger_reports::balancing

@@ -5,12 +5,14 @@
 // to synthetic accounts, in the login's TEMP_S4I5 rows) or per invoice.
 
 #include "base/types/Money.h"
+#include "platform/data/OwnedList.h"
 #include "platform/db/Value.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/Report.h"
 
 #include <QList>
 #include <QString>
+#include <memory>
 
 namespace core {
 class TdmBazaFB;
@@ -54,6 +56,28 @@ void SetUpAccountRows(data::DataSet& ds, int session);
 // NUMFAK, S4, S5, S490, S4_490, S5_490).
 void FillInvoiceRows(fb::Database& db, data::DataSet& ds, const QString& year, const QString& period,
                      int registerNo, bool onlyDifferences);
+
+// The two views of "Bilansowanie rejestru" over the main database: the
+// session's account rows in a read-only transaction of their own, started
+// afresh after each computation, and the invoice rows in memory. A failure
+// is thrown (the server's error, or std::invalid_argument for a year the
+// database lacks).
+class RegisterSumsView {
+public:
+    RegisterSumsView();
+    ~RegisterSumsView();
+    data::DataSet& accounts() { return accounts_.dataSet(); }
+    data::DataSet& invoices() { return *invoices_; }
+    // Computes the account view of the active month (its rows committed).
+    Sums4i5 computeAccounts(int registerNo, bool byPatterns);
+    // Opens the session's account rows as they are now.
+    void openAccounts();
+    void openInvoices(int registerNo, bool onlyDifferences);
+
+private:
+    data::OwnedList accounts_;
+    std::unique_ptr<data::DataSet> invoices_;
+};
 
 // The printout's title: register number, blank, name, " za miesiąc:" and the period.
 QString PrintoutTitle(int registerNo, const QString& registerName, const QString& period);

@@ -6,21 +6,14 @@
 #include "core/db/dBazaFB.h"
 #include "platform/db/Error.h"
 
+#include <optional>
+
 namespace ledger_reports {
 
-BrowserList::BrowserList(fb::Database& db)
-    : db_(db), tr_(std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions())) {
-    ds_.setDatabase(&db_, tr_.get());
-}
-
-BrowserList::~BrowserList() {
-    ds_.close();
-    tr_->end();
-}
+BrowserList::BrowserList(fb::Database& db) : list_(db) {}
 
 void BrowserList::Close() {
-    ds_.close();
-    if (tr_->active()) tr_->rollback();
+    list_.close();
 }
 
 bool BrowserList::Open(const QString& sql, const fb::Params& params, const QString& typedOperation) {
@@ -28,22 +21,30 @@ bool BrowserList::Open(const QString& sql, const fb::Params& params, const QStri
     if (!typedOperation.isEmpty() &&
         !core::RunTypedStatement(core::dmBazaFB(), typedOperation, sql, params, {}))
         return false;
-    try {
-        ds_.setSql(sql);
-        for (const auto& [name, value] : params)
-            ds_.setParam(name, value);
-        ds_.open();
-        core::FormatFields(ds_);
-        return true;
-    } catch (const fb::Error& e) {
-        // A typed text that passes the first look can still be refused while
-        // rows are read (a procedure it calls writes).
+    // A statement the dataset cannot take is told in its own words, not the server's.
+    std::optional<QString> refusedByDataSet;
+    const bool opened = list_.open([&](data::DataSet& ds, fb::Database&, fb::Transaction&) {
+        try {
+            ds.setSql(sql);
+            data::bind(ds, params);
+            ds.open();
+            core::FormatFields(ds);
+        } catch (const data::DataError& e) {
+            refusedByDataSet = e.text();
+            ds.close();
+        }
+    });
+    if (refusedByDataSet) {
         Close();
-        core::interaction().message(e.textFromSecondLine(), QString(), core::MsgIcon::Error);
-    } catch (const data::DataError& e) {
-        Close();
-        core::interaction().message(e.text(), QString(), core::MsgIcon::Error);
+        core::interaction().message(*refusedByDataSet, QString(), core::MsgIcon::Error);
+        return false;
     }
+    if (opened) return true;
+    // A typed text that passes the first look can still be refused while
+    // rows are read (a procedure it calls writes).
+    const data::ListFailure& f = list_.failure();
+    core::interaction().message(fb::Error(f.category, f.text).textFromSecondLine(), QString(),
+                                core::MsgIcon::Error);
     return false;
 }
 

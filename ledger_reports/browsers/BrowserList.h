@@ -7,9 +7,8 @@
 // server is shown before anything is read.
 
 #include "platform/data/DataSet.h"
+#include "platform/data/OwnedList.h"
 #include "platform/db/Statements.h"
-
-#include <memory>
 
 namespace core {
 class TdmBazaFB;
@@ -20,12 +19,8 @@ namespace ledger_reports {
 class BrowserList {
 public:
     explicit BrowserList(fb::Database& db);
-    ~BrowserList();
-    BrowserList(const BrowserList&) = delete;
-    BrowserList& operator=(const BrowserList&) = delete;
 
-    data::DataSet& dataSet() { return ds_; }
-    fb::Transaction& transaction() { return *tr_; }
+    data::DataSet& dataSet() { return list_.dataSet(); }
 
     // Opens the statement with its bound values. typedOperation names the
     // change-log operation when the statement holds typed text (empty: none).
@@ -34,9 +29,7 @@ public:
     void Close();
 
 private:
-    fb::Database& db_;
-    std::unique_ptr<fb::Transaction> tr_;
-    data::DataSet ds_;
+    data::OwnedList list_;
 };
 
 } // namespace ledger_reports

@@ -28,7 +28,7 @@ DebitCredit GeneralLedgerBrowser::sumOf(const QString& condition, const fb::Para
         all.append({QStringLiteral("TYP"), QStringLiteral("1")});
     }
     DebitCredit r;
-    const auto row = fb::readRow(db_, registers_.transaction(), sql, all);
+    const auto row = fb::readRow(db_, sql, all);
     if (row) {
         if (!row->at(0).isNull()) r.wn = row->at(0).toMoney();
         if (!row->at(1).isNull()) r.ma = row->at(1).toMoney();
@@ -42,7 +42,6 @@ bool GeneralLedgerBrowser::Load() {
     accounts_.Close();
     lines_.Close();
     try {
-        registers_.transaction().start();
         earlier_ = sumOf(QStringLiteral("ROKMC>=:Y0 AND ROKMC<:P"),
                          {{QStringLiteral("Y0"), core::FinancialYearFirstMonth()}, {QStringLiteral("P"), p}});
         month_ = sumOf(QStringLiteral("ROKMC=:P"), {{QStringLiteral("P"), p}});

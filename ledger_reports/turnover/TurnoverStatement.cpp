@@ -743,4 +743,29 @@ void OpenAccountList(data::DataSet& ds, fb::Database& db, fb::Transaction& tr, c
     openOn(ds, db, tr, {sql, QStringLiteral("ORDER BY KONTO")}, params);
 }
 
+StatementRowsList::StatementRowsList() : list_(core::dmBazaFB().IBDatabaseZORV()) {}
+
+void StatementRowsList::openBalanceRows(const StatementPeriod& p) {
+    list_.openOrThrow(
+        [&](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) { OpenBalanceRows(ds, db, tr, p); });
+}
+
+void StatementRowsList::openTurnoverRows(const StatementPeriod& p, bool onlyWithTurnover) {
+    list_.openOrThrow([&](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        OpenTurnoverRows(ds, db, tr, p, onlyWithTurnover);
+    });
+}
+
+void StatementRowsList::openRegisters() {
+    list_.openOrThrow(
+        [](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) { OpenRegisterList(ds, db, tr); });
+}
+
+void StatementRowsList::openAccounts(const StatementPeriod& p, bool fromTurnovers, bool limited,
+                                     const QString& from, const QString& to) {
+    list_.openOrThrow([&](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        OpenAccountList(ds, db, tr, p, fromTurnovers, limited, from, to);
+    });
+}
+
 } // namespace ledger_reports

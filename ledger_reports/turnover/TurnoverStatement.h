@@ -8,6 +8,7 @@
 // which runs through the typed-condition helper (read-only, logged).
 
 #include "ledger_reports/turnover/RowGrouping.h"
+#include "platform/data/OwnedList.h"
 
 #include <QList>
 #include <QString>
@@ -104,5 +105,23 @@ void OpenRegisterList(data::DataSet& ds, fb::Database& db, fb::Transaction& tr);
 // chart; limited to the range from..to+"9" (as text) when limited.
 void OpenAccountList(data::DataSet& ds, fb::Database& db, fb::Transaction& tr, const StatementPeriod& p,
                      bool fromTurnovers, bool limited, const QString& from, const QString& to);
+
+// The statement rows the window exports (OpenBalanceRows, OpenTurnoverRows)
+// and the choices it offers (OpenRegisterList, OpenAccountList), each read in
+// a read-only transaction of the list's own; a refusal is thrown.
+class StatementRowsList {
+public:
+    StatementRowsList();
+    data::DataSet& dataSet() { return list_.dataSet(); }
+    void openBalanceRows(const StatementPeriod& p);
+    void openTurnoverRows(const StatementPeriod& p, bool onlyWithTurnover);
+    void openRegisters();
+    void openAccounts(const StatementPeriod& p, bool fromTurnovers, bool limited, const QString& from,
+                      const QString& to);
+    void close() { list_.close(); }
+
+private:
+    data::OwnedList list_;
+};
 
 } // namespace ledger_reports

@@ -3,11 +3,10 @@
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/helpers/Periods.h"
 #include "core/lookups/Lookups.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Error.h"
-#include "platform/db/Statements.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/GridSort.h"
@@ -44,6 +43,13 @@ QLabel* sumField(QWidget* parent, QGridLayout* l, int row, const QString& name, 
 void setMasks(data::DataSet& ds, const QStringList& fields) {
     for (const QString& f : fields)
         if (data::Field* field = ds.findField(f)) field->displayFormat = kAmountMask;
+}
+
+// A refusal of the server is shown from its second line, a year the
+// database lacks by its text; anything else goes on.
+void showFailure(const std::exception& e) {
+    if (!core::IsDatabaseError(e) && !dynamic_cast<const std::invalid_argument*>(&e)) throw;
+    core::interaction().message(core::ErrorTextFromSecondLine(e));
 }
 
 } // namespace
@@ -89,11 +95,7 @@ TfmSumy4i5::TfmSumy4i5(QWidget* parent) : QDialog(parent) {
     });
     layout->addWidget(grid, 1);
 
-    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-    tr_ = std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions());
-    accounts_ = std::make_unique<data::DataSet>();
-    accounts_->setDatabase(&db, tr_.get());
-    invoices_ = std::make_unique<data::DataSet>();
+    view_ = std::make_unique<balancing::RegisterSumsView>();
 
     connect(accounts, &QPushButton::clicked, this, &TfmSumy4i5::BitBtn3Click);
     connect(invoices, &QPushButton::clicked, this, &TfmSumy4i5::BitBtn1Click);
@@ -104,8 +106,6 @@ TfmSumy4i5::TfmSumy4i5(QWidget* parent) : QDialog(parent) {
 
 TfmSumy4i5::~TfmSumy4i5() {
     grid->setDataSet(nullptr);
-    accounts_->close();
-    if (tr_ && tr_->active()) tr_->rollback();
 }
 
 void TfmSumy4i5::Pokaz() {
@@ -127,41 +127,30 @@ void TfmSumy4i5::showSums() {
 
 void TfmSumy4i5::BitBtn3Click() {
     try {
-        sums_ = balancing::ComputeAccountView(core::dmBazaFB().IBDatabaseZORV(), core::GetActiveYear(),
-                                              core::ActivePeriod(), register_, core::g().SessionNumber,
-                                              cbAlgorytm->isChecked());
+        sums_ = view_->computeAccounts(register_, cbAlgorytm->isChecked());
         showSums();
         grid->setDataSet(nullptr);
-        accounts_->close();
-        // A fresh snapshot shows the rows just committed.
-        if (tr_->active()) tr_->commit();
-        tr_->start();
-        balancing::SetUpAccountRows(*accounts_, core::g().SessionNumber);
-        accounts_->open();
-        setMasks(*accounts_, {QStringLiteral("KWOTA_WN"), QStringLiteral("KWOTA_MA")});
-        shown_ = accounts_.get();
+        shown_ = nullptr;
+        view_->openAccounts();
+        setMasks(view_->accounts(), {QStringLiteral("KWOTA_WN"), QStringLiteral("KWOTA_MA")});
+        shown_ = &view_->accounts();
         grid->setDataSet(shown_);
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.textFromSecondLine());
-    } catch (const std::invalid_argument& e) {
-        core::interaction().message(QString::fromUtf8(e.what()));
+    } catch (const std::exception& e) {
+        showFailure(e);
     }
 }
 
 void TfmSumy4i5::BitBtn1Click() {
     try {
         grid->setDataSet(nullptr);
-        invoices_->close();
-        balancing::FillInvoiceRows(core::dmBazaFB().IBDatabaseZORV(), *invoices_, core::GetActiveYear(),
-                                   core::ActivePeriod(), register_, cbTylkoRoznice->isChecked());
-        setMasks(*invoices_, {QStringLiteral("S4"), QStringLiteral("S5"), QStringLiteral("S490"),
-                              QStringLiteral("S4_490"), QStringLiteral("S5_490")});
-        shown_ = invoices_.get();
+        shown_ = nullptr;
+        view_->openInvoices(register_, cbTylkoRoznice->isChecked());
+        setMasks(view_->invoices(), {QStringLiteral("S4"), QStringLiteral("S5"), QStringLiteral("S490"),
+                                     QStringLiteral("S4_490"), QStringLiteral("S5_490")});
+        shown_ = &view_->invoices();
         grid->setDataSet(shown_);
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.textFromSecondLine());
-    } catch (const std::invalid_argument& e) {
-        core::interaction().message(QString::fromUtf8(e.what()));
+    } catch (const std::exception& e) {
+        showFailure(e);
     }
 }
 

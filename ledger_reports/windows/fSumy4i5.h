@@ -15,9 +15,6 @@ class QPushButton;
 namespace data {
 class DataSet;
 }
-namespace fb {
-class Transaction;
-}
 namespace widgets {
 class DBGrid;
 }
@@ -55,8 +52,7 @@ private:
     int register_ = 0;
     QString registerName_;
     balancing::Sums4i5 sums_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> accounts_, invoices_;
+    std::unique_ptr<balancing::RegisterSumsView> view_;
     data::DataSet* shown_ = nullptr;
 };
 

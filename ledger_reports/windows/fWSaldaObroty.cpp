@@ -4,14 +4,13 @@
 #include "base/interaction/WaitCursor.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/params/Param.h"
 #include "core/texts/PrintoutCaptions.h"
 #include "core/writer/dFBDane.h"
 #include "export/windows/fNowyXLS.h"
 #include "ledger_reports/printouts/TurnoverPrintouts.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Database.h"
-#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/MainFrame.h"
 #include "platform/widgets/NamedWidgets.h"
@@ -272,8 +271,7 @@ void TfmWSaldaObroty::closeEvent(QCloseEvent* e) {
     core::ParamStore().WriteValue(kWidthParam, dlSayKonto_->value(), core::KindInteger, core::ScopeGlobal);
     core::ParamStore().WriteValue(kMemoParam, memo1_->toPlainText().left(100), core::KindString,
                                   core::ScopeGlobal);
-    if (query_) query_->close();
-    if (tr_) tr_->end();
+    if (rows_) rows_->close();
     theTfmWSaldaObroty().forget(this);
     QWidget::closeEvent(e);
 }
@@ -309,13 +307,11 @@ StatementPeriod TfmWSaldaObroty::period() const {
 
 bool TfmWSaldaObroty::chooseRegisters() {
     core::TdmBazaFB& dm = core::dmBazaFB();
-    data::DataSet list;
-    fb::Transaction tr(dm.IBDatabaseZORV());
-    OpenRegisterList(list, dm.IBDatabaseZORV(), tr);
+    StatementRowsList list;
+    list.openRegisters();
     dm.ChosenValues.clear();
-    const bool chosen = ui::ChooseManyUnder(list, kChooseCaption, QStringLiteral("REJ"), kPickList);
+    const bool chosen = ui::ChooseManyUnder(list.dataSet(), kChooseCaption, QStringLiteral("REJ"), kPickList);
     list.close();
-    tr.end();
     if (!chosen) return false;
     for (const QString& v : dm.ChosenValues)
         chosenRegisters_ << v.trimmed().toInt();
@@ -328,14 +324,13 @@ bool TfmWSaldaObroty::chooseAccounts() {
                                      QStringLiteral("1:Z obrotówki   2:Z planu kont "), QStringLiteral("1"));
     if (!source) return false;
     core::TdmBazaFB& dm = core::dmBazaFB();
-    data::DataSet list;
-    fb::Transaction tr(dm.IBDatabaseZORV());
-    OpenAccountList(list, dm.IBDatabaseZORV(), tr, period(), source->trimmed() == u"1",
-                    cbPrzedzial_->isChecked(), edOdKonta_->text(), edDoKonta_->text());
+    StatementRowsList list;
+    list.openAccounts(period(), source->trimmed() == u"1", cbPrzedzial_->isChecked(), edOdKonta_->text(),
+                      edDoKonta_->text());
     dm.ChosenValues.clear();
-    const bool chosen = ui::ChooseManyUnder(list, kChooseCaption, QStringLiteral("KONTO"), kPickList);
+    const bool chosen =
+        ui::ChooseManyUnder(list.dataSet(), kChooseCaption, QStringLiteral("KONTO"), kPickList);
     list.close();
-    tr.end();
     if (!chosen) return false;
     for (const QString& v : dm.ChosenValues)
         chosenAccounts_ << v.trimmed();
@@ -374,8 +369,9 @@ void TfmWSaldaObroty::btnPrzygotujClick() {
         default:
             break;
         }
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text(), QString(), core::MsgIcon::Error);
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e), QString(), core::MsgIcon::Error);
     }
 }
 
@@ -497,20 +493,16 @@ void TfmWSaldaObroty::GrafWydrBo(int mode) {
                                  {mode <= 2 ? 5 : 7, mode, widgets::checkedIndex(rg4_) == 1});
         return;
     }
-    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-    if (!tr_) tr_ = std::make_unique<fb::Transaction>(db);
-    if (!query_) query_ = std::make_unique<data::DataSet>();
-    OpenBalanceRows(*query_, db, *tr_, period());
-    exportDataSet(*query_);
+    if (!rows_) rows_ = std::make_unique<StatementRowsList>();
+    rows_->openBalanceRows(period());
+    exportDataSet(rows_->dataSet());
 }
 
 void TfmWSaldaObroty::exportTurnovers(bool onlyWithTurnover, bool withLedgerLines) {
-    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-    if (!tr_) tr_ = std::make_unique<fb::Transaction>(db);
-    if (!query_) query_ = std::make_unique<data::DataSet>();
-    OpenTurnoverRows(*query_, db, *tr_, period(), onlyWithTurnover);
+    if (!rows_) rows_ = std::make_unique<StatementRowsList>();
+    rows_->openTurnoverRows(period(), onlyWithTurnover);
     if (withLedgerLines) core::g().FormCommand = QStringLiteral("FKPIONOWE");
-    exportDataSet(*query_);
+    exportDataSet(rows_->dataSet());
 }
 
 void TfmWSaldaObroty::exportDataSet(data::DataSet& ds) {
@@ -518,7 +510,7 @@ void TfmWSaldaObroty::exportDataSet(data::DataSet& ds) {
     core::g().ExportFileName.clear();
     core::g().FormCommand.clear();
     ds.close();
-    if (tr_ && tr_->active()) tr_->commit();
+    if (rows_) rows_->close();
 }
 
 } // namespace ledger_reports

@@ -24,9 +24,6 @@ class QSpinBox;
 namespace data {
 class DataSet;
 }
-namespace fb {
-class Transaction;
-}
 
 namespace ledger_reports {
 
@@ -131,8 +128,7 @@ private:
     QPushButton* bitBtn2_;
     QStringList chosenAccounts_;
     QList<int> chosenRegisters_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> query_;
+    std::unique_ptr<StatementRowsList> rows_;
 };
 
 } // namespace ledger_reports

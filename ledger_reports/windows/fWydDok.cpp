@@ -7,7 +7,7 @@
 #include "core/texts/PrintoutCaptions.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Statements.h"
+#include "platform/data/OwnedList.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/MainFrame.h"
 #include "ui/fNewWybZlisty.h"
@@ -181,13 +181,14 @@ documents::Choices TfmWydrukDok::choices() const {
 std::optional<QStringList> TfmWydrukDok::choose(bool accounts) {
     if (chooser) return chooser(accounts);
     core::TdmBazaFB& dm = core::dmBazaFB();
-    fb::Database& db = dm.IBDatabaseZORV();
-    fb::Transaction tr(db, fb::ReadOnlyOptions());
-    data::DataSet list;
-    if (accounts)
-        documents::OpenAccountChoice(list, db, tr, core::GetActiveYear());
-    else
-        documents::OpenRegisterChoice(list, db, tr);
+    data::OwnedList choice(dm.IBDatabaseZORV());
+    choice.openOrThrow([accounts](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        if (accounts)
+            documents::OpenAccountChoice(ds, db, tr, core::GetActiveYear());
+        else
+            documents::OpenRegisterChoice(ds, db, tr);
+    });
+    data::DataSet& list = choice.dataSet();
     const bool chosen = ui::ChooseManyUnder(
         list, accounts ? QStringLiteral("Dokonaj wyboru kont") : QStringLiteral("Dokonaj wyboru rejestrów"),
         accounts ? QStringLiteral("KONTO") : QStringLiteral("REJ"));

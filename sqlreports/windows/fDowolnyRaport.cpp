@@ -188,7 +188,7 @@ TfmDowolnyRaport::TfmDowolnyRaport(QWidget* parent) : QWidget(parent) {
     defGrid_ = new widgets::DBGrid(defs);
     defGrid_->setObjectName(QStringLiteral("DBGrid2"));
     defGrid_->setReadOnly(true);
-    defGrid_->setDataSet(&definitions_);
+    defGrid_->setDataSet(&definitions());
     defGrid_->setColumns(
         {widgets::GridColumn(QStringLiteral("LP"), QStringLiteral("LP")),
          widgets::GridColumn(QStringLiteral("TYTUL"), QStringLiteral("Tytuł")),
@@ -234,7 +234,7 @@ TfmDowolnyRaport::TfmDowolnyRaport(QWidget* parent) : QWidget(parent) {
     connect(defGrid_->view(), &QTableView::doubleClicked, this, [this] {
         if (btnPopraw_->isEnabled()) btnPoprawClick();
     });
-    connect(&definitions_, &data::DataSet::currentChanged, this, &TfmDowolnyRaport::definitionChanged);
+    connect(&definitions(), &data::DataSet::currentChanged, this, &TfmDowolnyRaport::definitionChanged);
 
     // What an operator may do with the definitions.
     const bool admin = core::g().IsAdministrator;
@@ -287,19 +287,16 @@ void TfmDowolnyRaport::tabChanged(int index) {
 }
 
 void TfmDowolnyRaport::definitionChanged() {
-    DBMemo1_->setPlainText(definitions_.active() && !definitions_.isEmpty()
-                               ? definitions_.value(QStringLiteral("TRESC")).toString()
+    DBMemo1_->setPlainText(definitions().active() && !definitions().isEmpty()
+                               ? definitions().value(QStringLiteral("TRESC")).toString()
                                : QString());
 }
 
 void TfmDowolnyRaport::RefreshDefinitions(int lp) {
     core::Globals& g = core::g();
     try {
-        if (!defTr_)
-            defTr_ =
-                std::make_unique<fb::Transaction>(core::dmBazaFB().IBDatabaseZORV(), fb::ReadOnlyOptions());
-        OpenDefinitionList(definitions_, *defTr_, kind_, g.UserId, g.IsAdministrator);
-        if (lp > 0) definitions_.locate(QStringLiteral("LP"), {fb::Value(lp)});
+        definitions_.Open(kind_, g.UserId, g.IsAdministrator);
+        if (lp > 0) definitions().locate(QStringLiteral("LP"), {fb::Value(lp)});
     } catch (const std::exception& e) {
         if (!core::IsDatabaseError(e)) throw;
         core::interaction().message(core::ErrorText(e));
@@ -321,8 +318,8 @@ void TfmDowolnyRaport::clearResult() {
 
 void TfmDowolnyRaport::btnViewClick() {
     RefreshDefinitions(current_.LP);
-    if (!ui::PickRecord(definitions_, QStringLiteral("Jaki raport wybierasz ?"))) return;
-    RunReport(int(definitions_.value(QStringLiteral("KLUCZ")).toInt()));
+    if (!ui::PickRecord(definitions(), QStringLiteral("Jaki raport wybierasz ?"))) return;
+    RunReport(int(definitions().value(QStringLiteral("KLUCZ")).toInt()));
 }
 
 void TfmDowolnyRaport::RunReport(int key) {
@@ -529,31 +526,30 @@ void TfmDowolnyRaport::btnNowyClick() {
 }
 
 void TfmDowolnyRaport::btnPoprawClick() {
-    if (!definitions_.active() || definitions_.isEmpty()) return;
-    const int lp = TfmDefRapDow::Pokaz(2, int(definitions_.value(QStringLiteral("KLUCZ")).toInt()), kind_);
+    if (!definitions().active() || definitions().isEmpty()) return;
+    const int lp = TfmDefRapDow::Pokaz(2, int(definitions().value(QStringLiteral("KLUCZ")).toInt()), kind_);
     if (lp > 0) RefreshDefinitions(lp);
 }
 
 void TfmDowolnyRaport::btnProceduryClick() {
-    if (!definitions_.active() || definitions_.isEmpty()) return;
-    const int lp = TfmDefRapDow::Pokaz(3, int(definitions_.value(QStringLiteral("KLUCZ")).toInt()), kind_);
+    if (!definitions().active() || definitions().isEmpty()) return;
+    const int lp = TfmDefRapDow::Pokaz(3, int(definitions().value(QStringLiteral("KLUCZ")).toInt()), kind_);
     if (lp > 0) RefreshDefinitions(lp);
 }
 
 void TfmDowolnyRaport::btnKasujClick() {
-    if (!definitions_.active() || definitions_.isEmpty()) return;
+    if (!definitions().active() || definitions().isEmpty()) return;
     if (!core::interaction().confirm(QStringLiteral("Skasować ten rekord: "))) return;
-    const int key = int(definitions_.value(QStringLiteral("KLUCZ")).toInt());
-    definitions_.close();
-    if (defTr_) defTr_->end();
+    const int key = int(definitions().value(QStringLiteral("KLUCZ")).toInt());
+    definitions_.Close();
     DeleteDefinition(key);
     RefreshDefinitions(0);
 }
 
 void TfmDowolnyRaport::btnOperatorClick() {
-    if (!definitions_.active() || definitions_.isEmpty()) return;
-    const int key = int(definitions_.value(QStringLiteral("KLUCZ")).toInt());
-    const int lp = int(definitions_.value(QStringLiteral("LP")).toInt());
+    if (!definitions().active() || definitions().isEmpty()) return;
+    const int key = int(definitions().value(QStringLiteral("KLUCZ")).toInt());
+    const int lp = int(definitions().value(QStringLiteral("LP")).toInt());
     try {
         fb::Transaction tr(core::dmBazaFB().IBDatabaseZORV());
         data::DataSet row;
@@ -605,10 +601,10 @@ void TfmDowolnyRaport::CopyFromOtherDatabase() {
     if (!password) return;
     OtherDatabase other;
     if (!other.Open(name->trimmed(), *user, *password)) return;
-    data::DataSet list;
+    data::DataSet& list = other.dataSet();
     Definition source;
     try {
-        other.OpenList(list, kind_);
+        other.OpenList(kind_);
         if (!ui::PickRecord(list, QStringLiteral("Ktorą definicję przekopiować ?"))) return;
         source = DefinitionOfRow(list);
         list.close();

@@ -37,7 +37,7 @@ public:
     widgets::DBGrid* DBGrid2() const { return defGrid_; }
     QLabel* titleLabel() const { return title_; }
     ReportResult& result() { return result_; }
-    data::DataSet& definitions() { return definitions_; }
+    data::DataSet& definitions() { return definitions_.dataSet(); }
     QMenu* gridMenu() const { return gridMenu_; }
     QAction* chartAction() const { return aChart_; }
     QAction* pivotAction() const { return aPivot_; }
@@ -88,8 +88,7 @@ private:
     QString lastOtherDatabase_;
 
     ReportResult result_;
-    std::unique_ptr<fb::Transaction> defTr_;
-    data::DataSet definitions_;
+    DefinitionList definitions_;
 
     QTabWidget* tabs_;
     QLabel* title_;

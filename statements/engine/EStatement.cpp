@@ -695,26 +695,16 @@ QByteArray BuildEStatementXml(fb::Database& db, const EStatementRequest& r) {
     return out;
 }
 
-CodeMappingList::CodeMappingList(fb::Database& db)
-    : db_(db), tr_(std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions())),
-      ds_(std::make_unique<data::DataSet>()) {}
-
-CodeMappingList::~CodeMappingList() {
-    close();
-}
+CodeMappingList::CodeMappingList(fb::Database& db) : list_(db) {}
 
 void CodeMappingList::open(int key) {
-    close();
-    ds_->setDatabase(&db_, tr_.get());
-    ds_->setSql(QStringLiteral(
+    list_.openOrThrow(QStringLiteral(
         "SELECT TYPRAP, ID, E_SPR, OPIS, LP, KOLUMNA, KLUCZ FROM DEFBILRA ORDER BY TYPRAP, KOLUMNA, LP"));
-    ds_->open();
-    if (key > 0) ds_->locate(QStringLiteral("KLUCZ"), {fb::Value(key)});
+    if (key > 0) list_.dataSet().locate(QStringLiteral("KLUCZ"), {fb::Value(key)});
 }
 
 void CodeMappingList::close() {
-    ds_->close();
-    tr_->end();
+    list_.close();
 }
 
 CodeLine ParseCodeLine(const QString& line) {

@@ -6,6 +6,8 @@
 // unit ("MIKRO", schema revision 1-2), a small unit ("MALA") or an other
 // unit ("INNA", both revision 1-0).
 
+#include "platform/data/OwnedList.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QString>
@@ -74,19 +76,14 @@ QByteArray BuildEStatementXml(fb::Database& db, const EStatementRequest& request
 class CodeMappingList {
 public:
     explicit CodeMappingList(fb::Database& db);
-    ~CodeMappingList();
-    CodeMappingList(const CodeMappingList&) = delete;
-    CodeMappingList& operator=(const CodeMappingList&) = delete;
 
-    data::DataSet& dataSet() { return *ds_; }
+    data::DataSet& dataSet() { return list_.dataSet(); }
     // Opens the rows again, the cursor on the row of a key (the first when 0 or gone).
     void open(int key = 0);
     void close();
 
 private:
-    fb::Database& db_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> ds_;
+    data::OwnedList list_;
 };
 
 // A line of the list "eSPR.csv": the code before ";", the description after

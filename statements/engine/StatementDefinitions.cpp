@@ -219,32 +219,34 @@ void OpenChartAccounts(data::DataSet& ds, fb::Database& db, fb::Transaction& tr,
            {});
 }
 
-DefinitionList::DefinitionList(fb::Database& db)
-    : db_(db), tr_(std::make_unique<fb::Transaction>(db)), ds_(std::make_unique<data::DataSet>()) {}
-
-DefinitionList::~DefinitionList() {
-    close();
-}
+DefinitionList::DefinitionList(fb::Database& db) : list_(db) {}
 
 void DefinitionList::openRows(const QString& type, int column) {
-    OpenDefinitionRows(*ds_, db_, *tr_, type, column);
+    list_.openOrThrow([&](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        OpenDefinitionRows(ds, db, tr, type, column);
+    });
 }
 
 void DefinitionList::openAccounts(const QString& type, int column, int lp) {
-    OpenAccountList(*ds_, db_, *tr_, type, column, lp);
+    list_.openOrThrow([&](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        OpenAccountList(ds, db, tr, type, column, lp);
+    });
 }
 
 void DefinitionList::openRowChoices(const QString& type, int column) {
-    OpenRowChoices(*ds_, db_, *tr_, type, column);
+    list_.openOrThrow([&](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        OpenRowChoices(ds, db, tr, type, column);
+    });
 }
 
 void DefinitionList::openChart(const QString& year) {
-    OpenChartAccounts(*ds_, db_, *tr_, year);
+    list_.openOrThrow([&](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        OpenChartAccounts(ds, db, tr, year);
+    });
 }
 
 void DefinitionList::close() {
-    ds_->close();
-    tr_->end();
+    list_.close();
 }
 
 void AddAccounts(fb::Database& db, const QString& type, int column, int lp, const QStringList& accounts) {

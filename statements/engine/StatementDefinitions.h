@@ -4,6 +4,8 @@
 // number), the copy of one income-statement variant onto another, the
 // e-statement codes filled from the labels and the stored procedure of a row.
 
+#include "platform/data/OwnedList.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -82,11 +84,8 @@ void OpenChartAccounts(data::DataSet& ds, fb::Database& db, fb::Transaction& tr,
 class DefinitionList {
 public:
     explicit DefinitionList(fb::Database& db);
-    ~DefinitionList();
-    DefinitionList(const DefinitionList&) = delete;
-    DefinitionList& operator=(const DefinitionList&) = delete;
 
-    data::DataSet& dataSet() { return *ds_; }
+    data::DataSet& dataSet() { return list_.dataSet(); }
     void openRows(const QString& type, int column);
     void openAccounts(const QString& type, int column, int lp);
     void openRowChoices(const QString& type, int column);
@@ -95,9 +94,7 @@ public:
     void close();
 
 private:
-    fb::Database& db_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> ds_;
+    data::OwnedList list_;
 };
 
 // Account list edits (one transaction each): chosen accounts come (again)

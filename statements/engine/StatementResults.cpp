@@ -176,20 +176,16 @@ void OpenResults(data::DataSet& ds, fb::Database& db, fb::Transaction& tr, const
     ds.open();
 }
 
-ResultList::ResultList(fb::Database& db)
-    : db_(db), tr_(std::make_unique<fb::Transaction>(db)), ds_(std::make_unique<data::DataSet>()) {}
-
-ResultList::~ResultList() {
-    close();
-}
+ResultList::ResultList(fb::Database& db) : list_(db) {}
 
 void ResultList::open(const QString& type, const QString& report, int tab) {
-    OpenResults(*ds_, db_, *tr_, type, report, tab);
+    list_.openOrThrow([&](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        OpenResults(ds, db, tr, type, report, tab);
+    });
 }
 
 void ResultList::close() {
-    ds_->close();
-    tr_->end();
+    list_.close();
 }
 
 QString StoredAmountColumn(int tab, const QString& gridColumn) {

@@ -4,6 +4,8 @@
 // locked row, deleted rows and the recomputation of the calculated rows from
 // the stored (possibly fixed) amounts.
 
+#include "platform/data/OwnedList.h"
+
 #include <QDate>
 #include <QString>
 #include <memory>
@@ -55,19 +57,14 @@ void OpenResults(data::DataSet& ds, fb::Database& db, fb::Transaction& tr, const
 class ResultList {
 public:
     explicit ResultList(fb::Database& db);
-    ~ResultList();
-    ResultList(const ResultList&) = delete;
-    ResultList& operator=(const ResultList&) = delete;
 
-    data::DataSet& dataSet() { return *ds_; }
+    data::DataSet& dataSet() { return list_.dataSet(); }
     void open(const QString& type, const QString& report, int tab);
     // Closes the rows and ends their transaction (before a write of the same rows).
     void close();
 
 private:
-    fb::Database& db_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> ds_;
+    data::OwnedList list_;
 };
 
 // The stored column behind a grid column of a tab; empty for any other column.

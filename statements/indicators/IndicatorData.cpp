@@ -387,29 +387,20 @@ bool InstallScript(core::TdmBazaFB& dm, const QString& script) {
 
 // ---- lists ----
 
-IndicatorList::IndicatorList(fb::Database& db)
-    : db_(db), tr_(std::make_unique<fb::Transaction>(db)), ds_(std::make_unique<data::DataSet>()) {}
-
-IndicatorList::~IndicatorList() {
-    close();
-}
+IndicatorList::IndicatorList(fb::Database& db) : db_(db), list_(db) {}
 
 void IndicatorList::openOn(const QStringList& sql, const QVariantMap& params) {
-    ds_->close();
-    if (tr_->active()) tr_->commit();
-    tr_->start();
-    ds_->setDatabase(&db_, tr_.get());
-    ds_->setSql(sql);
+    data::OwnedList::Params bound;
     for (auto it = params.begin(); it != params.end(); ++it)
-        ds_->setParam(it.key(), it.value().typeId() == QMetaType::Int ? fb::Value(it.value().toInt())
-                                                                      : fb::Value(it.value().toString()));
-    ds_->open();
+        bound.append({it.key(), it.value().typeId() == QMetaType::Int ? fb::Value(it.value().toInt())
+                                                                      : fb::Value(it.value().toString())});
+    list_.openOrThrow(sql.join(u'\n'), bound);
 }
 
 void IndicatorList::openDefinitions(const QString& group) {
     openOn({QStringLiteral("Select LP,ID,OPIS,GRUPA,KLUCZ from LWFK WHERE GRUPA=:GRUPA ORDER BY LP,ID")},
            {{QStringLiteral("GRUPA"), group}});
-    if (data::Field* f = ds_->findField(QStringLiteral("KLUCZ"))) f->visible = false;
+    if (data::Field* f = list_.dataSet().findField(QStringLiteral("KLUCZ"))) f->visible = false;
 }
 
 void IndicatorList::openReferences(const QString& group) {
@@ -427,8 +418,8 @@ void IndicatorList::openValues(const QString& group, const QString& period, int 
             typ == 0 ? QStringLiteral("And TYP=0") : QStringLiteral("And TYP=1"),
             QStringLiteral("And GRUPA=:GRUPA"), QStringLiteral("Order by LP,ID")},
            {{QStringLiteral("ROKMC"), period}, {QStringLiteral("GRUPA"), group}});
-    data::applyFieldFormats(*ds_);
-    if (data::Field* f = ds_->findField(QStringLiteral("KLUCZ"))) f->visible = false;
+    data::applyFieldFormats(list_.dataSet());
+    if (data::Field* f = list_.dataSet().findField(QStringLiteral("KLUCZ"))) f->visible = false;
 }
 
 void IndicatorList::openGroups() {
@@ -450,8 +441,7 @@ void IndicatorList::openTemplates() {
 }
 
 void IndicatorList::close() {
-    ds_->close();
-    tr_->end();
+    list_.close();
 }
 
 MonthsStatement MonthsOfGroup(const QString& group, const QStringList& months) {

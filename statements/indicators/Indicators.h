@@ -9,6 +9,7 @@
 // formula or condition holding ";" outside quoted text is refused (it would
 // end the statement the program builds around it).
 
+#include "platform/data/OwnedList.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -156,11 +157,8 @@ QString GroupCaption(const QString& group, const QString& description);
 class IndicatorList {
 public:
     explicit IndicatorList(fb::Database& db);
-    ~IndicatorList();
-    IndicatorList(const IndicatorList&) = delete;
-    IndicatorList& operator=(const IndicatorList&) = delete;
 
-    data::DataSet& dataSet() { return *ds_; }
+    data::DataSet& dataSet() { return list_.dataSet(); }
     // LP, ID, OPIS, GRUPA, KLUCZ of a group's definitions, by LP and ID.
     void openDefinitions(const QString& group);
     // GRUPA, LP, ID, OPIS of one group's definitions, or of every group's (empty group).
@@ -180,8 +178,7 @@ public:
 private:
     void openOn(const QStringList& sql, const QVariantMap& params);
     fb::Database& db_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> ds_;
+    data::OwnedList list_;
 };
 
 // The values of a group in several months, one column "KWOTA_" + mm a month,

@@ -43,7 +43,7 @@ protected:
         typing::retype(value, &w);
         typing::enter(&w);
     }
-    int rows(admin::TfmViewLogi& w) { return w.history().list().recordCount(); }
+    int rows(admin::TfmViewLogi& w) { return w.history().dataSet().recordCount(); }
 };
 
 TEST_F(ChangeHistoryTest, AFilterAppliesOnceToTheColumnCurrentAtEnter) {
@@ -65,7 +65,7 @@ TEST_F(ChangeHistoryTest, AFilterAppliesOnceToTheColumnCurrentAtEnter) {
 
     filter(w, QStringLiteral("OPIS"), QStringLiteral("nip"));
     EXPECT_EQ(rows(w), 1);
-    EXPECT_EQ(w.history().list().value(QStringLiteral("KOD")).toInt(), 2);
+    EXPECT_EQ(w.history().dataSet().value(QStringLiteral("KOD")).toInt(), 2);
 
     // Another table, and this one again, come whole.
     chooseTable(w, QStringLiteral("COROBIL"));
@@ -88,7 +88,7 @@ TEST_F(ChangeHistoryTest, AConditionTheServerRefusesGivesTheWholeTable) {
     EXPECT_FALSE(history.Load(QStringLiteral("LOG_KARTOD"), bad));
     EXPECT_FALSE(history.Load(QStringLiteral("RDB$RELATIONS"), {}));
     EXPECT_TRUE(history.Load(QStringLiteral("LOG_KARTOD"), {}));
-    EXPECT_EQ(history.list().recordCount(), 3);
+    EXPECT_EQ(history.dataSet().recordCount(), 3);
 
     admin::TfmViewLogi w;
     typing::activate(&w);

@@ -67,7 +67,7 @@ protected:
                        .toInt());
     }
     void chooseRow(admin::TfmHistLogin& w, const QString& user, const QDateTime& at) {
-        data::DataSet& ds = w.history().list();
+        data::DataSet& ds = w.history().dataSet();
         for (ds.first(); !ds.eof(); ds.next())
             if (ds.value(QStringLiteral("LOG_WIN")).toString().trimmed() == user &&
                 ds.value(QStringLiteral("DATA_WPISU")).toDateTime() == at)
@@ -87,7 +87,7 @@ TEST_F(LoginHistoryTest, AnOrdinaryUserSeesTheLogButNeitherDeletesNorUnblocks) {
     admin::TfmHistLogin& w = *window;
     typing::activate(&w);
     EXPECT_FALSE(w.lbBlad->isVisible());
-    EXPECT_EQ(w.history().list().recordCount(), 1);
+    EXPECT_EQ(w.history().dataSet().recordCount(), 1);
     EXPECT_FALSE(w.btnKasuj->isVisible());
 
     chooseRow(w, QStringLiteral("jan"), t);
@@ -96,7 +96,8 @@ TEST_F(LoginHistoryTest, AnOrdinaryUserSeesTheLogButNeitherDeletesNorUnblocks) {
     EXPECT_EQ(logRows("SELECT COUNT(*) FROM LOGINY"), QStringList{QStringLiteral("1")});
 
     typing::click(w.RG1->button(1));
-    EXPECT_EQ(w.history().list().value(QStringLiteral("LOGIN")).toString().trimmed(), QStringLiteral("JAN"));
+    EXPECT_EQ(w.history().dataSet().value(QStringLiteral("LOGIN")).toString().trimmed(),
+              QStringLiteral("JAN"));
     w.mOdblokuj->trigger();
     EXPECT_EQ(logRows("SELECT BLOKADA_FK FROM BLOKADA"), QStringList{QStringLiteral("1")});
     typing::pressButton(QStringLiteral("Wyjscie"), &w);
@@ -110,7 +111,7 @@ TEST_F(LoginHistoryTest, UnblockingWritesOnlyForABlockedAccount) {
     admin::TfmHistLogin w;
     typing::activate(&w);
     typing::click(w.RG1->button(1));
-    data::DataSet& ds = w.history().list();
+    data::DataSet& ds = w.history().dataSet();
     ASSERT_TRUE(ds.locate(QStringLiteral("LOGIN"), {fb::Value(QStringLiteral("ANNA"))}));
     w.mOdblokuj->trigger();
     EXPECT_EQ(logRows("SELECT COUNT(*) FROM LOGINY"), QStringList{QStringLiteral("0")});
@@ -153,7 +154,7 @@ TEST_F(LoginHistoryTest, TheDefaultConditionDeletesTheChosenDayRange) {
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Data wpisu (D1)"), QStringLiteral("Data wpisu (D2)")}));
     EXPECT_EQ(logRows("SELECT LOGIN FROM LOGINY ORDER BY DATA_WPISU"),
               (QStringList{QStringLiteral("A"), QStringLiteral("D")}));
-    EXPECT_EQ(w.history().list().recordCount(), 2);
+    EXPECT_EQ(w.history().dataSet().recordCount(), 2);
     EXPECT_EQ(changeLogRows(QStringLiteral("DATA_WPISU>=:D1 AND DATA_WPISU<:D2")), 1);
 }
 
@@ -183,7 +184,7 @@ TEST_F(LoginHistoryTest, ATypedConditionNarrowsTheListAndGoesToTheChangeLog) {
     typing::focusOn(QStringLiteral("edWarunek"), &w);
     typing::type(QStringLiteral("LOGIN = 'JAN'"), &w);
     typing::enter(&w);
-    EXPECT_EQ(w.history().list().recordCount(), 1);
+    EXPECT_EQ(w.history().dataSet().recordCount(), 1);
     EXPECT_EQ(changeLogRows(QStringLiteral("LOGIN = ''JAN''")), 1);
 }
 
@@ -194,7 +195,7 @@ TEST_F(LoginHistoryTest, AFailedConnectionIsShownInTheWindow) {
     typing::activate(&w);
     EXPECT_TRUE(w.lbBlad->isVisible());
     EXPECT_TRUE(w.lbBlad->text().startsWith(QStringLiteral("Brak połączenia z bazą historii logowań")));
-    EXPECT_FALSE(w.history().list().active());
+    EXPECT_FALSE(w.history().dataSet().active());
 }
 
 } // namespace

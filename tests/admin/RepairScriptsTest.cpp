@@ -72,7 +72,7 @@ protected:
     }
     QStringList titles(admin::TfmProcNaprawy& w) {
         QStringList out;
-        data::DataSet& ds = w.scripts().list();
+        data::DataSet& ds = w.scripts().dataSet();
         for (ds.first(); !ds.eof(); ds.next())
             out << ds.value(QStringLiteral("TYTUL")).toString().trimmed();
         return out;
@@ -91,12 +91,12 @@ TEST_F(RepairScriptsWindow, StatementsAreAddedChangedAndDeletedAmongTheirOwnKind
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM RAPDOWOLNY WHERE TYP = 'X9' AND LP = 1")).toInt(),
               2);
 
-    w.scripts().list().locate(QStringLiteral("TYTUL"), {fb::Value(QStringLiteral("Pierwsza"))});
+    w.scripts().dataSet().locate(QStringLiteral("TYTUL"), {fb::Value(QStringLiteral("Pierwsza"))});
     typing::pressButton(QStringLiteral("Edycja"), &w);
     EXPECT_EQ(w.edTresc->toPlainText(), QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
     typing::retype(QStringLiteral("Zmieniona"), &w);
     typing::pressButton(QStringLiteral("Zatwierdź zmiany"), &w);
-    EXPECT_EQ(w.scripts().list().value(QStringLiteral("TYTUL")).toString().trimmed(),
+    EXPECT_EQ(w.scripts().dataSet().value(QStringLiteral("TYTUL")).toString().trimmed(),
               QStringLiteral("Zmieniona"));
 
     ui().answer(core::Answer::Yes);
@@ -149,11 +149,11 @@ TEST_F(RepairScriptsWindow, TheProcedureBehindAStatementIsEditedInTheReportDefin
     admin::TfmProcNaprawy w;
     typing::activate(&w);
     add(w, QStringLiteral("Z procedurą"), QStringLiteral("EXECUTE PROCEDURE P_NAPRAWA"));
-    const qint64 key = w.scripts().list().value(QStringLiteral("KLUCZ")).toInt();
+    const qint64 key = w.scripts().dataSet().value(QStringLiteral("KLUCZ")).toInt();
     ASSERT_TRUE(w.btnProcedura->isEnabled());
     typing::pressButton(QStringLiteral("Utworzenie procedury składowanej"), &w);
     EXPECT_EQ(opened, (QVariantList{3, key}));
-    EXPECT_EQ(w.scripts().list().value(QStringLiteral("KLUCZ")).toInt(), key);
+    EXPECT_EQ(w.scripts().dataSet().value(QStringLiteral("KLUCZ")).toInt(), key);
 }
 
 } // namespace

@@ -140,8 +140,8 @@ TEST_F(SqlReportDefinitions, CopiesAreOpenToEveryoneAndCarryNoLooks) {
     }
     sqlreports::OtherDatabase other;
     ASSERT_TRUE(other.Open(otherPath, QStringLiteral("SYSDBA"), QString()));
-    data::DataSet list;
-    other.OpenList(list, QStringLiteral("W1"));
+    other.OpenList(QStringLiteral("W1"));
+    data::DataSet& list = other.dataSet();
     ASSERT_TRUE(list.locate(QStringLiteral("LP"), {fb::Value(9)}));
     const sqlreports::Definition fromOther = sqlreports::DefinitionOfRow(list);
     list.close();

@@ -182,22 +182,10 @@ QString EuSummaryViewerTitle() {
     return QStringLiteral("DEKLARACJA VAT_UE (ROBR: 10-SPRZEDAŻ,  20-Zakup,  30-Uslugi)");
 }
 
-EuSummaryView::EuSummaryView(fb::Database& db)
-    : tr_(std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions())),
-      ds_(std::make_unique<data::DataSet>()) {
-    ds_->setDatabase(&db, tr_.get());
-    ds_->setSql(EuSummaryViewerSql());
-}
-
-EuSummaryView::~EuSummaryView() {
-    ds_->close();
-    tr_->end();
-}
+EuSummaryView::EuSummaryView(fb::Database& db) : list_(db) {}
 
 void EuSummaryView::open() {
-    ds_->close();
-    tr_->end();
-    ds_->open();
+    list_.openOrThrow(EuSummaryViewerSql());
 }
 
 // ---- the taxpayer ----

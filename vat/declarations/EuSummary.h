@@ -9,6 +9,7 @@
 // rounded to whole złoty once, halves away from zero.
 
 #include "base/types/Money.h"
+#include "platform/data/OwnedList.h"
 #include "vat/declarations/WorkTables.h"
 
 #include <QDate>
@@ -56,13 +57,11 @@ QString EuSummaryViewerTitle();
 class EuSummaryView {
 public:
     explicit EuSummaryView(fb::Database& db);
-    ~EuSummaryView();
-    data::DataSet& dataSet() { return *ds_; }
+    data::DataSet& dataSet() { return list_.dataSet(); }
     void open(); // opens the rows again, as they are now
 
 private:
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> ds_;
+    data::OwnedList list_;
 };
 
 // The taxpayer's data (the one row of PLATNIK).

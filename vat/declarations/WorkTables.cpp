@@ -74,18 +74,9 @@ bool LockWorkTable(fb::Database& db, fb::Transaction& tr, const QString& table) 
     return true;
 }
 
-RegisterList::RegisterList(fb::Database& db, const QString& condition)
-    : tr_(std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions())),
-      ds_(std::make_unique<data::DataSet>()) {
-    ds_->setDatabase(&db, tr_.get());
-    ds_->setSql(QStringLiteral("Select REJ,NAZWA,TYP from REJESTRY Where ") + condition +
-                QStringLiteral(" Order by REJ"));
-    ds_->open();
-}
-
-RegisterList::~RegisterList() {
-    ds_->close();
-    tr_->end();
+RegisterList::RegisterList(fb::Database& db, const QString& condition) : list_(db) {
+    list_.openOrThrow(QStringLiteral("Select REJ,NAZWA,TYP from REJESTRY Where ") + condition +
+                      QStringLiteral(" Order by REJ"));
 }
 
 std::vector<ChosenRegister> RegisterList::chosen(const QStringList& keys) {
@@ -96,7 +87,7 @@ std::vector<ChosenRegister> RegisterList::chosen(const QStringList& keys) {
         if (ok) wanted.insert(rej);
     }
     std::vector<ChosenRegister> out;
-    data::DataSet& ds = *ds_;
+    data::DataSet& ds = list_.dataSet();
     ds.disableControls();
     for (ds.first(); !ds.eof(); ds.next()) {
         const int rej = ds.value(QStringLiteral("REJ")).toInt();

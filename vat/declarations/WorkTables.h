@@ -9,6 +9,8 @@
 // transaction first: a second workstation is told the computation runs
 // and its rows never mix with the first one's.
 
+#include "platform/data/OwnedList.h"
+
 #include <QString>
 #include <memory>
 #include <vector>
@@ -43,14 +45,12 @@ struct ChosenRegister {
 class RegisterList {
 public:
     RegisterList(fb::Database& db, const QString& condition);
-    ~RegisterList();
-    data::DataSet& dataSet() { return *ds_; }
+    data::DataSet& dataSet() { return list_.dataSet(); }
     // The chosen keys (the list's REJ values) in the order of the list, with their kinds.
     std::vector<ChosenRegister> chosen(const QStringList& keys);
 
 private:
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> ds_;
+    data::OwnedList list_;
 };
 
 // The conditions of the two choices.

@@ -66,8 +66,7 @@ QString TotalsText(Amount net, Amount vat) {
            AmountText(net) + QStringLiteral(", VAT: ") + AmountText(vat);
 }
 
-FuelCardImport::FuelCardImport(fb::Database& db)
-    : db_(db), view_(std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions())) {}
+FuelCardImport::FuelCardImport(fb::Database& db) : db_(db), view_(db) {}
 
 FuelCardImport::~FuelCardImport() = default;
 
@@ -297,17 +296,13 @@ bool FuelCardImport::Verify(const QString& listedCodes) {
     });
 }
 
-void FuelCardImport::OpenFileRows(data::DataSet& ds, bool marking) {
-    ds.close();
-    if (view_->active()) view_->commit();
-    ds.setDatabase(&db_, view_.get());
-    ds.setSql(
+void FuelCardImport::OpenFileRows(bool marking) {
+    view_.openOrThrow(
         marking
             ? QStringLiteral("SELECT KOD,NUMFAK,WARTOSC,GTU,PROC_JPK,TRESC FROM REJSPRZ WHERE SR_TRANS=:MARK")
             : QStringLiteral("SELECT KOD,NUMFAK,WARTOSC,NETTO,PODATEK,WAR_23,VAT_23,WAR_08,VAT_08,WAR_05,"
-                             "VAT_05,GTU,PROC_JPK,TRESC FROM REJSPRZ WHERE SR_TRANS=:MARK"));
-    ds.setParam(QStringLiteral("MARK"), mark());
-    ds.open();
+                             "VAT_05,GTU,PROC_JPK,TRESC FROM REJSPRZ WHERE SR_TRANS=:MARK"),
+        {{QStringLiteral("MARK"), mark()}});
 }
 
 int FuelCardImport::WriteStockLines(const ImportProgress& progress) {

@@ -7,6 +7,7 @@
 // before. The DKV lines also go to the stock table of the year, and listed
 // product codes (kept in "kodyDKV.dat") mark rows GTU_02 / split payment.
 
+#include "platform/data/OwnedList.h"
 #include "vat/imports/ImportSheets.h"
 
 #include <QString>
@@ -78,7 +79,8 @@ public:
 
     // The file's register rows in the grid ("Pokaż plik"; after the marking
     // the marking's own columns).
-    void OpenFileRows(data::DataSet& ds, bool marking);
+    void OpenFileRows(bool marking);
+    data::DataSet& dataSet() { return view_.dataSet(); }
 
     // "kodyDKV.dat" of the program folder: its text, empty when absent.
     static QString LoadCodes();
@@ -91,7 +93,7 @@ private:
     std::optional<sheets::Workbook> readWorkbook() const;
 
     fb::Database& db_;
-    std::unique_ptr<fb::Transaction> view_;
+    data::OwnedList view_;
     QString path_;
     QString period_;
     int register_ = 2;

@@ -4,31 +4,21 @@
 #include "core/db/dBazaFB.h"
 #include "core/helpers/Periods.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Database.h"
 
 namespace vat::jpk {
 
-ImportedRows::ImportedRows() : ds_(std::make_unique<data::DataSet>()) {}
-
-ImportedRows::~ImportedRows() {
-    ds_->close();
-}
+ImportedRows::ImportedRows() : list_(core::dmBazaFB().IBDatabaseZORV()) {}
 
 void ImportedRows::open(bool sales) {
-    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-    ds_->close();
-    tr_ = std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions());
-    ds_->setDatabase(&db, tr_.get());
-    ds_->setSql(QStringList{QStringLiteral("SELECT * FROM ") +
-                                (sales ? QStringLiteral("REJSPRZ") : QStringLiteral("REJZAK")) +
-                                QStringLiteral(" WHERE ROKMC=:ROKMC AND KOMPUTER=499"),
-                            QStringLiteral("ORDER BY REJ,LP_REJ")});
-    ds_->setParam(QStringLiteral("ROKMC"), core::ActivePeriod());
-    ds_->open();
-    core::FormatFields(*ds_);
+    list_.openOrThrow(QStringLiteral("SELECT * FROM ") +
+                          (sales ? QStringLiteral("REJSPRZ") : QStringLiteral("REJZAK")) +
+                          QStringLiteral(" WHERE ROKMC=:ROKMC AND KOMPUTER=499\nORDER BY REJ,LP_REJ"),
+                      {{QStringLiteral("ROKMC"), core::ActivePeriod()}});
+    data::DataSet& ds = list_.dataSet();
+    core::FormatFields(ds);
     QStringList hidden{QStringLiteral("NR_PACZKI2"), QStringLiteral("ROKMCFK"),
                        QStringLiteral("NR_SZABLONU")};
-    if (ds_->findField(QStringLiteral("TRASA_LOG")))
+    if (ds.findField(QStringLiteral("TRASA_LOG")))
         hidden << QStringLiteral("TRASA_LOG") << QStringLiteral("KODK") << QStringLiteral("KOD2")
                << QStringLiteral("NR_ZAMOW") << QStringLiteral("KAUCJA") << QStringLiteral("SKONTO")
                << QStringLiteral("TRANSPORT") << QStringLiteral("VAT_TRANSPORT")
@@ -43,7 +33,7 @@ void ImportedRows::open(bool sales) {
            << QStringLiteral("RC") << QStringLiteral("WYBOR") << QStringLiteral("MAGAZYN")
            << QStringLiteral("KSIEGOWANE") << QStringLiteral("KTO_POTW") << QStringLiteral("NR_DOK");
     for (const QString& name : hidden)
-        if (data::Field* f = ds_->findField(name)) f->visible = false;
+        if (data::Field* f = ds.findField(name)) f->visible = false;
 }
 
 } // namespace vat::jpk

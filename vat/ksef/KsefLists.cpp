@@ -4,7 +4,6 @@
 #include "core/db/dBazaFB.h"
 #include "core/helpers/Periods.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Database.h"
 #include "platform/db/Statements.h"
 
 #include <QRegularExpression>
@@ -22,35 +21,21 @@ QString goodsTable() {
 
 } // namespace
 
-KsefList::KsefList() : ds_(std::make_unique<data::DataSet>()) {}
-
-KsefList::~KsefList() {
-    ds_->close();
-}
-
-void KsefList::openSql(const QString& sql) {
-    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-    ds_->close();
-    tr_ = std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions());
-    ds_->setDatabase(&db, tr_.get());
-    ds_->setSql(sql);
-}
+KsefList::KsefList() : list_(core::dmBazaFB().IBDatabaseZORV()) {}
 
 void KsefList::openDocuments() {
-    openSql(QStringLiteral(
+    list_.openOrThrow(QStringLiteral(
         "SELECT DISTINCT F.KOD,F.NIP,K.NAZWA,F.NUMFAK,F.DATA_FAKTURY,F.STATUS,F.JAKPLACI,F.TERM_ZAPL,F.KONTO,"
         "F.NR_ZAMOW,F.DOKID,F.MESID,F.PACZKA FROM FA_KSEF F LEFT JOIN KARTOD K ON F.KOD=K.KOD ORDER BY 13"));
-    ds_->open();
-    core::FormatFields(*ds_);
+    core::FormatFields(list_.dataSet());
 }
 
 void KsefList::openLines(int package) {
-    openSql(
+    list_.openOrThrow(
         QStringLiteral("SELECT LP,ASORT,ASORT_KLIENTA,NAZWA,JM,ILOSC,CENA,WARTOSC,PODATEK,KOD_VAT,EAN,KLUCZ "
-                       "FROM FA_KSEF WHERE PACZKA=:PACZKA ORDER BY LP,KLUCZ"));
-    ds_->setParam(QStringLiteral("PACZKA"), package);
-    ds_->open();
-    core::FormatFields(*ds_);
+                       "FROM FA_KSEF WHERE PACZKA=:PACZKA ORDER BY LP,KLUCZ"),
+        {{QStringLiteral("PACZKA"), package}});
+    core::FormatFields(list_.dataSet());
 }
 
 void KsefList::openGoods(const QString& code, const QString& name) {
@@ -64,12 +49,12 @@ void KsefList::openGoods(const QString& code, const QString& name) {
     if (!n.isEmpty())
         sql += (c.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" OR ")) +
                QStringLiteral("UPPER(NAZWA) LIKE '%' || CAST(:N AS VARCHAR(200)) || '%'");
-    openSql(sql);
-    if (!c.isEmpty()) ds_->setParam(QStringLiteral("C"), c);
-    if (!n.isEmpty()) ds_->setParam(QStringLiteral("N"), n);
-    ds_->open();
-    core::FormatFields(*ds_);
-    if (data::Field* jm = ds_->findField(QStringLiteral("JM"))) jm->displayWidth = 4;
+    data::OwnedList::Params params;
+    if (!c.isEmpty()) params.append({QStringLiteral("C"), c});
+    if (!n.isEmpty()) params.append({QStringLiteral("N"), n});
+    list_.openOrThrow(sql, params);
+    core::FormatFields(list_.dataSet());
+    if (data::Field* jm = list_.dataSet().findField(QStringLiteral("JM"))) jm->displayWidth = 4;
 }
 
 QString GoodsName(const QString& code) {

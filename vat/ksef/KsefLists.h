@@ -3,25 +3,16 @@
 // contractors, the lines of one package, and the goods of the year filtered
 // by code and name. Each list reads in a read-only transaction of its own.
 
-#include <QString>
-#include <memory>
+#include "platform/data/OwnedList.h"
 
-namespace data {
-class DataSet;
-}
-namespace fb {
-class Transaction;
-}
+#include <QString>
 
 namespace vat::ksef {
 
 class KsefList {
 public:
     KsefList();
-    ~KsefList();
-    KsefList(const KsefList&) = delete;
-    KsefList& operator=(const KsefList&) = delete;
-    data::DataSet& dataSet() { return *ds_; }
+    data::DataSet& dataSet() { return list_.dataSet(); }
 
     // The documents, one row per contractor, NIP, number, date, status,
     // payment, ids and package, ordered by package.
@@ -33,10 +24,7 @@ public:
     void openGoods(const QString& code, const QString& name);
 
 private:
-    void openSql(const QString& sql);
-
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> ds_;
+    data::OwnedList list_;
 };
 
 // The name of an own goods item of the year; empty when unknown.

@@ -106,17 +106,8 @@ QString RegisterChoiceSql() {
            core::RegisterTypeCondition(core::RegisterKind::Purchase);
 }
 
-RegisterList::RegisterList(fb::Database& db)
-    : tr_(std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions())),
-      ds_(std::make_unique<data::DataSet>()) {
-    ds_->setDatabase(&db, tr_.get());
-    ds_->setSql(RegisterChoiceSql());
-    ds_->open();
-}
-
-RegisterList::~RegisterList() {
-    ds_->close();
-    if (tr_->active()) tr_->end();
+RegisterList::RegisterList(fb::Database& db) : list_(db) {
+    list_.openOrThrow(RegisterChoiceSql());
 }
 
 QString ViewSql(Tab tab, bool oneRegister, bool activeMonthOnly) {
@@ -168,74 +159,38 @@ QString AllGoodsSql(const QString& year) {
            QStringLiteral(" K ON M.ASORT=K.ASORT WHERE M.ROKMC_OBL=:ROKMC_OBL AND M.TYP=2 ORDER BY 1,8");
 }
 
-ResultList::ResultList(fb::Database& db)
-    : db_(db), tr_(std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions())),
-      ds_(std::make_unique<data::DataSet>()) {
-    ds_->setDatabase(&db_, tr_.get());
-}
+ResultList::ResultList(fb::Database& db) : db_(db), list_(db) {}
 
-ResultList::~ResultList() {
-    ds_->close();
-    if (tr_->active()) tr_->end();
-}
-
-void ResultList::start() {
-    ds_->close();
-    if (tr_->active()) tr_->end();
+void ResultList::openFormatted(const QString& sql, const data::OwnedList::Params& params) {
+    list_.openOrThrow(sql, params);
+    core::FormatFields(list_.dataSet());
 }
 
 void ResultList::open(Tab tab, const Month& month, std::optional<int> rej, bool activeMonthOnly) {
-    start();
-    try {
-        ds_->setSql(ViewSql(tab, rej.has_value(), activeMonthOnly));
-        if (tab == Tab::Costs || activeMonthOnly) ds_->setParam(QStringLiteral("RMC"), month.period);
-        if (rej) ds_->setParam(QStringLiteral("REJ"), *rej);
-        ds_->open();
-        core::FormatFields(*ds_);
-    } catch (...) {
-        ds_->close();
-        throw;
-    }
+    data::OwnedList::Params params;
+    if (tab == Tab::Costs || activeMonthOnly) params.append({QStringLiteral("RMC"), month.period});
+    if (rej) params.append({QStringLiteral("REJ"), *rej});
+    openFormatted(ViewSql(tab, rej.has_value(), activeMonthOnly), params);
 }
 
+// A year without its goods table is refused with the list closed, as a
+// refused statement would leave it.
 void ResultList::openGoods(const Month& month, qint64 nrPaczkiM) {
-    start();
-    try {
-        ds_->setSql(GoodsLinesSql(core::checkedYear(db_, month.year(), QStringLiteral("KARTAS"))));
-        ds_->setParam(QStringLiteral("ROKMC_OBL"), month.period);
-        ds_->setParam(QStringLiteral("NR_PACZKIM"), nrPaczkiM);
-        ds_->open();
-        core::FormatFields(*ds_);
-    } catch (...) {
-        ds_->close();
-        throw;
-    }
+    list_.close();
+    openFormatted(GoodsLinesSql(core::checkedYear(db_, month.year(), QStringLiteral("KARTAS"))),
+                  {{QStringLiteral("ROKMC_OBL"), month.period}, {QStringLiteral("NR_PACZKIM"), nrPaczkiM}});
 }
 
 void ResultList::openStock(const Month& month) {
-    start();
-    try {
-        ds_->setSql(StockSql(core::checkedYear(db_, month.year(), QStringLiteral("KARTAS"))));
-        ds_->setParam(QStringLiteral("ROKMC_OBL"), month.period);
-        ds_->open();
-        core::FormatFields(*ds_);
-    } catch (...) {
-        ds_->close();
-        throw;
-    }
+    list_.close();
+    openFormatted(StockSql(core::checkedYear(db_, month.year(), QStringLiteral("KARTAS"))),
+                  {{QStringLiteral("ROKMC_OBL"), month.period}});
 }
 
 void ResultList::openAllGoods(const Month& month) {
-    start();
-    try {
-        ds_->setSql(AllGoodsSql(core::checkedYear(db_, month.year(), QStringLiteral("KARTAS"))));
-        ds_->setParam(QStringLiteral("ROKMC_OBL"), month.period);
-        ds_->open();
-        core::FormatFields(*ds_);
-    } catch (...) {
-        ds_->close();
-        throw;
-    }
+    list_.close();
+    openFormatted(AllGoodsSql(core::checkedYear(db_, month.year(), QStringLiteral("KARTAS"))),
+                  {{QStringLiteral("ROKMC_OBL"), month.period}});
 }
 
 } // namespace vat::purchasecorr

@@ -8,6 +8,8 @@
 // then deletes the month's results of the tab and runs every chosen register;
 // a failure anywhere leaves the previous results as they were.
 
+#include "platform/data/OwnedList.h"
+
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -59,12 +61,10 @@ QString RegisterChoiceSql();
 class RegisterList {
 public:
     explicit RegisterList(fb::Database& db);
-    ~RegisterList();
-    data::DataSet& dataSet() { return *ds_; }
+    data::DataSet& dataSet() { return list_.dataSet(); }
 
 private:
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> ds_;
+    data::OwnedList list_;
 };
 
 // The upper list of a tab; rej set for "Jeden rejestr"; activeMonthOnly is the
@@ -79,8 +79,7 @@ QString AllGoodsSql(const QString& year);
 class ResultList {
 public:
     explicit ResultList(fb::Database& db);
-    ~ResultList();
-    data::DataSet& dataSet() { return *ds_; }
+    data::DataSet& dataSet() { return list_.dataSet(); }
     // The upper grid of the tab.
     void open(Tab tab, const Month& month, std::optional<int> rej, bool activeMonthOnly);
     // The goods lines of the receipt package nrPaczkiM (TYP 2).
@@ -89,10 +88,9 @@ public:
     void openAllGoods(const Month& month);
 
 private:
-    void start();
+    void openFormatted(const QString& sql, const data::OwnedList::Params& params);
     fb::Database& db_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> ds_;
+    data::OwnedList list_;
 };
 
 // The printout of the tab for the chosen registers, previewed through

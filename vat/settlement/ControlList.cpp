@@ -128,26 +128,10 @@ void OpenControlList(data::DataSet& ds) {
     if (data::Field* key = ds.findField(QStringLiteral("KLUCZ"))) key->visible = false;
 }
 
-ControlListView::ControlListView(schema::TdmBazaFBTemp& temp)
-    : tr_(std::make_unique<fb::Transaction>(temp.IBDatabaseTemp(), fb::ReadOnlyOptions())),
-      ds_(std::make_unique<data::DataSet>()) {
-    ds_->setDatabase(&temp.IBDatabaseTemp(), tr_.get());
-}
-
-ControlListView::~ControlListView() {
-    ds_->close();
-    tr_->end();
-}
+ControlListView::ControlListView(schema::TdmBazaFBTemp& temp) : list_(temp.IBDatabaseTemp()) {}
 
 void ControlListView::open() {
-    ds_->close();
-    if (tr_->active()) tr_->end();
-    try {
-        OpenControlList(*ds_);
-    } catch (...) {
-        ds_->close();
-        throw;
-    }
+    list_.openOrThrow([](data::DataSet& ds, fb::Database&, fb::Transaction&) { OpenControlList(ds); });
 }
 
 } // namespace vat::settlement

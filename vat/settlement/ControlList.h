@@ -3,9 +3,8 @@
 // the settlement table settled for them, kept in TEMP_RFZAKU of the
 // workstation's temporary database.
 
+#include "platform/data/OwnedList.h"
 #include "vat/settlement/VatSettlement.h"
-
-#include <memory>
 
 namespace data {
 class DataSet;
@@ -25,13 +24,11 @@ int BuildControlList(fb::Database& db, schema::TdmBazaFBTemp& temp, Side side, c
 class ControlListView {
 public:
     explicit ControlListView(schema::TdmBazaFBTemp& temp);
-    ~ControlListView();
-    data::DataSet& dataSet() { return *ds_; }
+    data::DataSet& dataSet() { return list_.dataSet(); }
     void open(); // a database error is thrown with the list closed
 
 private:
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> ds_;
+    data::OwnedList list_;
 };
 
 // Opens ds (its database and transaction set by the caller, on the temporary

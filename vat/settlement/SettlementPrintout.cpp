@@ -444,21 +444,12 @@ SettlementReport::SettlementReport(const std::vector<PrintLine>& lines, const Pr
     };
 }
 
-RegisterChoice::RegisterChoice(fb::Database& db, Side side)
-    : tr_(std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions())),
-      ds_(std::make_unique<data::DataSet>()) {
-    ds_->setDatabase(&db, tr_.get());
-    ds_->setSql(QStringLiteral("Select Rej,Nazwa from REJESTRY where ") +
-                core::RegisterTypeCondition(side == Side::Sales ? core::RegisterKind::Sales
-                                                                : core::RegisterKind::Purchase,
-                                            QStringLiteral("TYP"), core::RegisterLetterAt::First) +
-                QStringLiteral(" Order by REJ "));
-    ds_->open();
-}
-
-RegisterChoice::~RegisterChoice() {
-    ds_->close();
-    tr_->end();
+RegisterChoice::RegisterChoice(fb::Database& db, Side side) : list_(db) {
+    list_.openOrThrow(QStringLiteral("Select Rej,Nazwa from REJESTRY where ") +
+                      core::RegisterTypeCondition(side == Side::Sales ? core::RegisterKind::Sales
+                                                                      : core::RegisterKind::Purchase,
+                                                  QStringLiteral("TYP"), core::RegisterLetterAt::First) +
+                      QStringLiteral(" Order by REJ "));
 }
 
 bool PrintSettlement(fb::Database& db, const PrintRequest& r) {

@@ -5,6 +5,7 @@
 // sums are exact decimals; each rate's settled share is rounded per rate.
 
 #include "base/types/Money.h"
+#include "platform/data/OwnedList.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/Report.h"
 #include "vat/settlement/VatSettlement.h"
@@ -88,12 +89,10 @@ private:
 class RegisterChoice {
 public:
     RegisterChoice(fb::Database& db, Side side);
-    ~RegisterChoice();
-    data::DataSet& dataSet() { return *ds_; }
+    data::DataSet& dataSet() { return list_.dataSet(); }
 
 private:
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> ds_;
+    data::OwnedList list_;
 };
 
 // Reads, lays out and previews the printout (report::showPreview); false

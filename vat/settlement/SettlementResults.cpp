@@ -60,26 +60,12 @@ void OpenResults(data::DataSet& ds, Side side, Scope scope, const Month& month,
     }
 }
 
-ResultList::ResultList()
-    : tr_(std::make_unique<fb::Transaction>(core::dmBazaFB().IBDatabaseZORV(), fb::ReadOnlyOptions())),
-      ds_(std::make_unique<data::DataSet>()) {
-    ds_->setDatabase(&core::dmBazaFB().IBDatabaseZORV(), tr_.get());
-}
-
-ResultList::~ResultList() {
-    ds_->close();
-    tr_->end();
-}
+ResultList::ResultList() : list_(core::dmBazaFB().IBDatabaseZORV()) {}
 
 void ResultList::open(Side side, Scope scope, const Month& month, const data::FieldFilter& filter) {
-    ds_->close();
-    if (tr_->active()) tr_->end();
-    try {
-        OpenResults(*ds_, side, scope, month, filter);
-    } catch (...) {
-        ds_->close();
-        throw;
-    }
+    list_.openOrThrow([&](data::DataSet& ds, fb::Database&, fb::Transaction&) {
+        OpenResults(ds, side, scope, month, filter);
+    });
 }
 
 } // namespace vat::settlement

@@ -3,6 +3,7 @@
 // one month, one year or all, with a one-shot filter typed into the grid.
 
 #include "platform/data/FieldFilter.h"
+#include "platform/data/OwnedList.h"
 #include "vat/settlement/VatSettlement.h"
 
 #include <memory>
@@ -30,14 +31,12 @@ void OpenResults(data::DataSet& ds, Side side, Scope scope, const Month& month,
 class ResultList {
 public:
     ResultList();
-    ~ResultList();
-    data::DataSet& dataSet() { return *ds_; }
+    data::DataSet& dataSet() { return list_.dataSet(); }
     // Reopens the list; a database error is thrown with the list closed.
     void open(Side side, Scope scope, const Month& month, const data::FieldFilter& filter = {});
 
 private:
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> ds_;
+    data::OwnedList list_;
 };
 
 // The caption of DATA_DWP: the receipt date of a purchase, the issue date of a sale.

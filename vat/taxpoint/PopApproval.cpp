@@ -54,34 +54,21 @@ PopStatement PopListStatement(const PopListChoice& c, bool withApprovalColumn) {
     return st;
 }
 
-PopList::PopList(fb::Database& db)
-    : db_(db), tr_(std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions())),
-      ds_(std::make_unique<data::DataSet>()) {
-    ds_->setDatabase(&db_, tr_.get());
-}
-
-PopList::~PopList() {
-    ds_->close();
-    tr_->end();
-}
+PopList::PopList(fb::Database& db) : list_(db) {}
 
 void PopList::Close() {
-    ds_->close();
-    if (tr_->active()) tr_->rollback();
+    list_.close();
 }
 
 bool PopList::Open(const PopStatement& st, int package) {
-    Close();
     try {
-        ds_->setSql(st.sql);
-        for (const auto& [name, value] : st.params)
-            ds_->setParam(name, value);
-        ds_->open();
-        core::FormatFields(*ds_);
-        if (data::Field* key = ds_->findField(QStringLiteral("NR_PACZKI"))) key->visible = false;
-        if (data::Field* approved = ds_->findField(QStringLiteral("ZATW_POP")))
+        list_.openOrThrow(st.sql, st.params);
+        data::DataSet& ds = list_.dataSet();
+        core::FormatFields(ds);
+        if (data::Field* key = ds.findField(QStringLiteral("NR_PACZKI"))) key->visible = false;
+        if (data::Field* approved = ds.findField(QStringLiteral("ZATW_POP")))
             approved->displayLabel = QStringLiteral("Zatw");
-        if (package != 0) ds_->locate(QStringLiteral("NR_PACZKI"), {fb::Value(package)});
+        if (package != 0) ds.locate(QStringLiteral("NR_PACZKI"), {fb::Value(package)});
     } catch (const std::exception& e) {
         Close();
         if (!core::IsDatabaseError(e)) throw;

@@ -3,6 +3,7 @@
 // the list under its three filters (every value bound) and the runs that
 // approve or revoke invoices, each run one save of the writer.
 
+#include "platform/data/OwnedList.h"
 #include "platform/db/Statements.h"
 
 #include <QDate>
@@ -41,19 +42,14 @@ PopStatement PopListStatement(const PopListChoice& c, bool withApprovalColumn = 
 class PopList {
 public:
     explicit PopList(fb::Database& db);
-    ~PopList();
-    PopList(const PopList&) = delete;
-    PopList& operator=(const PopList&) = delete;
-    data::DataSet& List() { return *ds_; }
+    data::DataSet& dataSet() { return list_.dataSet(); }
     // Opens the statement and stands on the package when given (0: the first
     // row); a failure is shown with the server's text and leaves it closed.
     bool Open(const PopStatement& st, int package = 0);
     void Close();
 
 private:
-    fb::Database& db_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> ds_;
+    data::OwnedList list_;
 };
 
 enum class PopDateMode { GivenDate, InvoiceDate };

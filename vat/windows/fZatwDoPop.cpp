@@ -101,7 +101,7 @@ TfmZatwDoPop::TfmZatwDoPop() : list_(core::dmBazaFB().IBDatabaseZORV()) {
 
     grid_ = new widgets::DBGrid(this);
     grid_->setObjectName(QStringLiteral("XDBGrid1"));
-    grid_->setDataSet(&list_.List());
+    grid_->setDataSet(&list_.dataSet());
     grid_->model()->setRowBackground([](const data::DataSet& ds, int row) {
         const int field = ds.fieldIndex(QStringLiteral("ZATW_POP"));
         if (field < 0 || ds.valueAt(row, field).toInt() != 1) return QColor();
@@ -205,7 +205,7 @@ bool TfmZatwDoPop::eventFilter(QObject* o, QEvent* e) {
 void TfmZatwDoPop::ApproveOne() {
     const ApprovalFilter filter = approvalFilter();
     if (filter == ApprovalFilter::All) return;
-    data::DataSet& ds = list_.List();
+    data::DataSet& ds = list_.dataSet();
     if (!ds.active() || ds.isEmpty()) return;
     const int package = static_cast<int>(ds.value(QStringLiteral("NR_PACZKI")).toInt());
     const bool approved = ds.value(QStringLiteral("ZATW_POP")).toInt() == 1;
@@ -237,7 +237,7 @@ void TfmZatwDoPop::ApproveList() {
         PopList choices(dm.IBDatabaseZORV());
         if (!choices.Open(PopListStatement(choice(), false))) return;
         dm.ChosenValues.clear();
-        if (!ui::ChooseManyUnder(choices.List(), QStringLiteral("Dokonaj wyboru"),
+        if (!ui::ChooseManyUnder(choices.dataSet(), QStringLiteral("Dokonaj wyboru"),
                                  QStringLiteral("NR_PACZKI"), QStringLiteral("QUERYLISTA")))
             return;
         for (const QString& v : dm.ChosenValues) {
@@ -260,7 +260,7 @@ void TfmZatwDoPop::ApproveList() {
         if (answer == 1) {
             mode = PopDateMode::GivenDate;
             if (!g.RangeDateFrom.isValid() || g.RangeDateFrom < QDate(2000, 1, 1)) {
-                data::DataSet& ds = list_.List();
+                data::DataSet& ds = list_.dataSet();
                 if (ds.active() && !ds.isEmpty())
                     g.RangeDateFrom = ds.value(QStringLiteral("DATA_FAKTURY")).toDate();
             }

@@ -45,7 +45,7 @@ void TfimpDKV::pokaz() {
 
 TfimpDKV::TfimpDKV(QWidget* parent)
     : QWidget(parent), import_(std::make_unique<FuelCardImport>(core::dmBazaFB().IBDatabaseZORV())),
-      rows_(std::make_unique<data::DataSet>()), spx_(core::UsesSpxImport()) {
+      spx_(core::UsesSpxImport()) {
     setObjectName(QStringLiteral("fimpDKV"));
     setWindowTitle(spx_ ? QStringLiteral("Import SPX") : QStringLiteral("Import DKV"));
     auto* top = new QVBoxLayout(this);
@@ -111,7 +111,7 @@ TfimpDKV::TfimpDKV(QWidget* parent)
     grid_ = new widgets::DBGrid(this);
     grid_->setObjectName(QStringLiteral("XDBGrid1"));
     grid_->setReadOnly(true);
-    grid_->setDataSet(rows_.get());
+    grid_->setDataSet(&import_->dataSet());
     top->addWidget(grid_, 1);
 
     if (spx_) {
@@ -133,7 +133,6 @@ TfimpDKV::TfimpDKV(QWidget* parent)
 
 TfimpDKV::~TfimpDKV() {
     theTfimpDKV().forget(this);
-    rows_->close();
 }
 
 void TfimpDKV::takeSettings() {
@@ -192,7 +191,7 @@ void TfimpDKV::WeryfikujClick() {
     takeSettings();
     try {
         import_->Verify(memo1_->toPlainText());
-        import_->OpenFileRows(*rows_, true);
+        import_->OpenFileRows(true);
     } catch (const std::exception& e) {
         if (!core::IsDatabaseError(e)) throw;
         core::interaction().message(core::ErrorText(e));
@@ -202,7 +201,7 @@ void TfimpDKV::WeryfikujClick() {
 void TfimpDKV::PokazPlikClick() {
     takeSettings();
     try {
-        import_->OpenFileRows(*rows_, false);
+        import_->OpenFileRows(false);
     } catch (const std::exception& e) {
         if (!core::IsDatabaseError(e)) throw;
         core::interaction().message(core::ErrorText(e));
@@ -210,10 +209,10 @@ void TfimpDKV::PokazPlikClick() {
 }
 
 void TfimpDKV::ZapiszXlsClick() {
-    if (!rows_->active()) PokazPlikClick();
-    if (!rows_->active()) return;
+    if (!import_->dataSet().active()) PokazPlikClick();
+    if (!import_->dataSet().active()) return;
     core::g().ExportFileName = QStringLiteral("dkv") + import_->mark();
-    ui::TfmNowyXLS::Pokaz(*rows_);
+    ui::TfmNowyXLS::Pokaz(import_->dataSet());
 }
 
 void TfimpDKV::ZapiszPozycjeClick() {

@@ -67,7 +67,6 @@ private:
     void showOutcome(const vat::imports::ImportOutcome& out);
 
     std::unique_ptr<vat::imports::FuelCardImport> import_;
-    std::unique_ptr<data::DataSet> rows_;
     bool spx_ = false;
     QLineEdit *edit1_, *edit3_, *edit4_;
     QPlainTextEdit *memo1_, *memo2_;

@@ -70,8 +70,8 @@ TEST_F(CurrencyRegisterTest, TheChooserOffersCurrencyRegistersToTheLoginsTheyLis
 TEST_F(CurrencyRegisterTest, TheListsShowTheMonthsEntriesTheirAllocationsAndBalances) {
     {
         // An empty month: no rows, zero balances, and a new entry starts as an inflow of now.
-        data::DataSet entries, allocations;
-        reg().OpenEntries(entries);
+        reg().OpenEntries();
+        data::DataSet& entries = reg().entries();
         EXPECT_TRUE(entries.isEmpty());
         const auto b = reg().Balances();
         ASSERT_TRUE(b);
@@ -100,18 +100,19 @@ TEST_F(CurrencyRegisterTest, TheListsShowTheMonthsEntriesTheirAllocationsAndBala
     const int payout = saved(out);
     const int inflow = saved(entry(Turnover::Inflow, "50", "4.50", 12));
 
-    data::DataSet entries, allocations;
-    reg().OpenEntries(entries);
+    reg().OpenEntries();
+    data::DataSet& entries = reg().entries();
+    data::DataSet& allocations = reg().allocations();
     ASSERT_EQ(entries.recordCount(), 2);
     const bank::BankRow o = listed(payout);
     EXPECT_EQ(o.ROBR, 2);
     ASSERT_TRUE(entries.locate(QStringLiteral("NR_PACZKI"), {fb::Value(payout)}));
     EXPECT_EQ(entries.value(QStringLiteral("ROZCHOD")).toDecimal(), D("120"));
     EXPECT_EQ(entries.value(QStringLiteral("PRZYCHOD")).toDecimal(), D("0"));
-    reg().OpenAllocations(allocations, payout, 2);
+    reg().OpenAllocations(payout, 2);
     EXPECT_EQ(allocations.recordCount(), 2);
     EXPECT_EQ(reg().AllocatedCurrency(payout), D("120"));
-    reg().OpenAllocations(allocations, inflow, 1);
+    reg().OpenAllocations(inflow, 1);
     EXPECT_TRUE(allocations.isEmpty());
 
     // The month opened with both tranches; the inflow's tranche is what is left.

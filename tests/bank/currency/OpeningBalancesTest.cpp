@@ -32,8 +32,8 @@ protected:
     bank::OpeningBalances& ob() { return *balances_; }
     // The listed tranches as "LP tranche amount PLN".
     QStringList listed() {
-        data::DataSet ds;
-        ob().OpenTranches(ds);
+        ob().OpenTranches();
+        data::DataSet& ds = ob().dataSet();
         QStringList out;
         for (ds.first(); !ds.eof(); ds.next())
             out << QStringLiteral("%1 %2 %3 %4")
@@ -156,9 +156,9 @@ TEST_F(OpeningBalancesTest, TheDailyTrancheStatesTakeATypedCondition) {
     fb::inOwnTransaction(
         db(), [&](fb::Transaction& tr) { bank::RebuildTrancheState(db(), tr, period(3), kRegister); });
     const auto days = [&](bool daily, const QString& condition) {
-        data::DataSet ds;
         QStringList out;
-        if (!ob().OpenTrancheStates(ds, daily, condition)) return QStringList{QStringLiteral("refused")};
+        if (!ob().OpenTrancheStates(daily, condition)) return QStringList{QStringLiteral("refused")};
+        data::DataSet& ds = ob().dataSet();
         for (ds.first(); !ds.eof(); ds.next())
             out << ds.value(QStringLiteral("DATA")).toDate().toString(QStringLiteral("dd")) + u' ' +
                        ds.value(QStringLiteral("WAL_SP")).toDecimal().rescaled(2).toString() + u' ' +

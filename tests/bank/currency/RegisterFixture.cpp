@@ -27,15 +27,15 @@ int CurrencyRegisterTest::saved(bank::CurrencyEntry e) {
 }
 
 bank::BankRow CurrencyRegisterTest::listed(int package) {
-    data::DataSet ds;
-    reg().OpenEntries(ds);
+    reg().OpenEntries();
+    data::DataSet& ds = reg().entries();
     EXPECT_TRUE(ds.locate(QStringLiteral("NR_PACZKI"), {fb::Value(package)})) << package;
     return bank::RowFromRecord(ds);
 }
 
 QStringList CurrencyRegisterTest::lines() {
-    data::DataSet ds;
-    reg().OpenEntries(ds);
+    reg().OpenEntries();
+    data::DataSet& ds = reg().entries();
     QStringList out;
     for (ds.first(); !ds.eof(); ds.next())
         out << QStringLiteral("%1:%2")

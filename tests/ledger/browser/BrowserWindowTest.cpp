@@ -60,7 +60,7 @@ protected:
     }
     static QStringList accounts(TfmVRejDFk& w) {
         QStringList out;
-        data::DataSet& ds = w.browser().list();
+        data::DataSet& ds = w.browser().dataSet();
         const int at = ds.recNo();
         for (ds.first(); !ds.eof(); ds.next())
             out << ds.value(QStringLiteral("KONTO")).toString().trimmed();
@@ -167,23 +167,25 @@ TEST_F(BrowserWindow, ATitleClickSortSurvivesNewCorrectedAndDeletedLines) {
     ui().answerModal([](QDialog&) { return int(QDialog::Rejected); });
     w->BtnNowy->click();
     EXPECT_EQ(accounts(*w), sorted);
-    EXPECT_EQ(w->browser().list().recNo(), 2);
+    EXPECT_EQ(w->browser().dataSet().recNo(), 2);
 
     // "&Popraw": the correction dialog closes with "&Rezygnuj".
-    ASSERT_TRUE(w->browser().list().locate(QStringLiteral("KONTO"), {fb::Value(QStringLiteral("300"))}));
+    ASSERT_TRUE(w->browser().dataSet().locate(QStringLiteral("KONTO"), {fb::Value(QStringLiteral("300"))}));
     ui().answerModal([](QDialog& d) {
         static_cast<ledger::TfmPoprDRFK&>(d).BtnRezygnuj->click();
         return d.result();
     });
     w->BtnPopraw->click();
     EXPECT_EQ(accounts(*w), sorted);
-    EXPECT_EQ(w->browser().list().value(QStringLiteral("KONTO")).toString().trimmed(), QStringLiteral("300"));
+    EXPECT_EQ(w->browser().dataSet().value(QStringLiteral("KONTO")).toString().trimmed(),
+              QStringLiteral("300"));
 
     // "&Kasuj" of the middle line.
     ui().answer(core::Answer::Yes);
     w->BtnSkasuj->click();
     EXPECT_EQ(accounts(*w), (QStringList{"201-1", "402"}));
-    EXPECT_EQ(w->browser().list().value(QStringLiteral("KONTO")).toString().trimmed(), QStringLiteral("402"));
+    EXPECT_EQ(w->browser().dataSet().value(QStringLiteral("KONTO")).toString().trimmed(),
+              QStringLiteral("402"));
     EXPECT_EQ(w->lbSumaMa->text(), QStringLiteral("20.00"));
     EXPECT_EQ(w->lbRoznica->text(), QStringLiteral("10.00"));
 
@@ -265,7 +267,8 @@ TEST_F(BrowserWindow, TheBookingOrderPrintoutFollowsTheChoiceAndTheCheckBoxes) {
         pages.clear();
         w->cbDrukWewn->setChecked(c.numbers);
         w->cbDrukNrFa->setChecked(c.numbers);
-        ASSERT_TRUE(w->browser().list().locate(QStringLiteral("KONTO"), {fb::Value(QStringLiteral("402"))}));
+        ASSERT_TRUE(
+            w->browser().dataSet().locate(QStringLiteral("KONTO"), {fb::Value(QStringLiteral("402"))}));
         ui().answerChoice(c.button);
         w->btnWydrukPK->click();
         if (c.accounts.isEmpty()) {

@@ -22,7 +22,7 @@ protected:
     // The list's rows as "KONTO|WN|MA" in the list's order.
     static QStringList shown(RegisterBrowser& b) {
         QStringList out;
-        data::DataSet& ds = b.list();
+        data::DataSet& ds = b.dataSet();
         if (!ds.active()) return out;
         for (ds.first(); !ds.eof(); ds.next())
             out << ds.value(QStringLiteral("KONTO")).toString().trimmed() + u'|' +
@@ -116,7 +116,7 @@ TEST_F(RegisterList, RefusedConditionsShowTheServersTextAndLeaveTheListClosed) {
     ASSERT_EQ(ui().messages().size(), 1);
     EXPECT_TRUE(ui().messages().first().contains(QStringLiteral("KONTOX")))
         << ui().messages().first().toStdString();
-    EXPECT_FALSE(b.list().active());
+    EXPECT_FALSE(b.dataSet().active());
 
     // A condition that writes is refused by the read-only transaction; its
     // whole text, longer than one row of the log, is in the change log.
@@ -143,7 +143,7 @@ TEST_F(RegisterList, RefusedConditionsShowTheServersTextAndLeaveTheListClosed) {
     b.Condition = escaping;
     EXPECT_FALSE(b.LoadLines());
     ASSERT_EQ(ui().messages().size(), 1);
-    EXPECT_FALSE(b.list().active());
+    EXPECT_FALSE(b.dataSet().active());
     EXPECT_TRUE(logged().contains(escaping));
 
     // The totals do not depend on the condition and still come.
@@ -155,7 +155,7 @@ TEST_F(RegisterList, TheRememberedOrderServesOneReload) {
     RegisterBrowser b(dm());
     ASSERT_TRUE(b.LoadLines());
     // A title click puts its own ORDER BY in place of the list's.
-    data::DataSet& ds = b.list();
+    data::DataSet& ds = b.dataSet();
     QStringList sql = ds.sql();
     sql.last() = QStringLiteral("ORDER BY KONTO");
     ds.close();
@@ -178,10 +178,10 @@ public:
 protected:
     // Stands on the line of the account.
     static void standOn(RegisterBrowser& b, const QString& account) {
-        ASSERT_TRUE(b.list().locate(QStringLiteral("KONTO"), {fb::Value(account)}));
+        ASSERT_TRUE(b.dataSet().locate(QStringLiteral("KONTO"), {fb::Value(account)}));
     }
     static QString current(RegisterBrowser& b) {
-        return b.list().value(QStringLiteral("KONTO")).toString().trimmed();
+        return b.dataSet().value(QStringLiteral("KONTO")).toString().trimmed();
     }
 };
 

@@ -236,7 +236,7 @@ class BalancingReport : public BrowserTest {
 protected:
     QStringList shown(BalancePanel& p, const QStringList& columns) {
         QStringList out;
-        data::DataSet& ds = p.query();
+        data::DataSet& ds = p.dataSet();
         for (ds.first(); !ds.eof(); ds.next()) {
             QStringList row;
             for (const QString& c : columns) {

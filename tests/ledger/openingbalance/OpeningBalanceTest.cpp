@@ -288,7 +288,7 @@ TEST_F(OpeningList, SettledInvoicesOrAccountsGoWithTheirTurnoverWhateverTheirDat
     EXPECT_EQ(listed(), (QStringList{"200-00005|FS/1|7.00|0.00|2", "200-00005|FS/2|30.00|0.00|1",
                                      "201-00007|A|5.00|0.00|1", "201-00007|B|0.00|5.00|1"}));
     EXPECT_EQ(turnover(QStringLiteral("200-00005")), QStringLiteral("30.00|0.00"));
-    EXPECT_EQ(list.list().recordCount(), 4);
+    EXPECT_EQ(list.dataSet().recordCount(), 4);
 
     // By accounts: 201-00007 nets to zero over its two invoices, 200-00005 does not.
     ui().clear();
@@ -322,7 +322,7 @@ TEST_F(OpeningList, DeletingALineTakesItsInvoiceOutOfTheSettlementsButKeepsOnePa
     OpeningBalanceList list(dm());
     ASSERT_TRUE(list.LoadLines());
     EXPECT_EQ(list.debitTotal(), zl(10100));
-    ASSERT_TRUE(list.list().locate(QStringLiteral("KLUCZ"), {fb::Value(key)}));
+    ASSERT_TRUE(list.dataSet().locate(QStringLiteral("KLUCZ"), {fb::Value(key)}));
     ui().answer(core::Answer::Yes);
     ui().answer(core::Answer::Yes);
     EXPECT_TRUE(list.DeleteCurrentLine(*zapis_));
@@ -359,7 +359,7 @@ TEST_F(OpeningList, TypedOrderAndConditionAreLoggedAndARefusedOneFallsBack) {
     OpeningBalanceList list(dm());
     const auto accounts = [&] {
         QStringList out;
-        data::DataSet& ds = list.list();
+        data::DataSet& ds = list.dataSet();
         for (ds.first(); !ds.eof(); ds.next())
             out << ds.value(QStringLiteral("KONTO")).toString().trimmed() + u'/' +
                        QString::number(ds.value(QStringLiteral("LP_REJ")).toInt());
@@ -417,12 +417,12 @@ TEST_F(OpeningList, MissingInvoicesAreThoseOfContractorAccountsTheSettlementsLac
 
     OpeningBalanceList list(dm());
     ASSERT_TRUE(list.LoadLines());
-    ASSERT_TRUE(list.list().moveTo(2));
+    ASSERT_TRUE(list.dataSet().moveTo(2));
     EXPECT_EQ(
         list.MissingInvoices(),
         (QStringList{"     Kontrahent  Nr faktury   ", "------------------------------",
                      "              5  FS/2                ", "              6  FS/1                "}));
-    EXPECT_EQ(list.list().recNo(), 2);
+    EXPECT_EQ(list.dataSet().recNo(), 2);
 }
 
 } // namespace

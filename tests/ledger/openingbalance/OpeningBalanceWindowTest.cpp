@@ -108,7 +108,7 @@ TEST_F(LedgerExtraWindows, TheOpeningBalanceIsTypedAlongTheKeyboardFlow) {
     EXPECT_EQ(ui().texts(core::ScriptedInteraction::Kind::Question),
               QStringList{QStringLiteral("Zapamiętac rekord ?")});
     EXPECT_TRUE(w->edKonto->text().isEmpty());
-    EXPECT_EQ(w->lines().list().recordCount(), 1);
+    EXPECT_EQ(w->lines().dataSet().recordCount(), 1);
     EXPECT_EQ(w->lbSumaWn->text(), QStringLiteral("1 000.00"));
     EXPECT_EQ(w->lbSumaMa->text(), QStringLiteral("400.00"));
     // No contractor was typed: the line writes no settlement.
@@ -199,7 +199,7 @@ TEST_F(LedgerExtraWindows, TheBrowsersBatchOperationsAreOfferedAndTheBalancePane
     w->btnBilans->click();
     ledger::TfmVRejDFkBilans& panel = ledger::TfmVRejDFkBilans::of(*w);
     EXPECT_TRUE(panel.isVisibleTo(w));
-    data::DataSet& q = panel.panel().query();
+    data::DataSet& q = panel.panel().dataSet();
     ASSERT_TRUE(q.active());
     EXPECT_EQ(q.recordCount(), 2);
     panel.rbKodNumfak->click();
@@ -222,7 +222,7 @@ TEST_F(LedgerExtraWindows, UnderTheOptionTheRateBoxTurnsThePanelToConvertedSums)
     w->btnBilans->click();
     ledger::TfmVRejDFkBilans& panel = ledger::TfmVRejDFkBilans::of(*w);
     EXPECT_TRUE(panel.cbKurs->isVisibleTo(w));
-    data::DataSet& q = panel.panel().query();
+    data::DataSet& q = panel.panel().dataSet();
     EXPECT_EQ(q.findField(QStringLiteral("KWOTA_WALUTA")), nullptr);
     panel.cbKurs->click();
     ASSERT_TRUE(q.active());

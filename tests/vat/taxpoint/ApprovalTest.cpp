@@ -55,7 +55,7 @@ protected:
     void enterOn(vat::TfmZatwDoPop& w, int package) {
         QTableView* grid = typing::gridOf(&w, QStringLiteral("XDBGrid1"));
         ASSERT_TRUE(grid);
-        ASSERT_TRUE(w.list().List().locate(QStringLiteral("NR_PACZKI"), {fb::Value(package)}));
+        ASSERT_TRUE(w.list().dataSet().locate(QStringLiteral("NR_PACZKI"), {fb::Value(package)}));
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_Return);
     }
@@ -129,7 +129,7 @@ TEST_F(PopApprovalTest, TheFiltersListTheirInvoices) {
         choice.activePeriod = period(3);
         ASSERT_TRUE(list.Open(vat::taxpoint::PopListStatement(choice)));
         QList<int> packages;
-        for (data::DataSet& ds = list.List(); !ds.eof(); ds.next())
+        for (data::DataSet& ds = list.dataSet(); !ds.eof(); ds.next())
             packages << static_cast<int>(ds.value(QStringLiteral("NR_PACZKI")).toInt());
         std::sort(packages.begin(), packages.end());
         EXPECT_EQ(packages, c.packages);
@@ -162,7 +162,7 @@ TEST_F(PopApprovalTest, OneInvoiceTakesTheTypedDateIntoItsIssueRows) {
                            QStringLiteral("11 1 22 ") + iso(d(3, 9)), QStringLiteral("11 1 23 null"),
                            QStringLiteral("12 1 22 null")}));
     // The approved invoice has left the list of the not approved ones.
-    EXPECT_FALSE(w->list().List().locate(QStringLiteral("NR_PACZKI"), {fb::Value(11)}));
+    EXPECT_FALSE(w->list().dataSet().locate(QStringLiteral("NR_PACZKI"), {fb::Value(11)}));
 }
 
 TEST_F(PopApprovalTest, AnEmptyTaxPointDateOffersTheZeroDate) {
