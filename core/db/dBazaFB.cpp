@@ -122,6 +122,19 @@ void TdmBazaFB::CleanUpWorkRows() {
         DeleteOwnRows(t);
 }
 
+void TdmBazaFB::RenewKeptReads() {
+    // A read-only transaction keeps its number on a commit with retaining, so
+    // each is ended and started again: the look-ups' one when next needed.
+    trKept_->end();
+    if (!trDefault_->active()) return;
+    trDefault_->end();
+    try {
+        trDefault_->start();
+    } catch (const fb::Error&) {
+        // A lost connection: the next use starts it again and reports it.
+    }
+}
+
 void TdmBazaFB::Disconnect() {
     qLista_->unprepare();
     for (auto* t : {trDefault_.get(), trCreate_.get(), trDelete_.get(), trWynik_.get(), trTemp_.get(),

@@ -56,6 +56,14 @@ public:
     std::function<void(TdmBazaFB&, bool)> DeclareStandardUdfsHook;
     void CleanUpWorkRows();
     void Disconnect();
+    // Ends the session's kept read-only transactions (the default one, the
+    // look-ups') and starts the default one again. The engine collects the old
+    // versions of this connection's work rows (global temporary tables) only
+    // behind the oldest transaction the connection holds, read-only ones
+    // included: called before a work table is emptied and filled again, so
+    // that the rows the last fill deleted are collected instead of piling up
+    // from run to run. A cursor still open on the default transaction ends.
+    void RenewKeptReads();
 
     // ---- central database (read-only balances of a contractor) ----
     void ShowCentralBalance(const QString& contractorCode);

@@ -582,6 +582,9 @@ void bindBlock(fb::Query& q, const Block& b) {
 bool runBlock(core::TdmBazaFB& dm, const std::function<Block()>& build,
               const std::function<void(fb::Query&)>& read = {}) {
     fb::Database& db = dm.IBDatabaseZORV();
+    // The block deletes the rows of the last run: they are collected only
+    // when no transaction of this connection is older than that run.
+    dm.RenewKeptReads();
     const fb::Outcome done = fb::tryInOwnTransaction(db, [&](fb::Transaction& tr) {
         const Block b = build();
         fb::Query q(db, tr);
