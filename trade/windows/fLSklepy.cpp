@@ -230,6 +230,10 @@ void TfmLSklepy::openList(int nr) {
     guarded([&] {
         core::TdmBazaFB& dm = core::dmBazaFB();
         shops::OpenShopList(*ds_, dm.IBDatabaseZORV(), dm.IBTransactionZORV());
+        // The session's read transaction is renewed when a statement lets the
+        // engine collect its work rows: the few shops are read at once, so no
+        // cursor is left open on it.
+        if (ds_->active()) ds_->fetchAll();
     });
     grid_->setColumns(
         {widgets::GridColumn(QStringLiteral("NR")), widgets::GridColumn(QStringLiteral("NAZWA")),

@@ -332,3 +332,34 @@ TEST_F(TurnoverTable, EachLoginKeepsItsOwnRows) {
 }
 
 } // namespace
+
+namespace {
+
+// Record versions the engine removed for this connection so far.
+qint64 expungedByThisConnection(core::TdmBazaFB& dm) {
+    return fb::readRow(
+               dm.IBDatabaseZORV(),
+               QStringLiteral("select r.MON$RECORD_EXPUNGES + r.MON$RECORD_PURGES from MON$ATTACHMENTS a "
+                              "join MON$RECORD_STATS r on r.MON$STAT_ID = a.MON$STAT_ID "
+                              "where a.MON$ATTACHMENT_ID = CURRENT_CONNECTION"))
+        ->at(0)
+        .toInt();
+}
+
+TEST_F(TurnoverTable, ARunLetsTheEngineCollectTheWorkRowsOfTheRunBefore) {
+    // The work table belongs to the connection, which collects its deleted
+    // rows only behind the oldest transaction it keeps: a session that kept
+    // its read transaction from login on would pile up every run's rows.
+    line(1, 0, QStringLiteral("100"), 100000, 0);
+    line(1, 0, QStringLiteral("130"), 50000, 0);
+    balance(QStringLiteral("100"), 1);
+    balance(QStringLiteral("130"), 1);
+    ASSERT_TRUE(PrepareTurnoverTable(dm(), {}, 2, at(1)));
+    const qint64 before = expungedByThisConnection(dm());
+    for (int run = 0; run < 3; ++run)
+        ASSERT_TRUE(PrepareTurnoverTable(dm(), {}, 2, at(1)));
+    EXPECT_GT(expungedByThisConnection(dm()), before);
+    EXPECT_EQ(rows(QStringLiteral("KONTO")), (QStringList{"100", "130"}));
+}
+
+} // namespace
