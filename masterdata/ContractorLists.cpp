@@ -137,15 +137,13 @@ void OpenContractorChoiceList(data::DataSet& ds, fb::Transaction& tr, bool debto
 }
 
 bool WriteChosenContractors(const QList<int>& codes) {
-    fb::Transaction* tr = &masterdata::StartWriteTransaction();
-    fb::Database& db = tr->database();
-    try {
+    return masterdata::WriteChoiceList([&](fb::Database& db, fb::Transaction& tr) {
         const int key = masterdata::TdmFBKartoteki::ChosenContractorsKey();
-        fb::Query del(db, *tr);
+        fb::Query del(db, tr);
         del.setSql(QStringLiteral("DELETE FROM TEMP_KOD WHERE KLUCZ=:KLUCZ"));
         del.setParam(QStringLiteral("KLUCZ"), fb::Value(key));
         del.execute();
-        fb::Query ins(db, *tr);
+        fb::Query ins(db, tr);
         ins.setSql(QStringLiteral("INSERT INTO TEMP_KOD(MAGAZYN,KLUCZ,KOD) VALUES(:PMAG,:KLUCZ,:KOD)"));
         QList<int> done;
         for (int c : codes) {
@@ -156,13 +154,7 @@ bool WriteChosenContractors(const QList<int>& codes) {
             ins.setParam(QStringLiteral("KOD"), fb::Value(c));
             ins.execute();
         }
-        tr->commit();
-        return true;
-    } catch (const fb::Error& e) {
-        tr->end();
-        core::interaction().message(e.text());
-        return false;
-    }
+    });
 }
 
 void SaveCodeListText(int number, const QString& text) {

@@ -10,8 +10,10 @@
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 
 #include "platform/db/Error.h"
@@ -163,11 +165,20 @@ void setDmFBKartoteki(TdmFBKartoteki* instance) {
     instance_.set(instance);
 }
 
-fb::Transaction& StartWriteTransaction() {
-    fb::Transaction& tr = core::hasDmZapis() ? core::dmZapis().IBTRZapis() : *dmFBKartoteki().trZapis_;
-    tr.end();
-    tr.start();
-    return tr;
+bool WriteChoiceList(const std::function<void(fb::Database&, fb::Transaction&)>& write) {
+    core::SaveOptions options;
+    options.report = [](const std::exception& e) {
+        const auto* f = dynamic_cast<const fb::Error*>(&e);
+        core::interaction().message(f ? f->text() : core::ErrorText(e));
+    };
+    std::unique_ptr<core::Save> save;
+    if (core::hasDmZapis()) {
+        save = std::make_unique<core::Save>(core::dmZapis(), options);
+    } else {
+        fb::Transaction& tr = *dmFBKartoteki().trZapis_;
+        save = std::make_unique<core::Save>(tr.database(), tr, options);
+    }
+    return save->run([&] { write(save->database(), save->transaction()); });
 }
 
 TdmFBKartoteki::TdmFBKartoteki(core::TdmBazaFB& dm) : dm_(dm) {

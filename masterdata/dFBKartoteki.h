@@ -12,6 +12,7 @@
 #include "platform/db/Query.h"
 
 #include <QHash>
+#include <functional>
 #include <memory>
 
 namespace core {
@@ -43,10 +44,11 @@ TDaneKartoda& NewContractorData();
 // The login name written into the "who" columns of new and changed rows.
 QString LoginName();
 
-// The write transaction in which choice lists replace their work rows: the
-// writer module's shared one, restarted (ended, then started). Without a
-// writer module the master-data module's own write transaction stands in.
-fb::Transaction& StartWriteTransaction();
+// Replaces a choice list's work rows as one save over the writer module's
+// transaction (the master-data module's own write transaction when there is
+// no writer module); a database failure is shown with the server's text.
+// Answers whether it committed.
+bool WriteChoiceList(const std::function<void(fb::Database&, fb::Transaction&)>& write);
 
 // Lays an account into a template: every "-" of the template is a separator,
 // every other character one place of the account. separatorsOnly inserts the
@@ -202,7 +204,7 @@ private:
     void removeLinks();
     void setUpGoodsDatasets();
     void applyGoodsNewRowValues(data::DataSet& ds);
-    friend fb::Transaction& StartWriteTransaction();
+    friend bool WriteChoiceList(const std::function<void(fb::Database&, fb::Transaction&)>& write);
 
     struct Entry;
     Entry& entry(const QString& component);

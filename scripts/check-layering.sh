@@ -17,6 +17,9 @@
 #   - the routines the seam composes (EnsureMonthOpen, LockRegisterRow,
 #     NextRegisterPosition, AddToMonthBalance) are called only inside
 #     core/writer (and server/); a writer reaches them through its save;
+#   - the writer module's own transaction (IBTRZapis) is named only inside
+#     core/writer: a save body uses save.transaction(), a read outside a save
+#     a read-only transaction of its own;
 #   - the windows (windows/ folders, ui/, app/) include nothing of platform/db:
 #     they catch std::exception and show core::ErrorText (core/helpers/ErrorTexts.h),
 #     and their data modules own the statements. Only the windows listed below,
@@ -126,6 +129,23 @@ find . \( -path ./tests -o -path ./bench -o -path './build*' -o -path ./.git -o 
     END {
       if (failures > 0) { print "check-layering: " failures " call(s) around the save seam" > "/dev/stderr"; exit 1 }
       print "check-layering: nothing goes around the save seam"
+    }' || status=1
+# The writer module's transaction is the save's: outside core/writer a body
+# reaches it as save.transaction(), and nothing writes in it around a save.
+# Tests and benches that simulate a save by hand may name it.
+find . \( -path ./tests -o -path ./bench -o -path './build*' -o -path ./.git -o -path ./cmake \
+  -o -path ./core/writer \) -prune \
+  -o -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' \) -print0 |
+  { xargs -0 -r grep -H -n -w 'IBTRZapis' || true; } |
+  awk '
+    { file = $0; sub(/^\.\//, "", file); split(file, parts, ":")
+      text = $0; sub(/^[^:]*:[^:]*:/, "", text)
+      if (text ~ /^[[:space:]]*\/\//) next   # a comment
+      print parts[1] ":" parts[2] ": the writer transaction named around the save seam: in a core::Save body use save.transaction(), to read outside a save a read-only transaction" > "/dev/stderr"
+      failures++ }
+    END {
+      if (failures > 0) { print "check-layering: " failures " use(s) of the writer transaction around the save seam" > "/dev/stderr"; exit 1 }
+      print "check-layering: the writer transaction is reached only through the save"
     }' || status=1
 # The windows that still hold a transaction (or a query) of their own, each
 # with why; nothing else under the windows includes platform/db.

@@ -7,6 +7,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/params/Param.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/db/Statements.h"
 
@@ -31,15 +32,15 @@ struct FkLine {
 class LedgerWriter {
 public:
     LedgerWriter(core::TdmZapis& zapis, const CurrencyEntry& e)
-        : zapis_(zapis), e_(e), period_(core::ActivePeriod()),
+        : zapis_(zapis), save_(core::Save::running(zapis)), e_(e), period_(core::ActivePeriod()),
           table_(QStringLiteral("FK_") +
-                 core::checkedYear(zapis.database(), zapis.IBTRZapis(), core::GetActiveYear())) {}
+                 core::checkedYear(save_.database(), save_.transaction(), core::GetActiveYear())) {}
 
     // Writes the line and adds it to its account's month; false once the writer failed.
     bool write(const FkLine& l) {
         const auto date = [](const QDate& d) { return fb::Value(d.isValid() ? d : core::ZeroDate()); };
         fb::execute(
-            zapis_.database(), zapis_.IBTRZapis(),
+            save_.database(), save_.transaction(),
             QStringLiteral("INSERT INTO ") + table_ +
                 QStringLiteral(
                     " (ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, KWOTA_WALUTA, KURS, SYM_WAL, TYP_FK, "
@@ -93,6 +94,7 @@ public:
 
 private:
     core::TdmZapis& zapis_;
+    core::Save& save_;
     const CurrencyEntry& e_;
     QString period_;
     QString table_;
@@ -257,8 +259,9 @@ void PostEntryLines(core::TdmZapis& zapis, CurrencyEntry& e, const CurrencyOptio
 
 void RebalanceRegisterLine(core::TdmZapis& zapis, const CurrencyEntry& e) {
     LedgerWriter w(zapis, e);
-    fb::Database& db = zapis.database();
-    fb::Transaction& tr = zapis.IBTRZapis();
+    core::Save& save = core::Save::running(zapis);
+    fb::Database& db = save.database();
+    fb::Transaction& tr = save.transaction();
     const BankRow& r = e.record;
     const QString L = RegisterLedgerAccount(db, r.KONTO_WAL);
     const fb::Params doc{{QStringLiteral("ROKMC"), w.period()},

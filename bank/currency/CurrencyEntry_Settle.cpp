@@ -6,6 +6,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/params/Param.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/db/Statements.h"
 
@@ -27,8 +28,9 @@ void insertAdvance(core::TdmZapis& zapis, const CurrencyEntry& e, int side, cons
     const BankRow& r = e.record;
     const QDate zero = core::ZeroDate();
     const fb::Value invoiceDate = r.DATA_FAKTURY.isValid() ? fb::Value(r.DATA_FAKTURY) : fb::Value(zero);
+    core::Save& save = core::Save::running(zapis);
     fb::execute(
-        zapis.database(), zapis.IBTRZapis(),
+        save.database(), save.transaction(),
         QStringLiteral(
             "INSERT INTO ZAPLATY (NR_PACZKI, ROKMC, REJ, KOD, KOD2, ROBR, NUMFAK, NUMPOFAK, DATA_FAKTURY, "
             "DATA_WPLYWU, DATA_DWP, TERM_ZAPL, DATA_WPISU, WARTOSC, NETTO, PODATEK, ZAPLATA, "
@@ -58,10 +60,11 @@ void insertAdvance(core::TdmZapis& zapis, const CurrencyEntry& e, int side, cons
 ClosingInput closingFor(core::TdmZapis& zapis, const CurrencyEntry& e, int side,
                         const InvoiceChoiceRow& row) {
     ClosingInput c;
-    c.items = ReadInvoiceItems(zapis.database(), zapis.IBTRZapis(), e.record.KOD, side, row.DATA_FAKTURY,
+    core::Save& save = core::Save::running(zapis);
+    c.items = ReadInvoiceItems(save.database(), save.transaction(), e.record.KOD, side, row.DATA_FAKTURY,
                                row.NR_FAKTURY);
     c.contractor = e.record.KOD;
-    c.euStatus = ContractorEuStatus(zapis.database(), zapis.IBTRZapis(), e.record.KOD);
+    c.euStatus = ContractorEuStatus(save.database(), save.transaction(), e.record.KOD);
     c.side = side;
     c.turnover = e.outflow() ? Turnover::Outflow : Turnover::Inflow;
     return c;
@@ -83,8 +86,9 @@ void SettleInvoice(core::TdmZapis& zapis, const CurrencyEntry& entry, int contra
                    const Decimal& paymentRate, const Decimal& difference, const Decimal& pln,
                    const Decimal& currency, int sign, const QString& invoiceNumber,
                    const QDate& invoiceDate) {
-    fb::Database& db = zapis.database();
-    fb::Transaction& tr = zapis.IBTRZapis();
+    core::Save& save = core::Save::running(zapis);
+    fb::Database& db = save.database();
+    fb::Transaction& tr = save.transaction();
     const auto first =
         fb::readRow(db, tr,
                     QStringLiteral("SELECT KLUCZ, ZAPLATA FROM ZAPLATY WHERE KOD=:KOD AND ROBR=:ROBR AND "

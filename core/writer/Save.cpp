@@ -137,6 +137,14 @@ Save& Save::running(const fb::Transaction& tr) {
     throw std::logic_error("a writer routine called outside a save");
 }
 
+Save* Save::runningOn(TdmZapis& writer) {
+    return runningOn(writer.IBTRZapis());
+}
+
+Save& Save::running(TdmZapis& writer) {
+    return running(writer.IBTRZapis());
+}
+
 TdmBazaFB* Save::dm() const {
     if (options_.dm) return options_.dm;
     return hasDmBazaFB() ? &dmBazaFB() : nullptr;

@@ -196,6 +196,10 @@ public:
     // inside its body: a std::logic_error when there is none (the routine was
     // called around the seam).
     static Save& running(const fb::Transaction& tr);
+    // The same over the writer module's transaction: how code outside
+    // core/writer reaches it (only ever inside a save).
+    static Save* runningOn(TdmZapis& writer);
+    static Save& running(TdmZapis& writer);
 
 private:
     void startAttempt();

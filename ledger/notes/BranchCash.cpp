@@ -59,8 +59,8 @@ QString lineInsert(const QString& table) {
 
 class CashTakeOver {
 public:
-    CashTakeOver(core::TdmBazaFB& dm, core::TdmZapis& zapis, int registerNo)
-        : dm_(dm), db_(zapis.database()), tr_(zapis.IBTRZapis()), reg_(registerNo) {}
+    CashTakeOver(core::TdmBazaFB& dm, core::Save& save, int registerNo)
+        : dm_(dm), db_(save.database()), tr_(save.transaction()), reg_(registerNo) {}
 
     // The previous take-over of the register and month goes; compensation rows
     // (DOW_ZAPL "KOMPENSATA") that share the mark are not the take-over's.
@@ -257,7 +257,7 @@ bool TakeOverCash(core::TdmBazaFB& dm, core::TdmZapis& zapis, const NoteEntry& e
         fb::Database& db = save.database();
         fb::Transaction& tr = save.transaction();
         const QString table = QStringLiteral("FK_") + core::checkedYear(db, tr, year);
-        CashTakeOver cash(dm, zapis, reg);
+        CashTakeOver cash(dm, save, reg);
         cash.removePrevious(table, period);
         fb::Query insert(db, tr);
         insert.setSql(lineInsert(table));

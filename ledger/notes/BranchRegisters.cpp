@@ -183,9 +183,8 @@ std::vector<Column> registerRow(Side side, const Row& row, qint64 key, const QSt
 
 class RegisterTakeOver {
 public:
-    RegisterTakeOver(core::TdmBazaFB& dm, core::TdmZapis& zapis, Side side, int reg,
-                     const core::LocalTable& file)
-        : dm_(dm), db_(zapis.database()), tr_(zapis.IBTRZapis()), side_(side), reg_(reg),
+    RegisterTakeOver(core::TdmBazaFB& dm, core::Save& save, Side side, int reg, const core::LocalTable& file)
+        : dm_(dm), db_(save.database()), tr_(save.transaction()), side_(side), reg_(reg),
           fileHasStation_(file.hasColumn(QStringLiteral("KOMPUTER"))) {}
 
     // What the previous take-over of the register and month wrote goes;
@@ -365,7 +364,7 @@ bool takeOver(core::TdmBazaFB& dm, core::TdmZapis& zapis, const NoteEntry& entry
     const QString period = core::ActivePeriod();
     const bool committed = zapis.RunSave([&](core::Save& save) {
         save.refuseClosed(period);
-        RegisterTakeOver work(dm, zapis, side, reg, file);
+        RegisterTakeOver work(dm, save, side, reg, file);
         work.removePrevious(period);
         const QDateTime now = QDateTime::currentDateTime();
         for (int r = 0; r < file.rowCount(); ++r) {

@@ -55,10 +55,11 @@ struct TdmSetOff::Posting {
     TdmSetOff& m;
     const SetOffSource& source;
     QDate date;
+    core::Save& save;
     int linePosition = 0; // drawn by the first ledger line
 
-    fb::Database& db() { return m.zapis_.database(); }
-    fb::Transaction& tr() { return m.zapis_.IBTRZapis(); }
+    fb::Database& db() { return save.database(); }
+    fb::Transaction& tr() { return save.transaction(); }
 
     std::optional<FirstRow> firstRow(const QString& numfak, const QDate& invoiceDate) {
         fb::Query q(db(), tr());
@@ -269,7 +270,7 @@ bool TdmSetOff::PostSetOff(const SetOffSource& source, const QDate& date) {
     if (nothing) return true;
 
     return zapis_.RunSave([&](core::Save& save) {
-        Posting p{*this, source, date};
+        Posting p{*this, source, date, save};
         save.refuseClosed(core::ActivePeriod());
         for (const Row& row : rows)
             if (!row.amount.isZero() && !p.itemPayment(row.numfak, row.amount, row.date)) return;

@@ -393,8 +393,6 @@ bool TdmNotyOdsetkowe::CancelNote(core::TdmZapis& writer) {
                              {QStringLiteral("N"), number},
                              {QStringLiteral("D"), noteDate},
                              {QStringLiteral("R"), InterestSideRobr(side)}};
-    fb::Database& db = writer.database();
-    fb::Transaction& tr = writer.IBTRZapis();
     core::SaveOptions options;
     options.periods = {
         QStringLiteral("%1.%2").arg(noteDate.year()).arg(noteDate.month(), 2, 10, QLatin1Char('0'))};
@@ -407,6 +405,8 @@ bool TdmNotyOdsetkowe::CancelNote(core::TdmZapis& writer) {
     };
     core::Save save(writer, options);
     const bool cancelled = save.run([&] {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
         const QString noteRows =
             QStringLiteral(" WHERE KOD=:K AND ROBR=:R AND NUMFAK=:N AND DATA_FAKTURY=:D");
         fb::execute(db, tr, QStringLiteral("UPDATE ZAPLATY SET WARTOSC=0, NETTO=0") + noteRows, note);

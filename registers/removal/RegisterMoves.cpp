@@ -24,9 +24,9 @@ bool purchase(const QString& kind) {
     return kind.trimmed() == u"Z";
 }
 
-QString ledgerTable(core::TdmZapis& zapis) {
+QString ledgerTable(core::Save& save) {
     return QStringLiteral("FK_") +
-           core::checkedYear(zapis.database(), zapis.IBTRZapis(), core::GetActiveYear());
+           core::checkedYear(save.database(), save.transaction(), core::GetActiveYear());
 }
 
 QString periodOf(const RegisterDocument& doc) {
@@ -140,7 +140,7 @@ bool SetPosition(core::TdmZapis& zapis, const RegisterDocument& doc, int lp) {
                         QStringLiteral(" SET LP_REJ=:LP WHERE NR_PACZKI=:P"),
                     p);
         fb::execute(db, tr,
-                    QStringLiteral("UPDATE ") + ledgerTable(zapis) +
+                    QStringLiteral("UPDATE ") + ledgerTable(save) +
                         QStringLiteral(" SET LP_REJ=:LP WHERE NR_PACZKI=:P"),
                     p);
     });
@@ -154,7 +154,7 @@ bool MoveDocument(core::TdmZapis& zapis, const RegisterDocument& doc, int newReg
         fb::Database& db = save.database();
         fb::Transaction& tr = save.transaction();
         save.refuseClosed(periodOf(doc));
-        const QString ledger = ledgerTable(zapis);
+        const QString ledger = ledgerTable(save);
         const QString table = RegisterTable(doc.kind);
         const auto moveRow = [&](int package) {
             fb::execute(db, tr,

@@ -56,8 +56,9 @@ bool isAmountColumn(const QString& upperName) {
 
 bool InvoiceSave::writeRegisterDocument() {
     core::Globals& g = core::g();
-    fb::Database& db = zapis_.database();
-    fb::Transaction& tr = zapis_.IBTRZapis();
+    core::Save& save = core::Save::running(zapis_);
+    fb::Database& db = save.database();
+    fb::Transaction& tr = save.transaction();
     data::DataSet& row = zapis_.IBTblRejZak();
     const QString period = core::ActivePeriod();
     const int reg = g.ActiveRegister.trimmed().toInt();
@@ -72,8 +73,7 @@ bool InvoiceSave::writeRegisterDocument() {
         step(QStringLiteral("2.Ustal LP"));
         // Read and inserted under the register's row lock: two workstations
         // never get one position, even past a semaphore forced open.
-        position_ =
-            core::Save::running(tr).nextPosition(reg, core::RegisterFilePositions(table, period, reg));
+        position_ = save.nextPosition(reg, core::RegisterFilePositions(table, period, reg));
         step(QStringLiteral("2.Start zapisu do REJZAK CD"));
         row.append();
         row.setValue(QStringLiteral("NR_PACZKI"), package_);
@@ -270,8 +270,9 @@ bool InvoiceSave::writeRegisterDocument() {
 }
 
 void InvoiceSave::writeReceiptLinks() {
-    fb::Database& db = zapis_.database();
-    fb::Transaction& tr = zapis_.IBTRZapis();
+    core::Save& save = core::Save::running(zapis_);
+    fb::Database& db = save.database();
+    fb::Transaction& tr = save.transaction();
     const QString numfak = headerText(QStringLiteral("NUMFAK"));
     const QString cover = QStringLiteral("UPDATE REJZAK SET NRFAPZ=:NR_DOK WHERE NR_PACZKI=:PACZKA");
     for (int i = 0; i < entry_.ChosenReceiptDocuments.size(); ++i) {
@@ -370,8 +371,9 @@ void InvoiceSave::fixTotals(data::DataSet& row) {
 }
 
 void InvoiceSave::reverseOldDecree() {
-    fb::Database& db = zapis_.database();
-    fb::Transaction& tr = zapis_.IBTRZapis();
+    core::Save& save = core::Save::running(zapis_);
+    fb::Database& db = save.database();
+    fb::Transaction& tr = save.transaction();
     const QString period = core::ActivePeriod();
     const QString y = core::checkedYear(db, tr, core::GetActiveYear());
     const int reg = core::g().ActiveRegister.trimmed().toInt();
@@ -420,8 +422,9 @@ void InvoiceSave::reverseOldDecree() {
 }
 
 void InvoiceSave::splitVatMonth() {
-    fb::Database& db = zapis_.database();
-    fb::Transaction& tr = zapis_.IBTRZapis();
+    core::Save& save = core::Save::running(zapis_);
+    fb::Database& db = save.database();
+    fb::Transaction& tr = save.transaction();
     data::DataSet& row = zapis_.IBTblRejZak();
     const QString period = core::ActivePeriod();
     const QString vm = vatMonth.trimmed();
@@ -451,7 +454,6 @@ void InvoiceSave::splitVatMonth() {
         row.edit();
     } else {
         // A key from the generator, drawn in the save's transaction: no commit of its own.
-        core::Save& save = core::Save::running(tr);
         copyKey = static_cast<int>(save.newKey());
         copyPosition = save.nextPosition(reg, core::RegisterFilePositions(table, vm, reg));
         row.append();

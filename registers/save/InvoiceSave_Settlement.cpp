@@ -49,8 +49,9 @@ QString insertSql(const QString& table, const fb::Params& p) {
 
 void InvoiceSave::WriteSettlement(const QString& settlementAccount) {
     core::Globals& g = core::g();
-    fb::Database& db = zapis_.database();
-    fb::Transaction& tr = zapis_.IBTRZapis();
+    core::Save& save = core::Save::running(zapis_);
+    fb::Database& db = save.database();
+    fb::Transaction& tr = save.transaction();
     const int code = entry_.InvoiceContractorCode;
     const int reg = g.ActiveRegister.trimmed().toInt();
     const int sz = paymentKind();
@@ -373,8 +374,9 @@ void InvoiceSave::PayAtEntry() {
 
 void InvoiceSave::writeCashDocument(int cash, core::Money amount) {
     core::Globals& g = core::g();
-    fb::Database& db = zapis_.database();
-    fb::Transaction& tr = zapis_.IBTRZapis();
+    core::Save& save = core::Save::running(zapis_);
+    fb::Database& db = save.database();
+    fb::Transaction& tr = save.transaction();
     const QString period = core::ActivePeriod();
     const QString y = core::checkedYear(db, tr, core::GetActiveYear());
     try {
@@ -498,8 +500,9 @@ void InvoiceSave::writeCashDocument(int cash, core::Money amount) {
 }
 
 void InvoiceSave::recordCashPayment(int cash, core::Money amount) {
-    fb::Database& db = zapis_.database();
-    fb::Transaction& tr = zapis_.IBTRZapis();
+    core::Save& save = core::Save::running(zapis_);
+    fb::Database& db = save.database();
+    fb::Transaction& tr = save.transaction();
     const QString document =
         cash <= 0 ? QStringLiteral("GOT") : core::CashReportNumber(cash, core::ZeroDate());
     const QDate paidOn = core::g().PaidAtEntryDate;

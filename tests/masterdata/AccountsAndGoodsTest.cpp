@@ -150,7 +150,8 @@ TEST_F(MasterDataAccounts, TheRegisterStepOfTheMonthlyBalanceUsesTheModulesRegis
     core::TdmZapis zapis(dm().IBDatabaseZORV());
     core::setDmZapis(&zapis);
     // The choice lists' write transaction is the writer's own.
-    EXPECT_EQ(&masterdata::StartWriteTransaction(), &zapis.IBTRZapis());
+    EXPECT_TRUE(masterdata::WriteChoiceList(
+        [&](fb::Database&, fb::Transaction& tr) { EXPECT_EQ(&tr, &zapis.IBTRZapis()); }));
     zapis.StartSave();
     zapis.UpdateAccountMonth(year.toInt(), 3, 1, 5, QStringLiteral("201-00012"),
                              core::Money::fromCents(10000), core::Money(), true);

@@ -70,6 +70,12 @@ expect fail transfers/windows/Planted.cpp 'core::AddToMonthBalance(db, tr, y, p,
 expect pass ledger/posting/Planted.cpp '// refused by save.refuseClosed, which calls EnsureMonthOpen'
 expect pass ledger/posting/Planted.cpp 'void f(core::Save& save) { save.refuseClosed(p); save.nextPosition(3, s); }'
 expect pass core/writer/Planted.cpp 'void f(fb::Database& db, fb::Transaction& tr) { core::EnsureMonthOpen(db, tr, p); }'
+# The writer's transaction is reached through the save, never named around it.
+expect fail registers/save/Planted.cpp 'fb::Transaction& tr = zapis_.IBTRZapis();'
+expect fail server/accounting/Planted.cpp 'fb::execute(db, core::dmZapis().IBTRZapis(), sql);'
+expect fail masterdata/Planted.h 'inline fb::Transaction& f(core::TdmZapis& z) { return z.IBTRZapis(); }'
+expect pass registers/save/Planted.cpp '// the body writes in save.transaction(), never IBTRZapis'
+expect pass core/writer/Planted.cpp 'fb::Transaction& tr = zapis.IBTRZapis();'
 # Windows catch std::exception and show core::ErrorText: no platform/db include
 # but in the listed windows that still hold a transaction.
 expect fail cash/windows/Planted.cpp '#include "platform/db/Error.h"'

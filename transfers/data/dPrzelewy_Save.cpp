@@ -68,7 +68,11 @@ bool TdmPrzelewy::SaveTransfers(core::TdmZapis& zapis, const QString& druk, cons
 
     QList<InactiveLogRow> inactiveLog;
     QString current;
-    fb::Database& db = zapis.database();
+    core::SaveOptions options;
+    options.semaphore = semaphore;
+    options.dm = &dm_;
+    core::Save save(zapis, options);
+    fb::Database& db = save.database();
 
     const auto draw = [&](const QString& logTag) {
         QString n;
@@ -119,13 +123,13 @@ bool TdmPrzelewy::SaveTransfers(core::TdmZapis& zapis, const QString& druk, cons
             columns << name;
             params << u':' + name;
         }
-        fb::execute(db, zapis.IBTRZapis(),
+        fb::execute(db, save.transaction(),
                     QStringLiteral("INSERT INTO PRZELEWY (") + columns.join(u',') +
                         QStringLiteral(") VALUES (") + params.join(u',') + u')',
                     p);
     };
     const auto transferExists = [&](const QString& nprzel) {
-        return fb::exists(db, zapis.IBTRZapis(),
+        return fb::exists(db, save.transaction(),
                           QStringLiteral("select NPRZEL from PRZELEWY where KOD=:KOD and "
                                          "DATATRAN is not distinct from :DATATRAN and NPRZEL=:NPRZEL"),
                           {{QStringLiteral("KOD"), kod},
@@ -134,7 +138,7 @@ bool TdmPrzelewy::SaveTransfers(core::TdmZapis& zapis, const QString& druk, cons
     };
     const auto addToTransfer = [&](const QString& nprzel, qint64 amount, qint64 vat) {
         fb::execute(
-            db, zapis.IBTRZapis(),
+            db, save.transaction(),
             QStringLiteral("update PRZELEWY set KWOTA=KWOTA+:KWOTA, KWOTA_VAT=KWOTA_VAT+:KWOTA_VAT, "
                            "NETTO=NETTO+:NETTO, NR_FAKTURY=:NR_FAKTURY "
                            "where KOD=:KOD and DATATRAN is not distinct from :DATATRAN and NPRZEL=:NPRZEL"),
@@ -147,7 +151,7 @@ bool TdmPrzelewy::SaveTransfers(core::TdmZapis& zapis, const QString& druk, cons
              {QStringLiteral("NPRZEL"), nprzel}});
     };
     const auto markSettlements = [&](const QString& nprzel, const data::DataSet& row) {
-        fb::execute(db, zapis.IBTRZapis(),
+        fb::execute(db, save.transaction(),
                     QStringLiteral("UPDATE ZAPLATY SET NPRZEL=:NPRZEL WHERE KOD=:KOD AND ROBR=:ROBR AND "
                                    "DATA_FAKTURY=:XDATA AND NUMFAK=:NUMFAK"),
                     {{QStringLiteral("NPRZEL"), nprzel},
@@ -171,16 +175,12 @@ bool TdmPrzelewy::SaveTransfers(core::TdmZapis& zapis, const QString& druk, cons
             columns << name;
             params << u':' + name;
         }
-        fb::execute(db, zapis.IBTRZapis(),
+        fb::execute(db, save.transaction(),
                     QStringLiteral("INSERT INTO FADOPRZEL (") + columns.join(u',') +
                         QStringLiteral(") VALUES (") + params.join(u',') + u')',
                     p);
     };
 
-    core::SaveOptions options;
-    options.semaphore = semaphore;
-    options.dm = &dm_;
-    core::Save save(zapis, options);
     const bool saved = save.run([&] {
         inactiveLog.clear();
         current.clear();

@@ -16,6 +16,7 @@
 
 #include <QDateTime>
 #include <stdexcept>
+#include <utility>
 
 namespace transfers {
 
@@ -68,18 +69,10 @@ QString failureText(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
-// Runs work inside the save running on tr: a failure is thrown on to that
-// save, which rolls back, repeats a conflict and shows the failure once.
-// Called by hand outside a save (the caller starting and finishing the
-// transaction), work gets a save of its own over tr that is never run, and a
-// failure is shown here (after abandon, when given) and answers false.
-template <typename Work>
-bool guarded(fb::Database& db, fb::Transaction& tr, Work&& work, core::TdmZapis* zapis = nullptr) {
-    if (core::Save* running = core::Save::runningOn(tr)) {
-        work(*running);
-        return true;
-    }
-    core::Save byHand(db, tr);
+// Runs work in byHand, a save never run, for a caller that starts and
+// finishes the transaction itself: a failure is shown here (after abandon,
+// when given) and answers false.
+template <typename Work> bool byHandSave(core::Save& byHand, Work&& work, core::TdmZapis* zapis) {
     try {
         work(byHand);
         return true;
@@ -89,6 +82,29 @@ bool guarded(fb::Database& db, fb::Transaction& tr, Work&& work, core::TdmZapis*
         core::interaction().message(text);
         return false;
     }
+}
+
+// Runs work inside the save running on tr: a failure is thrown on to that
+// save, which rolls back, repeats a conflict and shows the failure once.
+// Called by hand outside a save (the caller starting and finishing the
+// transaction), work gets a save of its own over tr (byHandSave).
+template <typename Work> bool guarded(fb::Database& db, fb::Transaction& tr, Work&& work) {
+    if (core::Save* running = core::Save::runningOn(tr)) {
+        work(*running);
+        return true;
+    }
+    core::Save byHand(db, tr);
+    return byHandSave(byHand, std::forward<Work>(work), nullptr);
+}
+
+// The same over the writer's transaction.
+template <typename Work> bool guarded(core::TdmZapis& zapis, Work&& work) {
+    if (core::Save* running = core::Save::runningOn(zapis)) {
+        work(*running);
+        return true;
+    }
+    core::Save byHand(zapis);
+    return byHandSave(byHand, std::forward<Work>(work), &zapis);
 }
 
 // The ledger lines of the package's deduction in the year: removed, their
@@ -343,8 +359,7 @@ bool BookDeduction(fb::Database& db, fb::Transaction& tr, const DeductionInvoice
 }
 
 bool BookDeduction(core::TdmZapis& zapis, const DeductionInvoice& invoice, const QDate& date) {
-    return guarded(
-        zapis.database(), zapis.IBTRZapis(), [&](core::Save& save) { book(save, invoice, date); }, &zapis);
+    return guarded(zapis, [&](core::Save& save) { book(save, invoice, date); });
 }
 
 bool CancelDeduction(fb::Database& db, fb::Transaction& tr, const DeductedEntry& entry) {
@@ -352,8 +367,7 @@ bool CancelDeduction(fb::Database& db, fb::Transaction& tr, const DeductedEntry&
 }
 
 bool CancelDeduction(core::TdmZapis& zapis, const DeductedEntry& entry) {
-    return guarded(
-        zapis.database(), zapis.IBTRZapis(), [&](core::Save& save) { cancel(save, entry); }, &zapis);
+    return guarded(zapis, [&](core::Save& save) { cancel(save, entry); });
 }
 
 namespace {
@@ -382,8 +396,7 @@ bool CancelInvoiceDeduction(fb::Database& db, fb::Transaction& tr, int package) 
 }
 
 bool CancelInvoiceDeduction(core::TdmZapis& zapis, int package) {
-    return guarded(
-        zapis.database(), zapis.IBTRZapis(), [&](core::Save& save) { cancelInvoice(save, package); }, &zapis);
+    return guarded(zapis, [&](core::Save& save) { cancelInvoice(save, package); });
 }
 
 } // namespace transfers
