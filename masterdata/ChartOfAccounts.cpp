@@ -210,8 +210,8 @@ std::vector<AccountIndicator> ReadAccountIndicators(fb::Database& db) {
         "Select KOD,SUBSTRING(OPIS FROM 1 FOR 25) As OPIS from SLOW_IH WHERE TYP=99 order by kod"));
     std::vector<AccountIndicator> out;
     for (q.open(); !q.eof(); q.next())
-        out.push_back(
-            {q.field(QStringLiteral("KOD")).toInt(), textChartOfAccounts(q.field(QStringLiteral("OPIS")))});
+        out.push_back({static_cast<int>(q.field(QStringLiteral("KOD")).toInt()),
+                       textChartOfAccounts(q.field(QStringLiteral("OPIS")))});
     q.close();
     tr.commit();
     return out;

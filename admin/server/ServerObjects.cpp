@@ -78,7 +78,7 @@ DependencyQuery DependenciesOf(ObjectKind kind, const QString& name) {
 QString WriteTempTextFile(const QString& name, const QString& text) {
     const QString folder = core::ParamStore().TempDir();
     QDir().mkpath(folder); // a folder that cannot be made fails the write below
-    const QString path = QDir(folder).filePath(name);
+    QString path = QDir(folder).filePath(name);
     QString error;
     if (!core::writeFileAtomically(path, text.toUtf8(), &error)) {
         core::interaction().message(error.isEmpty() ? QStringLiteral("Nie można zapisać ") + path : error,

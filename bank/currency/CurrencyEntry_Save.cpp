@@ -239,7 +239,7 @@ SaveResult WriteEntry(core::TdmBazaFB& dm, core::TdmZapis& zapis, CurrencyEntry&
 
 SaveResult SaveEntry(core::TdmBazaFB& dm, core::TdmZapis& zapis, CurrencyEntry& e, const CurrencyOptions& o,
                      QStringList& log) {
-    const SaveResult written = WriteEntry(dm, zapis, e, o, log);
+    SaveResult written = WriteEntry(dm, zapis, e, o, log);
     if (written.outcome != SaveOutcome::Saved) return written;
     // The month is re-allocated from its first day with the rows now present.
     const QString period = core::ActivePeriod();

@@ -32,7 +32,6 @@ const char* lettersOf(RegisterKind kind) {
     case RegisterKind::CurrencyMoney:
         return "KW";
     case RegisterKind::Additional:
-        return "D";
     case RegisterKind::AdditionalOrNote:
         return "D";
     case RegisterKind::Imports:

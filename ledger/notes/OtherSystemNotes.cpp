@@ -40,7 +40,7 @@ QString EntryFileName(const QString& storedPath, const QString& activeMonth) {
 
 std::optional<QString> ExistingNoteFile(const QString& fileName) {
     // The mapping finds every part, the extension included, in any letter case.
-    const std::optional<QString> local = core::MapStoredPath(fileName);
+    std::optional<QString> local = core::MapStoredPath(fileName);
     if (!local || !QFileInfo(*local).isFile()) return std::nullopt;
     return local;
 }

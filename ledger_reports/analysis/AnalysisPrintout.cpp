@@ -133,7 +133,7 @@ QString GroupCaption(const QString& expression, const PrintContext& ctx, bool in
                      const NameLookup& names) {
     const QString e = expression.trimmed().toUpper();
     const fb::Value v = ctx.value(e);
-    const QString value = shown(v);
+    QString value = shown(v);
     if (e == u"KONTO") {
         if (!holdsLaterColumn(ctx, QStringLiteral("NAZWAKONTA"))) return value;
         return value + u' ' + shown(ctx.value(QStringLiteral("NAZWAKONTA")));

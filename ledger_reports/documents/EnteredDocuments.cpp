@@ -85,7 +85,7 @@ QString printedName(int registerNo, const QHash<int, RegisterInfo>& registers) {
 
 QString checkedYearOf(core::TdmBazaFB& dm) {
     fb::Database& db = dm.IBDatabaseZORV();
-    const QString y = core::checkedYear(db, core::GetActiveYear());
+    QString y = core::checkedYear(db, core::GetActiveYear());
     core::checkedYear(db, y, QStringLiteral("FKMIES"));
     return y;
 }
@@ -520,7 +520,12 @@ PrintoutStart startPrintout(core::TdmBazaFB& dm, const Choices& c) {
 
 FullPrintout PrepareFullPrintout(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& temp, const Choices& c) {
     fb::Database& db = dm.IBDatabaseZORV();
-    const auto [y, sel, patterns, registers] = startPrintout(dm, c);
+    const PrintoutStart start = startPrintout(dm, c);
+    // Named references, not a structured binding: the lambdas below capture them.
+    const QString& y = start.year;
+    const Selection& sel = start.sel;
+    const subtotals::TDefinicjaAlgorytmuSumowania& patterns = start.patterns;
+    const QHash<int, RegisterInfo>& registers = start.registers;
     // The lines are selected as the accounts are, so that a typed condition
     // sees the ledger columns alone; the order and the account names of the
     // month are added here. An account without a monthly-balance row of the
@@ -585,7 +590,12 @@ FullPrintout PrepareFullPrintout(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& tem
 
 SumsPrintout PrepareSumsPrintout(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& temp, const Choices& c) {
     fb::Database& db = dm.IBDatabaseZORV();
-    const auto [y, sel, patterns, registers] = startPrintout(dm, c);
+    const PrintoutStart start = startPrintout(dm, c);
+    // Named references, not a structured binding: the lambdas below capture them.
+    const QString& y = start.year;
+    const Selection& sel = start.sel;
+    const subtotals::TDefinicjaAlgorytmuSumowania& patterns = start.patterns;
+    const QHash<int, RegisterInfo>& registers = start.registers;
     const QHash<int, Rows> accountsByRegister = readByRegister(db, accountsSql(y, sel), sel, c);
     temp.PrepareTempTable(kSubtotalTable, subtotalDefinition(30));
     temp.PrepareTempTable(kPooledTable, pooledDefinition());

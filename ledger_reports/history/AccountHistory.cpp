@@ -305,7 +305,7 @@ const QString kCompensatedColumns =
                    "Data_zapl,Kod,Tresc,Nr_dok,NUMPOFAK As Nr_PZ,Operator,KONTO ");
 
 QString procedureName(fb::Database& db, const QString& prefix, const QString& year) {
-    const QString name = core::checkedIdentifier(prefix + year);
+    QString name = core::checkedIdentifier(prefix + year);
     if (!fb::Catalogue(db).procedure(name))
         throw std::runtime_error(QStringLiteral("Brak procedury %1").arg(name).toStdString());
     return name;

@@ -206,13 +206,10 @@ void buildOperations(Printout& p, data::DataSet& ds, const OperationsLayout& l,
                        {QStringLiteral("NR FAKTURY"), QStringLiteral("NUMFAK"), mm(26)},
                        {QStringLiteral("DATA FAKT"), QStringLiteral("DATA_FAKTURY"), mm(17)},
                        {QStringLiteral("NR WEWN."), QStringLiteral("NR_DOK"), mm(20)}};
-    if (l.contraColumn) {
-        cols << Column{QStringLiteral("NR PZ"), QStringLiteral("NR_PZ"), mm(20)};
-    } else if (l.accountColumn) {
+    if (l.accountColumn && !l.contraColumn)
         cols << Column{QStringLiteral("KONTO"), QStringLiteral("KONTO"), mm(20)};
-    } else {
+    else
         cols << Column{QStringLiteral("NR PZ"), QStringLiteral("NR_PZ"), mm(20)};
-    }
     cols << Column{QStringLiteral("DATA WPISU"), QStringLiteral("DATA_WPISU"), mm(19)};
     cols << Column{QStringLiteral("KWOTA WN"), QStringLiteral("KWOTA_WN"), mm(25), true};
     cols << Column{QStringLiteral("KWOTA MA"), QStringLiteral("KWOTA_MA"), mm(25), true};
@@ -508,13 +505,12 @@ bool PrintMonth(AccountHistory& h, bool registerSumsShown) {
         l.accountColumn = h.mode == AccountMode::Many;
         l.hidesDifference = core::HidesRegisterDifferenceInPrintout();
         l.figures = BalanceFiguresOf(h.balance(), true);
+        const bool datesGrouped = !core::OmitsDateGroupingInAccountPrintout();
         if (byRegisters)
             l.grouping = OperationsLayout::Grouping::Register;
-        else if (core::OmitsDateGroupingInAccountPrintout())
-            l.grouping = OperationsLayout::Grouping::None;
-        else if (sort.startsWith(QStringLiteral("DATA")))
+        else if (datesGrouped && sort.startsWith(QStringLiteral("DATA")))
             l.grouping = OperationsLayout::Grouping::Date;
-        else if (sort.startsWith(QStringLiteral("NR_DOWODU")))
+        else if (datesGrouped && sort.startsWith(QStringLiteral("NR_DOWODU")))
             l.grouping = OperationsLayout::Grouping::Document;
         else
             l.grouping = OperationsLayout::Grouping::None;

@@ -584,11 +584,11 @@ TfmQRdzKG::TfmQRdzKG(const GeneralLedgerJournal& journal) : journal_(journal) {
                      {&pageDebit_, &pageCredit_},
                      {&runningDebit_, &runningCredit_}});
 
-    const auto sumLine = [&](Band& b, const QString& label, std::function<core::Money()> debit,
-                             std::function<core::Money()> credit, qreal y = 1) {
+    const auto sumLine = [&](Band& b, const QString& label, const std::function<core::Money()>& debit,
+                             const std::function<core::Money()>& credit, qreal y = 1) {
         b.height = std::max(b.height, y + 13);
         b.addLabel(label, QRectF(xLabel, y, wLabel, 11), font(8, true, Qt::AlignRight));
-        addCarriedPair(b, xWn, wAmount, std::move(debit), std::move(credit), y);
+        addCarriedPair(b, xWn, wAmount, debit, credit, y);
     };
     Band& f = g.footer;
     f.height = 0;

@@ -235,8 +235,8 @@ TfmQrWSynt::TfmQrWSynt(const HorizontalSettings& s, const Rows& rows,
         if (field == QStringLiteral("G_SYNT"))
             h.addFunction(
                 [syntheticNames, analytical, namesInSynthetic, nameOnly](const PrintContext& c) {
-                    const QString v = c.value(QStringLiteral("G_SYNT")).toString();
-                    const QString name = syntheticNames.value(v);
+                    QString v = c.value(QStringLiteral("G_SYNT")).toString();
+                    QString name = syntheticNames.value(v);
                     if (nameOnly) return name;
                     if (analytical || namesInSynthetic) return (v + u' ' + name).trimmed();
                     return v;
@@ -543,7 +543,7 @@ TfmQrWAnal11::TfmQrWAnal11(const VerticalSettings& s, const Rows& rows, const Ro
         std::vector<fb::Value> accountRow = head;
         for (int k = 0; k < lineFields.size(); ++k)
             accountRow.emplace_back();
-        accountRow[static_cast<size_t>(accountFields + 9)] = fb::Value(QStringLiteral("A"));
+        accountRow[static_cast<size_t>(accountFields) + 9] = fb::Value(QStringLiteral("A"));
         all.push_back(accountRow);
         // Lines are ordered by account first: take those of this account.
         while (next < lines.rows.size() && lines.text(next, QStringLiteral("KONTO")) < account)

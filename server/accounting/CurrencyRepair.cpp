@@ -49,7 +49,7 @@ bool RepairCurrencyRegister(core::TdmBazaFB& dm, const QString& period, int reg,
         q.setParam(QStringLiteral("R"), reg);
         q.setParam(QStringLiteral("D"), from);
         for (q.open(); !q.eof(); q.next())
-            found.append({q.field("NR_PACZKI").toInt(), q.field("BRAK").toMoney()});
+            found.append({static_cast<int>(q.field("NR_PACZKI").toInt()), q.field("BRAK").toMoney()});
         q.unprepare();
         // The batch-state rows after the repair; the call's only answer is "OK".
         fb::Query state(db, save.transaction());

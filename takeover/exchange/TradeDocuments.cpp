@@ -41,7 +41,7 @@ bool emptyDate(const QDate& d) {
 // The local file of a stored name, or nothing with "Nie ma zbioru:" told.
 std::optional<QString> existingFile(const QString& stored) {
     const QString name = stored.trimmed();
-    const std::optional<QString> path = name.isEmpty() ? std::nullopt : core::MapStoredPath(name);
+    std::optional<QString> path = name.isEmpty() ? std::nullopt : core::MapStoredPath(name);
     if (!path || !QFileInfo(*path).isFile()) {
         core::interaction().message(QStringLiteral("Nie ma zbioru:") + name);
         return std::nullopt;
@@ -350,10 +350,10 @@ std::optional<QString> NextImportMark(fb::Database& db, fb::Transaction& tr, con
 
 QString FreeCopyPath(const QString& folder, const QString& stem) {
     const QDir dir(folder);
-    const QString plain = dir.filePath(stem + QStringLiteral(".dbf"));
+    QString plain = dir.filePath(stem + QStringLiteral(".dbf"));
     if (!QFileInfo::exists(plain)) return plain;
     for (int n = 1; n <= 99; ++n) {
-        const QString p = dir.filePath(stem + QStringLiteral("%1.dbf").arg(n, 2, 10, QLatin1Char('0')));
+        QString p = dir.filePath(stem + QStringLiteral("%1.dbf").arg(n, 2, 10, QLatin1Char('0')));
         if (!QFileInfo::exists(p)) return p;
     }
     return {};

@@ -34,7 +34,8 @@ protected:
         PaymentsTest::TearDown();
     }
     // A purchase row due on due, invoiced and received on the first of its month.
-    qint64 purchase(int kod, const QString& numfak, const QDate& due, const char* value, Columns extra = {}) {
+    qint64 purchase(int kod, const QString& numfak, const QDate& due, const char* value,
+                    const Columns& extra = {}) {
         return item(kod, 1, numfak, QDate(due.year(), due.month(), 1), value, "0",
                     testsupport::withColumns({{"TERM_ZAPL", due}}, extra));
     }

@@ -39,14 +39,15 @@ void CurrencyTest::TearDown() {
 }
 
 void CurrencyTest::invoice(int kod, int robr, const QString& nr, const QDate& date, const char* currency,
-                           const char* amount, const char* pln, const char* rate, Columns extra) {
+                           const char* amount, const char* pln, const char* rate, const Columns& extra) {
     Columns c{{"SYM_WAL", currency}, {"WART_WALUTA", dec(amount)}, {"KURS", dec(rate)}};
     item(kod, robr, nr, date, pln, "0", testsupport::withColumns(std::move(c), extra));
 }
 
 void CurrencyTest::payment(int kod, int robr, const QString& nr, const QDate& invoiceDate,
                            const QDate& paidOn, const char* currency, const char* amount, const char* pln,
-                           const char* rate, const char* difference, const QString& document, Columns extra) {
+                           const char* rate, const char* difference, const QString& document,
+                           const Columns& extra) {
     Columns c{{"SYM_WAL", currency},       {"ZAPLATA_WALUTA", dec(amount)},
               {"KURS_ZAPLATA", dec(rate)}, {"ROZNICA_KURS", dec(difference)},
               {"DATA_ZAPL", paidOn},       {"DOW_ZAPL", document}};
@@ -67,7 +68,7 @@ QStringList CurrencyTest::tempRows(const QString& sql, const QStringList& column
     for (q.open(); !q.eof(); q.next()) {
         QStringList line;
         for (const QString& c : columns) {
-            const fb::Value v = q.field(c);
+            const fb::Value& v = q.field(c);
             line << (v.isNull()                             ? QStringLiteral("-")
                      : v.type() == fb::Value::Type::Decimal ? v.toDecimal().rescaled(2).toString()
                      : v.type() == fb::Value::Type::Date    ? v.toDate().toString(Qt::ISODate)

@@ -27,12 +27,12 @@ protected:
 
     // A currency invoice: its value in currency and złoty at the rate.
     void invoice(int kod, int robr, const QString& nr, const QDate& date, const char* currency,
-                 const char* amount, const char* pln, const char* rate, Columns extra = {});
+                 const char* amount, const char* pln, const char* rate, const Columns& extra = {});
     // A currency payment of that invoice with its recorded exchange difference.
     void payment(int kod, int robr, const QString& nr, const QDate& invoiceDate, const QDate& paidOn,
                  const char* currency, const char* amount, const char* pln, const char* rate,
                  const char* difference, const QString& document = QStringLiteral("WB 1"),
-                 Columns extra = {});
+                 const Columns& extra = {});
     void rate(const char* currency, const QDate& date, const char* value);
     // Rows of a table of the temporary database, the named columns joined by blanks.
     QStringList tempRows(const QString& sql, const QStringList& columns);

@@ -327,6 +327,7 @@ TEST_F(ShopBooking, TwoWorkstationsBookTheirOwnRowsAtOnce) {
     stations.push_back(secondConnection());
     QStringList failures[2];
     std::vector<std::thread> threads;
+    threads.reserve(2);
     for (int i = 0; i < 2; ++i)
         threads.emplace_back([&, i] {
             BookingRequest r = request(i == 0 ? "a.epp" : "b.epp");

@@ -25,7 +25,9 @@ protected:
                  {QStringLiteral("DATA_WPLYWU"), due.addDays(-14)},
                  {QStringLiteral("REJ"), 1},
                  {QStringLiteral("WSK_ARCH"), 0}};
-        for (const auto& [name, value] : extra) {
+        for (const auto& entry : extra) {
+            const auto& name = entry.first;
+            const auto& value = entry.second;
             auto same = std::find_if(v.begin(), v.end(), [&](const auto& c) { return c.first == name; });
             if (same != v.end())
                 same->second = value;

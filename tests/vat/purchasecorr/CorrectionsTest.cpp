@@ -88,7 +88,7 @@ protected:
         item(kContractor, 1, numfak, QDate(2024, 1, 10), "0", amount,
              {{QStringLiteral("ROKMC"), periodOf(on)}, {QStringLiteral("DATA_ZAPL"), on}});
     }
-    Outcome compute(Tab tab, const QString& period, std::vector<int> registers = {kOwnPurchase},
+    Outcome compute(Tab tab, const QString& period, const std::vector<int>& registers = {kOwnPurchase},
                     const vat::purchasecorr::Hooks& hooks = {}) {
         return vat::purchasecorr::Compute(dm().IBDatabaseZORV(), tab, Month{period}, 90, registers, hooks);
     }

@@ -54,7 +54,7 @@ protected:
     // One settlement row of invoice nr: the invoice's amounts, its rates
     // (23 % and 8 %) and what this row settles.
     void row(Side side, const QString& nr, int rok, int mc, const QDate& pop, const char* paid,
-             const QDate& paidOn, const char* settledNet, const char* settledVat, Columns extra = {}) {
+             const QDate& paidOn, const char* settledNet, const char* settledVat, const Columns& extra = {}) {
         Columns c = {{QStringLiteral("REJ"), side == Side::Sales ? 21 : 31},
                      {QStringLiteral("KOD"), 1},
                      {QStringLiteral("ROK"), rok},

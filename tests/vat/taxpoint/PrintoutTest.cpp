@@ -85,7 +85,7 @@ protected:
     }
 
     // "Wydruk" with the registers chosen from the table.
-    void printFor(vat::TfmWydrZestFa* w, QList<int> registers) {
+    void printFor(vat::TfmWydrZestFa* w, const QList<int>& registers) {
         ui().answerModal([registers](QDialog& d) {
             widgets::DBGrid* grid = static_cast<ui::TfmNewWybZlisty&>(d).DBGrid11();
             for (int r : registers) {
