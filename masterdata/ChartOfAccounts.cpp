@@ -188,6 +188,7 @@ bool TChartOfAccounts::CopyAccountTo(const QString& source, const QString& newNu
     q.open();
     if (q.eof()) return false;
     std::vector<std::pair<QString, fb::Value>> values;
+    values.reserve(static_cast<size_t>(q.fieldCount()));
     for (int i = 0; i < q.fieldCount(); ++i)
         values.emplace_back(q.fieldInfo(i).name, q.field(i));
     q.close();
