@@ -65,7 +65,7 @@ template <class Work> bool guarded(Work&& work) {
 
 } // namespace
 
-TfmLSklepy::TfmLSklepy() : ds_(std::make_unique<data::DataSet>()) {
+TfmLSklepy::TfmLSklepy() : shops_(core::dmBazaFB().IBDatabaseZORV()) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("fmLSklepy"));
     setWindowTitle(QString::fromUtf8("Lista sklepów firmowych"));
@@ -227,27 +227,20 @@ void TfmLSklepy::showEvent(QShowEvent* e) {
 
 void TfmLSklepy::openList(int nr) {
     grid_->setDataSet(nullptr);
-    guarded([&] {
-        core::TdmBazaFB& dm = core::dmBazaFB();
-        shops::OpenShopList(*ds_, dm.IBDatabaseZORV(), dm.IBTransactionZORV());
-        // The session's read transaction is renewed when a statement lets the
-        // engine collect its work rows: the few shops are read at once, so no
-        // cursor is left open on it.
-        if (ds_->active()) ds_->fetchAll();
-    });
+    guarded([&] { shops_.openOrThrow(shops::OpenShopList); });
     grid_->setColumns(
         {widgets::GridColumn(QStringLiteral("NR")), widgets::GridColumn(QStringLiteral("NAZWA")),
          widgets::GridColumn(QStringLiteral("MIEJSCE")), widgets::GridColumn(QStringLiteral("KOD")),
          widgets::GridColumn(QStringLiteral("REJ_ZAK")), widgets::GridColumn(QStringLiteral("REJ_SPRZ")),
          widgets::GridColumn(QStringLiteral("REJ_KASA")), widgets::GridColumn(QStringLiteral("REJ_RW")),
          widgets::GridColumn(QStringLiteral("MAGAZYN"))});
-    if (ds_->active()) grid_->setDataSet(ds_.get());
-    if (nr && ds_->active()) ds_->locate(QStringLiteral("NR"), {nr});
+    if (shops_.dataSet().active()) grid_->setDataSet(&shops_.dataSet());
+    if (nr && shops_.dataSet().active()) shops_.dataSet().locate(QStringLiteral("NR"), {nr});
 }
 
 void TfmLSklepy::showPanel(bool on) {
     panel_->setVisible(on);
-    const bool any = ds_->active() && ds_->recNo() >= 0;
+    const bool any = shops_.dataSet().active() && shops_.dataSet().recNo() >= 0;
     btnNowy_->setEnabled(!on);
     btnEdycja_->setEnabled(!on && any);
     btnKasuj_->setEnabled(!on && any);
@@ -314,9 +307,9 @@ void TfmLSklepy::New() {
 }
 
 void TfmLSklepy::Edit() {
-    if (!ds_->active() || ds_->recNo() < 0) return;
+    if (!shops_.dataSet().active() || shops_.dataSet().recNo() < 0) return;
     adding_ = false;
-    const int nr = static_cast<int>(ds_->value(QStringLiteral("NR")).toInt());
+    const int nr = static_cast<int>(shops_.dataSet().value(QStringLiteral("NR")).toInt());
     shops::ShopRow r;
     if (!guarded([&] { r = shops::ReadShop(core::dmBazaFB().IBDatabaseZORV(), nr); })) return;
     fill(r);
@@ -361,17 +354,17 @@ void TfmLSklepy::Cancel() {
 }
 
 void TfmLSklepy::Delete() {
-    if (!ds_->active() || ds_->recNo() < 0) return;
+    if (!shops_.dataSet().active() || shops_.dataSet().recNo() < 0) return;
     if (core::interaction().question(QStringLiteral("Skasować ten rekord ? "), QString(),
                                      {core::Answer::Yes, core::Answer::No}, core::Answer::No,
                                      core::Answer::No) != core::Answer::Yes)
         return;
-    const int nr = static_cast<int>(ds_->value(QStringLiteral("NR")).toInt());
+    const int nr = static_cast<int>(shops_.dataSet().value(QStringLiteral("NR")).toInt());
     // The list comes back on the shop that followed.
     int next = 0;
-    if (ds_->recNo() + 1 < ds_->recordCount()) {
-        ds_->next();
-        next = static_cast<int>(ds_->value(QStringLiteral("NR")).toInt());
+    if (shops_.dataSet().recNo() + 1 < shops_.dataSet().recordCount()) {
+        shops_.dataSet().next();
+        next = static_cast<int>(shops_.dataSet().value(QStringLiteral("NR")).toInt());
     }
     if (!guarded([&] { shops::DeleteShop(core::dmBazaFB().IBDatabaseZORV(), nr); })) return;
     openList(next);

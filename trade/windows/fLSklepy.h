@@ -3,6 +3,7 @@
 // accounts and FTP data. A saved shop gets the contractor, registers and
 // warehouse it names and lacks. One window at a time, maximised.
 
+#include "platform/data/OwnedList.h"
 #include "trade/shops/ShopList.h"
 
 #include <QWidget>
@@ -53,7 +54,10 @@ private:
     void editTemplate(int index);
     void choosePrices(QLineEdit* into);
 
-    std::unique_ptr<data::DataSet> ds_;
+    // The shops, read in a transaction of the list's own, not the session's:
+    // the session renews its read transaction when a statement lets the
+    // engine collect its work rows.
+    data::OwnedList shops_;
     widgets::DBGrid* grid_;
     QMenu* popup_;
     QWidget* panel_;
