@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -89,6 +90,14 @@ public:
     void setInsertSql(const QString& sql) { insertSql_ = sql; }
     void setModifySql(const QString& sql) { modifySql_ = sql; }
     void setDeleteSql(const QString& sql) { deleteSql_ = sql; }
+    // A posted or deleted row's statement, run in the transaction it is handed.
+    using RowWrite = std::function<void(fb::Database&, fb::Transaction&)>;
+    // Runs a row's write as a unit of work of its own (a save of the owner's)
+    // and throws to refuse the post; the row keeps its edits then.
+    using RowWriter = std::function<void(const RowWrite&)>;
+    // With a writer, the update statements run through it, not in the
+    // dataset's own transaction (which may then be read-only).
+    void setRowWriter(RowWriter writer) { rowWriter_ = std::move(writer); }
 
     // ---- in-memory table ----
     void addFieldDef(const QString& name, FieldKind kind, int size = 0, int scale = 0);
@@ -233,6 +242,8 @@ private:
     void notifyReset();
     void runUpdate(const QString& sql, const std::vector<fb::Value>& newValues,
                    const std::vector<fb::Value>* oldValues);
+    void runUpdateIn(fb::Database& db, fb::Transaction& tr, const QString& sql,
+                     const std::vector<fb::Value>& newValues, const std::vector<fb::Value>* oldValues);
     std::vector<fb::Value>& currentRowValues();
 
     fb::Database* db_ = nullptr;
@@ -240,6 +251,7 @@ private:
     QStringList sql_;
     std::vector<std::pair<QString, fb::Value>> params_;
     QString insertSql_, modifySql_, deleteSql_;
+    RowWriter rowWriter_;
     std::vector<Field> fieldDefs_; // in-memory table
     std::vector<Field> fields_;
 

@@ -116,8 +116,20 @@ void DataSet::setValue(const QString& name, const fb::Value& v) {
 
 void DataSet::runUpdate(const QString& sql, const std::vector<fb::Value>& newValues,
                         const std::vector<fb::Value>* oldValues) {
+    if (!rowWriter_) {
+        if (!tr_->active()) tr_->start();
+        runUpdateIn(*db_, *tr_, sql, newValues, oldValues);
+        return;
+    }
+    // The writer runs the write once per attempt: each binds the row afresh.
+    rowWriter_(
+        [&](fb::Database& db, fb::Transaction& tr) { runUpdateIn(db, tr, sql, newValues, oldValues); });
+}
+
+void DataSet::runUpdateIn(fb::Database& db, fb::Transaction& tr, const QString& sql,
+                          const std::vector<fb::Value>& newValues, const std::vector<fb::Value>* oldValues) {
     std::optional<fb::Query> own;
-    fb::Query& q = fb::statementFor(*db_, *tr_, sql, own);
+    fb::Query& q = fb::statementFor(db, tr, sql, own);
     q.prepare();
     for (const QString& p : q.paramNames()) {
         if (p.startsWith(QLatin1String("OLD_"))) {
@@ -145,7 +157,6 @@ void DataSet::runUpdate(const QString& sql, const std::vector<fb::Value>& newVal
 
 void DataSet::post() {
     if (state_ != State::Edit && state_ != State::Insert) return;
-    if (isQuery() && !tr_->active()) tr_->start();
     if (state_ == State::Edit) {
         if (isQuery()) {
             if (modifySql_.isEmpty()) throw DataError(QStringLiteral("Zbiór danych tylko do odczytu"));
@@ -200,7 +211,6 @@ void DataSet::remove() {
     if (cur_ < 0) return;
     if (isQuery()) {
         if (deleteSql_.isEmpty()) throw DataError(QStringLiteral("Zbiór danych tylko do odczytu"));
-        if (!tr_->active()) tr_->start();
         runUpdate(deleteSql_, currentRowValues(), &currentRowValues());
     }
     const int idx = visible_[static_cast<size_t>(cur_)];
