@@ -36,10 +36,6 @@ QString chartTable(fb::Database& db) {
     return QStringLiteral("KONTA") + core::checkedYear(db, core::GetActiveYear(), QStringLiteral("KONTA"));
 }
 
-QString textChartOfAccounts(const fb::Value& v) {
-    return v.isNull() ? QString() : v.toString();
-}
-
 } // namespace
 
 data::FieldFilter ChartCondition(const QString& accountClass, bool syntheticOnly) {
@@ -153,7 +149,7 @@ bool TChartOfAccounts::RefreshChart() {
     if (!PostPending()) return false;
     data::DataSet& ds = chart();
     const QString current =
-        ds.active() && ds.recNo() >= 0 ? textChartOfAccounts(ds.value(QStringLiteral("KONTO"))) : QString();
+        ds.active() && ds.recNo() >= 0 ? ds.value(QStringLiteral("KONTO")).toString() : QString();
     ReloadChart();
     if (!current.isEmpty()) LocateAccount(current);
     return true;
@@ -162,8 +158,8 @@ bool TChartOfAccounts::RefreshChart() {
 bool TChartOfAccounts::CopyAccount() {
     data::DataSet& ds = chart();
     if (!ds.active() || ds.recNo() < 0) return false;
-    const QString source = textChartOfAccounts(ds.value(QStringLiteral("KONTO")));
-    const auto typed = core::interaction().inputBox(textChartOfAccounts(ds.value(QStringLiteral("NAZWA"))),
+    const QString source = ds.value(QStringLiteral("KONTO")).toString();
+    const auto typed = core::interaction().inputBox(ds.value(QStringLiteral("NAZWA")).toString(),
                                                     QStringLiteral("Wpisz nowe konto"), source);
     if (!typed) return false;
     return CopyAccountTo(source, *typed);
@@ -178,7 +174,7 @@ bool TChartOfAccounts::CopyAccountTo(const QString& source, const QString& newNu
     const auto existing = fb::readRow(
         db, tr, QStringLiteral("SELECT KONTO FROM ") + table + QStringLiteral(" Where konto=:KONTO"),
         {{QStringLiteral("KONTO"), newNumber}});
-    if (existing && textChartOfAccounts(existing->at(0)).trimmed() == newNumber.trimmed()) {
+    if (existing && existing->at(0).toString().trimmed() == newNumber.trimmed()) {
         core::interaction().message(QStringLiteral("Takie konto już występuje !!! "));
         return false;
     }
@@ -212,7 +208,7 @@ std::vector<AccountIndicator> ReadAccountIndicators(fb::Database& db) {
     std::vector<AccountIndicator> out;
     for (q.open(); !q.eof(); q.next())
         out.push_back({static_cast<int>(q.field(QStringLiteral("KOD")).toInt()),
-                       textChartOfAccounts(q.field(QStringLiteral("OPIS")))});
+                       q.field(QStringLiteral("OPIS")).toString()});
     q.close();
     tr.commit();
     return out;
@@ -222,7 +218,7 @@ QStringList ReadDepartmentNames(core::TdmBazaFB& dm) {
     QStringList out;
     fb::Query& q = dm.OpenList(QStringLiteral("Select * from DZIALY"));
     for (; !q.eof(); q.next())
-        out << textChartOfAccounts(q.field(QStringLiteral("NAZWA")));
+        out << q.field(QStringLiteral("NAZWA")).toString();
     q.close();
     return out;
 }
@@ -281,7 +277,7 @@ int TChartOfAccounts::CopyChartFromYear(int year) {
     src.setSql(QStringLiteral("SELECT * FROM ") + sourceTable + QStringLiteral(" ORDER BY KONTO "));
     chart().close();
     for (src.open(); !src.eof(); src.next()) {
-        const QString number = textChartOfAccounts(src.field(QStringLiteral("KONTO"))).trimmed();
+        const QString number = src.field(QStringLiteral("KONTO")).toString().trimmed();
         wait.setText(number);
         core::interaction().processEvents();
         if (held.contains(number)) continue;
@@ -382,16 +378,16 @@ std::vector<ChartStructureNode> ReadChartStructure(fb::Database& db) {
                   QStringLiteral(" Where K_SYNT=:K_SYNT"));
     for (const fb::Value& v :
          fb::readColumn(db, tr, QStringLiteral("select DISTINCT K_SYNT from ") + table)) {
-        const QString synthetic = textChartOfAccounts(v).trimmed();
+        const QString synthetic = v.toString().trimmed();
         name.setParam(QStringLiteral("PKONTO"), synthetic);
         name.open();
-        const QString syntheticName = name.eof() ? QString() : textChartOfAccounts(name.field(0)).trimmed();
+        const QString syntheticName = name.eof() ? QString() : name.field(0).toString().trimmed();
         name.close();
         ChartStructureNode node{synthetic + u' ' + syntheticName, {}};
         detail.setParam(QStringLiteral("K_SYNT"), v);
         for (detail.open(); !detail.eof(); detail.next())
-            node.accounts << textChartOfAccounts(detail.field(1)).trimmed() + u' ' +
-                                 textChartOfAccounts(detail.field(2)).trimmed();
+            node.accounts << detail.field(1).toString().trimmed() + u' ' +
+                                 detail.field(2).toString().trimmed();
         detail.close();
         nodes.push_back(std::move(node));
     }

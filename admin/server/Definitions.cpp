@@ -5,6 +5,7 @@
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "platform/db/Statements.h"
+#include "platform/db/ValueOf.h"
 
 namespace admin {
 
@@ -12,17 +13,11 @@ namespace {
 
 using Row = std::vector<fb::Value>;
 
-int intOf(const fb::Value& v) {
-    return v.isNull() ? 0 : static_cast<int>(v.toInt());
-}
-QString textOf(const fb::Value& v) {
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
-
 // The type of a column or parameter from its field's description.
 QString typeText(const Row& f) {
-    const int type = intOf(f[0]), sub = intOf(f[1]), scale = intOf(f[3]), precision = intOf(f[4]);
-    const int chars = f[5].isNull() ? intOf(f[2]) : intOf(f[5]);
+    const int type = fb::intValue(f[0]), sub = fb::intValue(f[1]), scale = fb::intValue(f[3]),
+              precision = fb::intValue(f[4]);
+    const int chars = f[5].isNull() ? fb::intValue(f[2]) : fb::intValue(f[5]);
     const auto exact = [&](const char* plain, int defaultPrecision) {
         if (scale == 0 && sub == 0) return QString::fromLatin1(plain);
         return QStringLiteral("%1(%2, %3)")
@@ -90,15 +85,15 @@ QString tableDefinition(fb::Database& db, fb::Transaction& tr, const QString& ta
     QStringList columns;
     for (q.open(); !q.eof(); q.next()) {
         const Row field{q.field(2), q.field(3), q.field(4), q.field(5), q.field(6), q.field(7)};
-        QString c = QStringLiteral("  ") + QuotedName(textOf(q.field(0))) + u' ';
-        const QString computed = textOf(q.field(10));
+        QString c = QStringLiteral("  ") + QuotedName(fb::trimmedText(q.field(0))) + u' ';
+        const QString computed = fb::trimmedText(q.field(10));
         if (!computed.isEmpty()) {
             c += QStringLiteral("COMPUTED BY ") + computed;
         } else {
-            c += declaredType(textOf(q.field(1)), field);
-            const QString def = textOf(q.field(9));
+            c += declaredType(fb::trimmedText(q.field(1)), field);
+            const QString def = fb::trimmedText(q.field(9));
             if (!def.isEmpty()) c += u' ' + def;
-            if (intOf(q.field(8)) == 1) c += QStringLiteral(" NOT NULL");
+            if (fb::intValue(q.field(8)) == 1) c += QStringLiteral(" NOT NULL");
         }
         columns << c;
     }
@@ -129,12 +124,12 @@ QString tableDefinition(fb::Database& db, fb::Transaction& tr, const QString& ta
         keyColumns.clear();
     };
     for (k.open(); !k.eof(); k.next()) {
-        if (textOf(k.field(0)) != name) {
+        if (fb::trimmedText(k.field(0)) != name) {
             flush();
-            name = textOf(k.field(0));
-            kind = textOf(k.field(1));
+            name = fb::trimmedText(k.field(0));
+            kind = fb::trimmedText(k.field(1));
         }
-        keyColumns << QuotedName(textOf(k.field(2)));
+        keyColumns << QuotedName(fb::trimmedText(k.field(2)));
     }
     flush();
     k.close();
@@ -152,10 +147,11 @@ void indexDefinition(fb::Database& db, fb::Transaction& tr, const QString& index
     if (!head) return;
     const Row& h = *head;
     QString s = QStringLiteral("CREATE ");
-    if (intOf(h[1]) == 1) s += QStringLiteral("UNIQUE ");
-    if (intOf(h[2]) == 1) s += QStringLiteral("DESCENDING ");
-    s += QStringLiteral("INDEX ") + QuotedName(index) + QStringLiteral(" ON ") + QuotedName(textOf(h[0]));
-    const QString expression = textOf(h[3]);
+    if (fb::intValue(h[1]) == 1) s += QStringLiteral("UNIQUE ");
+    if (fb::intValue(h[2]) == 1) s += QStringLiteral("DESCENDING ");
+    s += QStringLiteral("INDEX ") + QuotedName(index) + QStringLiteral(" ON ") +
+         QuotedName(fb::trimmedText(h[0]));
+    const QString expression = fb::trimmedText(h[3]);
     if (!expression.isEmpty()) {
         s += QStringLiteral(" COMPUTED BY ") + expression;
     } else {
@@ -169,7 +165,7 @@ void indexDefinition(fb::Database& db, fb::Transaction& tr, const QString& index
         s += QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + u')';
     }
     out << s;
-    if (intOf(h[4]) == 1)
+    if (fb::intValue(h[4]) == 1)
         out << QStringLiteral("ALTER INDEX ") + QuotedName(index) + QStringLiteral(" INACTIVE");
 }
 
@@ -193,18 +189,19 @@ void procedureDefinition(fb::Database& db, fb::Transaction& tr, const QString& p
     QStringList inputs, outputs;
     for (q.open(); !q.eof(); q.next()) {
         const Row field{q.field(3), q.field(4), q.field(5), q.field(6), q.field(7), q.field(8)};
-        QString s = QuotedName(textOf(q.field(0))) + u' ' + declaredType(textOf(q.field(2)), field);
-        if (intOf(q.field(9)) == 1) s += QStringLiteral(" NOT NULL");
-        const QString def = textOf(q.field(10));
+        QString s =
+            QuotedName(fb::trimmedText(q.field(0))) + u' ' + declaredType(fb::trimmedText(q.field(2)), field);
+        if (fb::intValue(q.field(9)) == 1) s += QStringLiteral(" NOT NULL");
+        const QString def = fb::trimmedText(q.field(10));
         if (!def.isEmpty()) s += u' ' + def;
-        (intOf(q.field(1)) == 0 ? inputs : outputs) << s;
+        (fb::intValue(q.field(1)) == 0 ? inputs : outputs) << s;
     }
     q.close();
     QString head = QStringLiteral("CREATE PROCEDURE ") + QuotedName(proc);
     if (!inputs.isEmpty()) head += QStringLiteral(" (\n  ") + inputs.join(QStringLiteral(",\n  ")) + u')';
     if (!outputs.isEmpty())
         head += QStringLiteral("\nRETURNS (\n  ") + outputs.join(QStringLiteral(",\n  ")) + u')';
-    out << withBody(head, textOf(source->at(0)));
+    out << withBody(head, fb::trimmedText(source->at(0)));
 }
 
 QString triggerMoment(int type) {
@@ -233,11 +230,12 @@ void triggerDefinition(fb::Database& db, fb::Transaction& tr, const QString& tri
     if (!row) return;
     const Row& r = *row;
     QString head = QStringLiteral("CREATE TRIGGER ") + QuotedName(trigger);
-    const QString table = textOf(r[0]);
+    const QString table = fb::trimmedText(r[0]);
     if (!table.isEmpty()) head += QStringLiteral(" FOR ") + QuotedName(table);
-    head += intOf(r[3]) == 1 ? QStringLiteral("\nINACTIVE ") : QStringLiteral("\nACTIVE ");
-    head += triggerMoment(intOf(r[1])) + QStringLiteral(" POSITION ") + QString::number(intOf(r[2]));
-    out << withBody(head, textOf(r[4]));
+    head += fb::intValue(r[3]) == 1 ? QStringLiteral("\nINACTIVE ") : QStringLiteral("\nACTIVE ");
+    head += triggerMoment(fb::intValue(r[1])) + QStringLiteral(" POSITION ") +
+            QString::number(fb::intValue(r[2]));
+    out << withBody(head, fb::trimmedText(r[4]));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
+#include "platform/db/ValueOf.h"
 #include "platform/report/Mask.h"
 #include "platform/report/StandardPageHeader.h"
 
@@ -46,16 +47,6 @@ QString dmy(const QDate& d) {
 
 QString amountText(const Decimal& d, const QString& mask = kAmountMask) {
     return report::formatValue(fb::Value(d), mask);
-}
-
-Decimal dec(const fb::Value& v) {
-    return v.isNull() ? Decimal() : v.toDecimal();
-}
-QString text(const fb::Value& v) {
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
-int integer(const fb::Value& v) {
-    return v.isNull() ? 0 : static_cast<int>(v.toInt());
 }
 
 // R2 of amount × rate, as a decimal of two places.
@@ -126,23 +117,23 @@ std::vector<Entry> readEntries(fb::Database& db, const QString& where, const fb:
             fb::bind(q, params);
             for (q.open(); !q.eof(); q.next()) {
                 Entry e;
-                e.lp = integer(q.field(0));
-                e.code = integer(q.field(1));
-                e.package = integer(q.field(2));
-                e.direction = integer(q.field(3));
-                e.type = integer(q.field(4));
+                e.lp = fb::intValue(q.field(0));
+                e.code = fb::intValue(q.field(1));
+                e.package = fb::intValue(q.field(2));
+                e.direction = fb::intValue(q.field(3));
+                e.type = fb::intValue(q.field(4));
                 e.date = q.field(5).isNull() ? QDate() : q.field(5).toDate();
-                e.statement = text(q.field(6));
-                e.invoice = text(q.field(7));
-                e.account = text(q.field(8));
-                e.currency = text(q.field(9));
-                e.table = text(q.field(10));
-                e.amount = dec(q.field(11));
-                e.pln = dec(q.field(12));
-                e.nbpRate = dec(q.field(13));
-                e.bankRate = dec(q.field(14));
-                e.invoiceRate = dec(q.field(15));
-                e.rateDifference = dec(q.field(16));
+                e.statement = fb::trimmedText(q.field(6));
+                e.invoice = fb::trimmedText(q.field(7));
+                e.account = fb::trimmedText(q.field(8));
+                e.currency = fb::trimmedText(q.field(9));
+                e.table = fb::trimmedText(q.field(10));
+                e.amount = q.field(11).toDecimal();
+                e.pln = q.field(12).toDecimal();
+                e.nbpRate = q.field(13).toDecimal();
+                e.bankRate = q.field(14).toDecimal();
+                e.invoiceRate = q.field(15).toDecimal();
+                e.rateDifference = q.field(16).toDecimal();
                 out.push_back(std::move(e));
             }
             q.close();

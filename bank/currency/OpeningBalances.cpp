@@ -21,10 +21,6 @@ namespace bank {
 
 namespace {
 
-Decimal decimalOf(const fb::Value& v) {
-    return v.isNull() ? Decimal() : v.toDecimal();
-}
-
 const QString& stateColumns() {
     static const QString s = QStringLiteral(
         "DATA, KURS_NBP AS KURS, NPARTIA AS PARTIA, WAL_SP, WAL_P, WAL_R, WAL_SK, WAL_SP*KURS_NBP AS PLN_SP, "
@@ -116,8 +112,8 @@ OpeningTotals OpeningBalances::Totals(bool trancheStates) {
                            "AND TYP=1 AND KONTO_WAL=:KONTO_WAL"),
             {{QStringLiteral("ROKMC"), core::ActivePeriod()}, {QStringLiteral("KONTO_WAL"), account_}});
     if (row) {
-        t.currency = decimalOf((*row)[0]);
-        t.pln = decimalOf((*row)[1]);
+        t.currency = ((*row)[0]).toDecimal();
+        t.pln = ((*row)[1]).toDecimal();
     }
     return t;
 }

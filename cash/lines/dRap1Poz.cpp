@@ -41,10 +41,6 @@ QString shortest(const core::Decimal& d) {
     return t.replace(u'.', core::formatSettings().DecimalSeparator);
 }
 
-core::Money moneyOf(const fb::Value& v) {
-    return v.isNull() ? core::Money() : v.toMoney();
-}
-
 } // namespace
 
 void TRekordZaplat::clear() {
@@ -142,8 +138,8 @@ void TdmRap1Poz::InicjujFormularz() {
     // side, except on the decree rows, which show their debit as the receipt.
     const qint64 kind = value("WSK").toInt();
     const bool decree = kind == 1 || kind == 7;
-    F.receipt = moneyOf(value(decree ? "KWOTA_WN" : "KWOTA_MA"));
-    F.payment = moneyOf(value(decree ? "KWOTA_MA" : "KWOTA_WN"));
+    F.receipt = value(decree ? "KWOTA_WN" : "KWOTA_MA").toMoney();
+    F.payment = value(decree ? "KWOTA_MA" : "KWOTA_WN").toMoney();
     Original.KOD = static_cast<int>(value("KOD").toInt());
     Original.ROBR = static_cast<int>(value("ROBR").toInt());
     Original.NUMFAK = F.invoiceNumber;
@@ -214,7 +210,7 @@ bool TdmRap1Poz::CheckCashLimit(int contractor, core::Money amount) {
          {QStringLiteral("DOWOD"), F.reportNumber},
          {QStringLiteral("DATA"), F.operationDate},
          {QStringLiteral("KOD"), contractor}});
-    const core::Money total = (row ? moneyOf(row->at(0)) : core::Money()) + amount;
+    const core::Money total = (row ? row->at(0).toMoney() : core::Money()) + amount;
     if (!(limit < total)) return true;
     refuse(textDRap1Poz("UWAGA!!!\nSuma dziennej operacji   =") + shortest(total.toDecimal()) +
                textDRap1Poz(" zł \n") + textDRap1Poz("Limit operacji gotówkowej=") +

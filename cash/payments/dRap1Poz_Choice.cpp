@@ -19,6 +19,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/db/Statements.h"
+#include "platform/db/ValueOf.h"
 
 namespace cash {
 
@@ -26,18 +27,6 @@ namespace {
 
 QString textDRap1PozChoice(const char* s) {
     return QString::fromUtf8(s);
-}
-
-core::Money moneyOfDRap1PozChoice(const fb::Value& v) {
-    return v.isNull() ? core::Money() : v.toMoney();
-}
-
-int intOf(const fb::Value& v) {
-    return v.isNull() ? 0 : static_cast<int>(v.toInt());
-}
-
-QDate dateOfDRap1PozChoice(const fb::Value& v) {
-    return v.isNull() ? core::ZeroDate() : v.toDate();
 }
 
 // A read-only query dataset over the main connection.
@@ -161,8 +150,8 @@ int TdmRap1Poz::CountInvoicePackages(int contractor, const QString& number) {
     int count = 0;
     for (r.rows.open(); !r.rows.eof(); r.rows.next()) {
         if (core::WarnsFullyPaidInvoiceNumber()) {
-            const core::Money d = moneyOfDRap1PozChoice(r.rows.value(QStringLiteral("W"))) -
-                                  moneyOfDRap1PozChoice(r.rows.value(QStringLiteral("Z")));
+            const core::Money d =
+                r.rows.value(QStringLiteral("W")).toMoney() - r.rows.value(QStringLiteral("Z")).toMoney();
             if (d.cents() != 0) continue;
         }
         ++count;
@@ -184,7 +173,7 @@ bool TdmRap1Poz::FindContractorByInvoiceNumber() {
         if (!Dialogs.record || !Dialogs.record(r.rows, textDRap1PozChoice("Którą fakturę wybierasz ?")))
             return false;
     }
-    const int code = intOf(r.rows.value(QStringLiteral("KOD")));
+    const int code = fb::intValue(r.rows.value(QStringLiteral("KOD")));
     F.contractor = QString::number(code);
     ContractorName = contractorName(dm_.IBDatabaseZORV(), code);
     return true;
@@ -208,14 +197,14 @@ void TdmRap1Poz::WarnInvoiceOnTransfer(const QString& number, int contractor) {
     for (r.rows.open(); !r.rows.eof(); r.rows.next()) {
         ++items;
         const QString numfak = r.rows.value(QStringLiteral("NUMFAK")).toString();
-        const bool deduction = intOf(r.rows.value(QStringLiteral("ROBR"))) == 2;
+        const bool deduction = fb::intValue(r.rows.value(QStringLiteral("ROBR"))) == 2;
         if (deduction)
             list += textDRap1PozChoice("Potrącenie z :") + numfak;
         else
             list += numfak;
         if (deduction || !core::ShortTransferInvoiceList())
             list += QStringLiteral(" z dnia ") +
-                    core::FormatDateDMY(dateOfDRap1PozChoice(r.rows.value(QStringLiteral("DATA_FAKTURY"))));
+                    core::FormatDateDMY(fb::zeroDateIfNull(r.rows.value(QStringLiteral("DATA_FAKTURY"))));
         list += u'\n';
     }
     if (items > 1)
@@ -226,12 +215,12 @@ void TdmRap1Poz::WarnInvoiceOnTransfer(const QString& number, int contractor) {
 
 core::Money TdmRap1Poz::FlatRateInvoiceVat() {
     data::DataSet& list = Invoices();
-    FlatRateVatShown = list.active() && intOf(list.value(QStringLiteral("FV"))) == 6;
+    FlatRateVatShown = list.active() && fb::intValue(list.value(QStringLiteral("FV"))) == 6;
     if (!FlatRateVatShown) return core::Money();
     const auto row =
         fb::readRow(dm_.IBDatabaseZORV(), QStringLiteral("SELECT PODATEK FROM ZAPLATY WHERE KLUCZ=:KLUCZ"),
                     {{QStringLiteral("KLUCZ"), list.value(QStringLiteral("KLUCZ_ZAPL"))}});
-    return row ? moneyOfDRap1PozChoice(row->at(0)) : core::Money();
+    return row ? row->at(0).toMoney() : core::Money();
 }
 
 QString TdmRap1Poz::TransferAccount() {
@@ -269,7 +258,7 @@ bool TdmRap1Poz::ShowInvoiceInformation(const QString& typed) {
         rows.setParam(QStringLiteral("PKOD"), 0);
     }
     rows.open();
-    if (rows.isEmpty() || intOf(rows.value(QStringLiteral("KOD"))) == 0) {
+    if (rows.isEmpty() || fb::intValue(rows.value(QStringLiteral("KOD"))) == 0) {
         core::interaction().message(QStringLiteral("Nie ma takiej faktury"));
         return false;
     }
@@ -290,20 +279,20 @@ void TdmRap1Poz::TakeListRow() {
     TRekordZaplat& c = ChosenInvoice;
     c.NUMFAK = v("NUMFAK").toString().trimmed();
     F.invoiceNumber = c.NUMFAK;
-    c.KLUCZYK = intOf(v("KLUCZYK"));
-    c.KOD = intOf(v("KOD"));
-    c.ROBR = intOf(v("ROBR"));
-    c.DATA_FAKTURY = dateOfDRap1PozChoice(v("DATA_FAKTURY"));
-    c.DATA_WPLYWU = dateOfDRap1PozChoice(v("DATA_WPLYWU"));
-    c.DATA_DWP = dateOfDRap1PozChoice(v("DATA_DWP"));
-    c.TERM_ZAPL = dateOfDRap1PozChoice(v("TERM_ZAPL"));
+    c.KLUCZYK = fb::intValue(v("KLUCZYK"));
+    c.KOD = fb::intValue(v("KOD"));
+    c.ROBR = fb::intValue(v("ROBR"));
+    c.DATA_FAKTURY = fb::zeroDateIfNull(v("DATA_FAKTURY"));
+    c.DATA_WPLYWU = fb::zeroDateIfNull(v("DATA_WPLYWU"));
+    c.DATA_DWP = fb::zeroDateIfNull(v("DATA_DWP"));
+    c.TERM_ZAPL = fb::zeroDateIfNull(v("TERM_ZAPL"));
     c.KONTO = v("KONTO").toString().trimmed();
-    c.WARTOSC = moneyOfDRap1PozChoice(v("WARTOSC"));
+    c.WARTOSC = v("WARTOSC").toMoney();
     c.PODATEK = FlatRateInvoiceVat();
-    c.ZAPLATA = moneyOfDRap1PozChoice(v("ZAPLATA"));
+    c.ZAPLATA = v("ZAPLATA").toMoney();
     if (F.inCurrency) {
-        c.WART_WALUTA = moneyOfDRap1PozChoice(v("WART_WALUTA"));
-        c.ZAPLATA_WALUTA = moneyOfDRap1PozChoice(v("ZAPLATA_WALUTA"));
+        c.WART_WALUTA = v("WART_WALUTA").toMoney();
+        c.ZAPLATA_WALUTA = v("ZAPLATA_WALUTA").toMoney();
         c.KURS = v("KURS").isNull() ? core::Decimal() : v("KURS").toDecimal();
     } else {
         c.WART_WALUTA = c.ZAPLATA_WALUTA = core::Money();
@@ -353,7 +342,7 @@ bool TdmRap1Poz::WybierzFaktureDoZaplaty(const QString& number) {
                     QStringLiteral("SELECT KOD,SALDO,NUMFAK FROM P_DAJNRFAKTURY(:PKOD,:PNUMFAK,2)") +
                         (transfer ? QStringLiteral(" WHERE ROBR=3") : QString()),
                     {{QStringLiteral("PKOD"), contractor}, {QStringLiteral("PNUMFAK"), F.invoiceNumber}});
-                if (settled && moneyOfDRap1PozChoice(settled->at(1)).isZero() &&
+                if (settled && settled->at(1).toMoney().isZero() &&
                     settled->at(2).toString().trimmed() == typed) {
                     core::interaction().message(textDRap1PozChoice("Ta faktura jest już zapłacona "));
                     return false;
@@ -381,27 +370,29 @@ bool TdmRap1Poz::WybierzFaktureDoZaplaty(const QString& number) {
         rows.first();
         if (count == 1) {
             F.invoiceNumber = rows.value(QStringLiteral("NUMFAK")).toString().trimmed();
-            if (!IsInvoiceApprovedForPayment(
-                    intOf(rows.value(QStringLiteral("KOD"))), intOf(rows.value(QStringLiteral("ROBR"))),
-                    dateOfDRap1PozChoice(rows.value(QStringLiteral("DATA_FAKTURY"))), F.invoiceNumber))
+            if (!IsInvoiceApprovedForPayment(fb::intValue(rows.value(QStringLiteral("KOD"))),
+                                             fb::intValue(rows.value(QStringLiteral("ROBR"))),
+                                             fb::zeroDateIfNull(rows.value(QStringLiteral("DATA_FAKTURY"))),
+                                             F.invoiceNumber))
                 return false;
             method = rows.value(QStringLiteral("NUMFAK")).toString() == F.invoiceNumber &&
-                             moneyOfDRap1PozChoice(rows.value(QStringLiteral("SALDO"))).isZero()
+                             rows.value(QStringLiteral("SALDO")).toMoney().isZero()
                          ? 21
                          : 0;
         } else {
             if (contractor > 0) locateNumber(rows, typed);
             if (!Dialogs.searchRows || !Dialogs.searchRows(rows)) return false;
             F.invoiceNumber = rows.value(QStringLiteral("NUMFAK")).toString().trimmed();
-            if (!IsInvoiceApprovedForPayment(
-                    intOf(rows.value(QStringLiteral("KOD"))), intOf(rows.value(QStringLiteral("ROBR"))),
-                    dateOfDRap1PozChoice(rows.value(QStringLiteral("DATA_FAKTURY"))), F.invoiceNumber))
+            if (!IsInvoiceApprovedForPayment(fb::intValue(rows.value(QStringLiteral("KOD"))),
+                                             fb::intValue(rows.value(QStringLiteral("ROBR"))),
+                                             fb::zeroDateIfNull(rows.value(QStringLiteral("DATA_FAKTURY"))),
+                                             F.invoiceNumber))
                 return false;
-            method = moneyOfDRap1PozChoice(rows.value(QStringLiteral("SALDO"))).isZero() ? 21 : 0;
+            method = rows.value(QStringLiteral("SALDO")).toMoney().isZero() ? 21 : 0;
         }
-        const core::Money balance = moneyOfDRap1PozChoice(rows.value(QStringLiteral("SALDO")));
-        const int rowSide = intOf(rows.value(QStringLiteral("ROBR")));
-        if (contractor == 0) contractor = intOf(rows.value(QStringLiteral("KOD")));
+        const core::Money balance = rows.value(QStringLiteral("SALDO")).toMoney();
+        const int rowSide = fb::intValue(rows.value(QStringLiteral("ROBR")));
+        if (contractor == 0) contractor = fb::intValue(rows.value(QStringLiteral("KOD")));
         if (balance < core::Money()) {
             // A refund: received back on a purchase, paid back on a sale.
             const QString refundSide = rowSide == 1 ? QStringLiteral("P") : QStringLiteral("R");
@@ -417,7 +408,7 @@ bool TdmRap1Poz::WybierzFaktureDoZaplaty(const QString& number) {
             }
         }
         searched = true;
-        searchDate = dateOfDRap1PozChoice(rows.value(QStringLiteral("DATA_FAKTURY")));
+        searchDate = fb::zeroDateIfNull(rows.value(QStringLiteral("DATA_FAKTURY")));
         searchSide = rowSide;
         F.contractor = QString::number(contractor);
         ContractorName = contractorName(db, contractor);
@@ -556,7 +547,7 @@ void TdmRap1Poz::FillSplitVat() {
         dm_.IBDatabaseZORV(),
         QStringLiteral("SELECT SUM(PODATEK) AS VAT FROM ZAPLATY WHERE NUMFAK=:NUMFAK AND KOD=:KOD"),
         {{QStringLiteral("NUMFAK"), F.invoiceNumber}, {QStringLiteral("KOD"), code}});
-    F.vat = row ? moneyOfDRap1PozChoice(row->at(0)) : core::Money();
+    F.vat = row ? row->at(0).toMoney() : core::Money();
 }
 
 TdmRap1Poz::NumberFocus TdmRap1Poz::InvoiceNumberEnter() {
@@ -647,7 +638,7 @@ bool TdmRap1Poz::TakeContractor(int code) {
         const auto row =
             fb::readRow(db, QStringLiteral("SELECT NAZWA, PLATNIK, SYM_WAL FROM KARTOD WHERE KOD=:KOD"),
                         {{QStringLiteral("KOD"), code}});
-        const int payer = row ? intOf(row->at(1)) : 0;
+        const int payer = row ? fb::intValue(row->at(1)) : 0;
         if (payer != 0 && payer != code &&
             core::interaction().confirm(textDRap1PozChoice("Ten kontrahent ma platnika:") +
                                         QString::number(payer) +
@@ -735,7 +726,7 @@ void TdmRap1Poz::RememberTextInDictionary() {
         const auto row =
             fb::readRow(db, tr, QStringLiteral("SELECT COUNT(*) AS ILE FROM SLWTRESC WHERE TRESC=:TRESC"),
                         {{QStringLiteral("TRESC"), F.text.toUpper()}});
-        if (row && intOf(row->at(0)) != 0) return;
+        if (row && fb::intValue(row->at(0)) != 0) return;
         fb::execute(db, tr, QStringLiteral("INSERT INTO SLWTRESC (TRESC) VALUES (:TRESC)"),
                     {{QStringLiteral("TRESC"), F.text}});
     });
@@ -773,26 +764,26 @@ bool TdmRap1Poz::KeepsRateDifference() {
     if (!list.active()) return false;
     const fb::Value package = list.value(QStringLiteral("NR_PACZKI"));
     fb::Database& db = dm_.IBDatabaseZORV();
-    const int side = intOf(list.value(QStringLiteral("ROBR")));
+    const int side = fb::intValue(list.value(QStringLiteral("ROBR")));
     const fb::Params key = {{QStringLiteral("P"), package}};
     if (side == 2) {
         const auto row =
             fb::readRow(db, QStringLiteral("SELECT STATUS_UE, MOBLVAT FROM REJSPRZ WHERE NR_PACZKI=:P"), key);
-        return row && intOf(row->at(0)) == 3 && row->at(1).toString().trimmed() == u"1";
+        return row && fb::intValue(row->at(0)) == 3 && row->at(1).toString().trimmed() == u"1";
     }
     const auto row = fb::readRow(db, QStringLiteral("SELECT STATUS_UE FROM REJZAK WHERE NR_PACZKI=:P"), key);
-    return row && intOf(row->at(0)) == 3;
+    return row && fb::intValue(row->at(0)) == 3;
 }
 
 core::Money TdmRap1Poz::ClosingRateDifference(core::Money inCurrency, core::Money inPln,
                                               core::Money difference) {
     data::DataSet& list = Invoices();
     if (!list.active() || !F.inCurrency) return difference;
-    const core::Money paid = moneyOfDRap1PozChoice(list.value(QStringLiteral("ZAPLATA_WALUTA"))) + inCurrency;
-    if (paid != moneyOfDRap1PozChoice(list.value(QStringLiteral("WART_WALUTA"))) || KeepsRateDifference())
+    const core::Money paid = list.value(QStringLiteral("ZAPLATA_WALUTA")).toMoney() + inCurrency;
+    if (paid != list.value(QStringLiteral("WART_WALUTA")).toMoney() || KeepsRateDifference())
         return difference;
-    return moneyOfDRap1PozChoice(list.value(QStringLiteral("WARTOSC"))) -
-           (moneyOfDRap1PozChoice(list.value(QStringLiteral("ZAPLATA"))) + inPln);
+    return list.value(QStringLiteral("WARTOSC")).toMoney() -
+           (list.value(QStringLiteral("ZAPLATA")).toMoney() + inPln);
 }
 
 void TdmRap1Poz::ComputeRateDifference() {

@@ -7,6 +7,7 @@
 #include "core/lookups/AccountMasks.h"
 #include "core/params/InstallationProfile.h"
 #include "platform/db/Statements.h"
+#include "platform/db/ValueOf.h"
 #include "platform/report/Mask.h"
 #include "platform/report/StandardPageHeader.h"
 
@@ -93,10 +94,6 @@ void readRows(fb::Database& db, const QString& sql, const fb::Params& params, Fn
     });
 }
 
-QString nameOf(const fb::Value& v) {
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
-
 } // namespace
 
 CollectiveStatement BuildCollectiveStatement(const QList<ReportSummaryRow>& summary,
@@ -141,7 +138,7 @@ QList<NoteRow> AccountingNoteRows(fb::Database& db, const StatementRequest& r) {
         QStringLiteral(") C GROUP BY C.KONTO, C.ZRODLO) T) N GROUP BY N.KONTO, N.NAZWA ORDER BY N.KONTO");
     QList<NoteRow> out;
     readRows(db, sql, statementParams(r, QStringLiteral("20"), false), [&](fb::Query& q) {
-        out << NoteRow{q.field(0).toString().trimmed(), nameOf(q.field(1)), q.field(2).toMoney(),
+        out << NoteRow{q.field(0).toString().trimmed(), fb::trimmedText(q.field(1)), q.field(2).toMoney(),
                        q.field(3).toMoney()};
     });
     return out;
@@ -168,7 +165,7 @@ QList<TurnoverRow> AccountTurnoverRows(fb::Database& db, const StatementRequest&
     readRows(db, sql, statementParams(r, prefix, true), [&](fb::Query& q) {
         out << TurnoverRow{static_cast<int>(q.field(0).toInt()),
                            q.field(1).toString().trimmed(),
-                           nameOf(q.field(2)),
+                           fb::trimmedText(q.field(2)),
                            q.field(3).toDate(),
                            q.field(4).toMoney(),
                            q.field(5).toMoney()};

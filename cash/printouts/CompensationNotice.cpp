@@ -9,6 +9,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
+#include "platform/db/ValueOf.h"
 #include "platform/report/PrintPort.h"
 #include "platform/rtf/Rtf.h"
 #include "printing/text/TextTemplates.h"
@@ -32,14 +33,6 @@ using layout::kAmountMask;
 std::optional<core::Money> optionalMoney(const fb::Value& v) {
     if (v.isNull()) return std::nullopt;
     return v.toMoney();
-}
-
-QString trimmed(const fb::Value& v) {
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
-
-QDate dateOfCompensationNotice(const fb::Value& v) {
-    return v.isNull() ? QDate() : v.toDate();
 }
 
 } // namespace
@@ -76,20 +69,20 @@ QList<NoticeRow> CompensationNoticeRows(fb::Database& db, const NoticeRequest& r
             q.setParam(QStringLiteral("NRDOWODU"), r.reportNumber);
             for (q.open(); !q.eof(); q.next()) {
                 NoticeRow n;
-                n.date = dateOfCompensationNotice(q.field(0));
-                n.invoiceDate = dateOfCompensationNotice(q.field(1));
-                n.dueDate = dateOfCompensationNotice(q.field(2));
+                n.date = q.field(0).toDate();
+                n.invoiceDate = q.field(1).toDate();
+                n.dueDate = q.field(2).toDate();
                 n.line = static_cast<int>(q.field(3).toInt());
-                n.account = trimmed(q.field(4));
+                n.account = fb::trimmedText(q.field(4));
                 n.debit = q.field(5).toMoney();
                 n.credit = q.field(6).toMoney();
-                n.symbol = trimmed(q.field(7));
+                n.symbol = fb::trimmedText(q.field(7));
                 n.invoiceValue = optionalMoney(q.field(8));
                 n.invoiceBalance = optionalMoney(q.field(9));
-                n.reportNumber = trimmed(q.field(10));
-                n.documentNumber = trimmed(q.field(11));
-                n.invoice = trimmed(q.field(12));
-                n.text = trimmed(q.field(13));
+                n.reportNumber = fb::trimmedText(q.field(10));
+                n.documentNumber = fb::trimmedText(q.field(11));
+                n.invoice = fb::trimmedText(q.field(12));
+                n.text = fb::trimmedText(q.field(13));
                 out << n;
             }
             q.close();
@@ -114,10 +107,10 @@ NoticeAddressee ReadNoticeAddressee(fb::Database& db, int contractor) {
         {{QStringLiteral("KOD"), contractor}});
     if (!row) return a;
     const auto& v = *row;
-    a.name1 = trimmed(v[0]);
-    a.name2 = trimmed(v[1]);
-    a.address1 = trimmed(v[2]) + u' ' + trimmed(v[3]);
-    a.address2 = NoticeStreetLine(trimmed(v[4]), trimmed(v[5]), trimmed(v[6]));
+    a.name1 = fb::trimmedText(v[0]);
+    a.name2 = fb::trimmedText(v[1]);
+    a.address1 = fb::trimmedText(v[2]) + u' ' + fb::trimmedText(v[3]);
+    a.address2 = NoticeStreetLine(fb::trimmedText(v[4]), fb::trimmedText(v[5]), fb::trimmedText(v[6]));
     return a;
 }
 

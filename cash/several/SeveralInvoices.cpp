@@ -20,6 +20,7 @@
 #include "core/writer/dFBDane.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
+#include "platform/db/ValueOf.h"
 
 namespace cash {
 
@@ -34,14 +35,6 @@ using amounts::kScale;
 
 core::Money moneySeveralInvoices(std::int64_t tenThousandths) {
     return core::Money::fromDecimal(decimal(tenThousandths));
-}
-
-int intOfSeveralInvoices(const fb::Value& v) {
-    return v.isNull() ? 0 : static_cast<int>(v.toInt());
-}
-
-QDate dateOfSeveralInvoices(const fb::Value& v) {
-    return v.isNull() ? core::ZeroDate() : v.toDate();
 }
 
 // An amount in the general text form ("100", "12.5").
@@ -79,7 +72,7 @@ void TdmRap1Poz::RecalcSeveralInvoicesTotals() {
         const std::int64_t w = four(list.value(QStringLiteral("WPLATA")));
         if (w == 0) continue;
         ++count;
-        if (intOfSeveralInvoices(list.value(QStringLiteral("ROBR"))) == 2)
+        if (fb::intValue(list.value(QStringLiteral("ROBR"))) == 2)
             (w >= 0 ? receipts : payments) += std::abs(w);
         else
             (w >= 0 ? payments : receipts) += std::abs(w);
@@ -97,7 +90,7 @@ int TdmRap1Poz::nextListKey() {
     data::DataSet& list = Invoices();
     int highest = 0;
     for (int i = 0; list.moveTo(i); ++i)
-        highest = std::max(highest, intOfSeveralInvoices(list.value(QStringLiteral("KLUCZYK"))));
+        highest = std::max(highest, fb::intValue(list.value(QStringLiteral("KLUCZYK"))));
     return highest + 1;
 }
 
@@ -138,7 +131,7 @@ void TdmRap1Poz::AppendPrepaymentRow(int side, const QString& account, core::Mon
     data::DataSet& list = Invoices();
     list.last();
     const QString number = NextPrepaymentNumber();
-    const int lp = intOfSeveralInvoices(list.value(QStringLiteral("LP")));
+    const int lp = fb::intValue(list.value(QStringLiteral("LP")));
     list.edit();
     list.setValue(QStringLiteral("NUMFAK"), number);
     list.setValue(QStringLiteral("WARTOSC"), core::Money());
@@ -201,7 +194,7 @@ void TdmRap1Poz::DistributePayment(core::Money amount) {
             textSeveralInvoices("Zabrakło faktur.Czy chcesz dokonac przedpłaty na kwotę:") +
             generalSeveralInvoices(rest) + QStringLiteral(" ?"))) {
         list.first();
-        int side = intOfSeveralInvoices(list.value(QStringLiteral("ROBR")));
+        int side = fb::intValue(list.value(QStringLiteral("ROBR")));
         if (side == 0) side = F.symbol.trimmed() == u"KP" ? 2 : 1;
         AppendPrepaymentRow(side, list.value(QStringLiteral("KONTO")).toString().trimmed(),
                             moneySeveralInvoices(rest));
@@ -278,7 +271,7 @@ void TdmRap1Poz::LoadTransferInvoices(const QString& transferNumber) {
     list.disableControls();
     for (int i = 0; list.moveTo(i); ++i) {
         if (!list.value(QStringLiteral("KONTO")).toString().trimmed().isEmpty()) continue;
-        const int side = intOfSeveralInvoices(list.value(QStringLiteral("ROBR")));
+        const int side = fb::intValue(list.value(QStringLiteral("ROBR")));
         QString account;
         if (side == 1) {
             if (purchase.isEmpty()) purchase = resolved(core::ContractorSettlementAccount(1, contractor));
@@ -341,7 +334,7 @@ bool TdmRap1Poz::FindInvoiceRow(const QString& typed) {
         QStringLiteral("SELECT LP, NUMFAK FROM TEMP_KILKAFA WHERE KOMPUTER=:PKOMP AND "
                        "NUMFAK LIKE :WZOR ORDER BY 2"),
         {{QStringLiteral("PKOMP"), core::g().SessionNumber}, {QStringLiteral("WZOR"), u'%' + t + u'%'}});
-    if (!row || intOfSeveralInvoices(row->at(0)) <= 0) return false;
+    if (!row || fb::intValue(row->at(0)) <= 0) return false;
     return list.locate(QStringLiteral("LP"), {row->at(0)});
 }
 
@@ -460,16 +453,16 @@ bool TdmRap1Poz::Wybierz2FaktureDoZaplaty(int mode, const QString& typed) {
         return false;
     }
     const QString number = rows.value(QStringLiteral("NUMFAK")).toString().trimmed();
-    const int side = intOfSeveralInvoices(rows.value(QStringLiteral("ROBR")));
+    const int side = fb::intValue(rows.value(QStringLiteral("ROBR")));
     if (!IsInvoiceApprovedForPayment(
-            contractor, side, dateOfSeveralInvoices(rows.value(QStringLiteral("DATA_FAKTURY"))), number) ||
+            contractor, side, fb::zeroDateIfNull(rows.value(QStringLiteral("DATA_FAKTURY"))), number) ||
         IsInvoiceInList(number)) {
         lastFailedSearch_ = search;
         return false;
     }
     F.invoiceNumber = number;
     const int key = nextListKey();
-    const int reg = intOfSeveralInvoices(rows.value(QStringLiteral("REJ")));
+    const int reg = fb::intValue(rows.value(QStringLiteral("REJ")));
     const std::int64_t value = four(rows.value(QStringLiteral("WARTOSC")));
     const std::int64_t paid = four(rows.value(QStringLiteral("ZAPLATA")));
     const QString rowAccount = rows.value(QStringLiteral("KONTO")).toString().trimmed();
@@ -532,7 +525,7 @@ TdmRap1Poz::PaymentBox TdmRap1Poz::PaymentBoxFor() {
         const std::int64_t w = four(list.value(QStringLiteral("WPLATA")));
         box.amount = moneySeveralInvoices(w != 0 ? w : four(list.value(QStringLiteral("ROZNICA"))));
     }
-    const QDate d = dateOfSeveralInvoices(list.value(QStringLiteral("DATA_ZAPLATY")));
+    const QDate d = fb::zeroDateIfNull(list.value(QStringLiteral("DATA_ZAPLATY")));
     box.date = d == core::ZeroDate() ? F.operationDate : d;
     return box;
 }
@@ -580,7 +573,7 @@ QString TdmRap1Poz::PaymentBoxAccountProposal(const QString& current) {
     bool numeric = false;
     const int contractor = F.contractor.trimmed().toInt(&numeric);
     if (!numeric) return current;
-    const int side = intOfSeveralInvoices(Invoices().value(QStringLiteral("ROBR")));
+    const int side = fb::intValue(Invoices().value(QStringLiteral("ROBR")));
     return WithRememberedY(core::ContractorSettlementAccount(side, contractor));
 }
 

@@ -23,6 +23,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Statements.h"
 #include "platform/db/StoredProc.h"
+#include "platform/db/ValueOf.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -37,10 +38,6 @@ using amounts::kScale;
 
 QString periodOf(const QDate& d) {
     return QStringLiteral("%1.%2").arg(d.year()).arg(d.month(), 2, 10, QLatin1Char('0'));
-}
-
-QDate dateOf(const fb::Value& v) {
-    return v.isNull() ? core::ZeroDate() : v.toDate();
 }
 
 // The currency side of a payment row written from the line: the line's currency amount, with the sign of
@@ -266,9 +263,9 @@ void TdmRap1Poz::ZapiszWplatyKilkuFaktur() {
         ChosenInvoice.KLUCZYK = static_cast<int>(list.value(QStringLiteral("KLUCZYK")).toInt());
         ChosenInvoice.KOD = kod;
         ChosenInvoice.ROBR = side;
-        ChosenInvoice.DATA_FAKTURY = dateOf(list.value(QStringLiteral("DATA_FAKTURY")));
-        ChosenInvoice.DATA_WPLYWU = dateOf(list.value(QStringLiteral("DATA_WPLYWU")));
-        ChosenInvoice.DATA_DWP = dateOf(list.value(QStringLiteral("DATA_DWP")));
+        ChosenInvoice.DATA_FAKTURY = fb::zeroDateIfNull(list.value(QStringLiteral("DATA_FAKTURY")));
+        ChosenInvoice.DATA_WPLYWU = fb::zeroDateIfNull(list.value(QStringLiteral("DATA_WPLYWU")));
+        ChosenInvoice.DATA_DWP = fb::zeroDateIfNull(list.value(QStringLiteral("DATA_DWP")));
         ChosenInvoice.NUMFAK = number;
         ChosenInvoice.KONTO = list.value(QStringLiteral("KONTO")).toString().trimmed();
         const qint64 route = kod != 0 ? lineRoute : 0;

@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/ValueOf.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/Mask.h"
 #include "platform/rtf/Rtf.h"
@@ -19,10 +20,6 @@ using report::Style;
 using report::TextElement;
 
 const QString kAmountMaskDemandLetters = QStringLiteral("### ### ##0.00");
-
-QString trimmedDemandLetters(const fb::Value& v) {
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
 
 bool replaceFirst(QTextDocument& doc, const QString& token, const QString& value) {
     QTextCursor c = doc.find(token, 0, QTextDocument::FindCaseSensitively);
@@ -65,7 +62,7 @@ private:
         return it == letters_.end() ? none : it->second;
     }
     QString text(const report::PrintContext& ctx, const char* field) const {
-        return trimmedDemandLetters(letter(ctx).row.value(QString::fromLatin1(field)));
+        return fb::trimmedText(letter(ctx).row.value(QString::fromLatin1(field)));
     }
     QString totalAmount(const Letter& l) const {
         QStringList parts;
@@ -125,7 +122,7 @@ void DemandReport::fill(fb::Database& main, fb::Database& temp) {
                     row.push_back(q.field(i));
                 Letter& l = letters_[static_cast<int>(row[0].toInt())];
                 ++l.lines;
-                l.totals[trimmedDemandLetters(row[4])] += row[5].isNull() ? core::Money() : row[5].toMoney();
+                l.totals[fb::trimmedText(row[4])] += row[5].isNull() ? core::Money() : row[5].toMoney();
                 rows.push_back(std::move(row));
             }
             q.close();
@@ -346,7 +343,7 @@ std::optional<double> MarginMm(const QString& text) {
 }
 
 void FillDemandPlaceholders(QTextDocument& doc, const QHash<QString, fb::Value>& c) {
-    const auto f = [&](const char* name) { return trimmedDemandLetters(c.value(QString::fromLatin1(name))); };
+    const auto f = [&](const char* name) { return fb::trimmedText(c.value(QString::fromLatin1(name))); };
     replaceFirst(doc, QStringLiteral("%02"), f("NAZWA"));
     replaceFirst(doc, QStringLiteral("%03"), f("K_POCZTY") + u' ' + f("MIEJSCE"));
     replaceFirst(doc, QStringLiteral("%22"), f("NAZWA2"));

@@ -34,10 +34,6 @@ schema::TDefinicjaTabeli walr1Definition() {
     return t;
 }
 
-core::Decimal decimal(const fb::Value& v) {
-    return v.isNull() ? core::Decimal() : v.toDecimal();
-}
-
 bool isZero(const fb::Value& v) {
     return v.isNull() || v.toDecimal().unscaled() == 0;
 }
@@ -95,7 +91,7 @@ MonthDifferences FillMonthDifferences(fb::Database& db, schema::TdmBazaFBTemp& t
                     kod = q.field(0);
                     invoiceDate = q.field(1);
                     number = q.field(2);
-                    invoiceRate = fb::Value(decimal(q.field(8)).rescaled(5));
+                    invoiceRate = fb::Value(q.field(8).toDecimal().rescaled(5));
                 }
                 if (isZero(q.field(10))) continue;
                 result.anyCurrencyPayment = true;
@@ -103,9 +99,10 @@ MonthDifferences FillMonthDifferences(fb::Database& db, schema::TdmBazaFBTemp& t
                 if (!paidOn.isValid() || paidOn < from || paidOn > to) continue;
                 rows.push_back({q.field(1), q.field(3), fb::Value(q.field(2).toString().trimmed()),
                                 fb::Value(q.field(4).toString().trimmed()), q.field(0), q.field(5),
-                                fb::Value(decimal(q.field(6))), fb::Value(decimal(q.field(7))), invoiceRate,
-                                fb::Value(decimal(q.field(9))), fb::Value(decimal(q.field(10))),
-                                fb::Value(decimal(q.field(11))), fb::Value(decimal(q.field(12)))});
+                                fb::Value(q.field(6).toDecimal()), fb::Value(q.field(7).toDecimal()),
+                                invoiceRate, fb::Value(q.field(9).toDecimal()),
+                                fb::Value(q.field(10).toDecimal()), fb::Value(q.field(11).toDecimal()),
+                                fb::Value(q.field(12).toDecimal())});
             }
             q.close();
         },

@@ -42,10 +42,6 @@ schema::TDefinicjaTabeli walr3Definition() {
     return t;
 }
 
-core::Decimal decimalOverdueInvoices(const fb::Value& v) {
-    return v.isNull() ? core::Decimal() : v.toDecimal();
-}
-
 core::Money cents(const bank::Exact& e) {
     return core::Money::fromDecimal(e.toDecimal(2));
 }
@@ -227,13 +223,13 @@ int PrepareOverdue(fb::Database& db, schema::TdmBazaFBTemp& temp, const OverdueC
                 r.receiptDate = q.field(3).toDate();
                 r.due = q.field(5).toDate();
                 r.currency = q.field(6).toString();
-                r.value = decimalOverdueInvoices(q.field(7));
-                r.valuePln = decimalOverdueInvoices(q.field(8));
-                r.paid = decimalOverdueInvoices(q.field(9));
-                r.paidCurrency = decimalOverdueInvoices(q.field(10));
+                r.value = q.field(7).toDecimal();
+                r.valuePln = q.field(8).toDecimal();
+                r.paid = q.field(9).toDecimal();
+                r.paidCurrency = q.field(10).toDecimal();
                 r.paidOn = q.field(11).toDate();
-                r.difference = decimalOverdueInvoices(q.field(12));
-                r.rate = decimalOverdueInvoices(q.field(13));
+                r.difference = q.field(12).toDecimal();
+                r.rate = q.field(13).toDecimal();
                 run.push_back(r);
             }
             flush();

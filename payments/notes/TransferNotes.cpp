@@ -12,6 +12,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statements.h"
+#include "platform/db/ValueOf.h"
 
 #include <map>
 
@@ -25,18 +26,6 @@ QString S(const char* text) {
     return QString::fromUtf8(text);
 }
 
-Money moneyOf(const fb::Value& v) {
-    return v.isNull() ? Money() : v.toMoney();
-}
-
-int intOf(const fb::Value& v) {
-    return v.isNull() ? 0 : int(v.toInt());
-}
-
-QString textOf(const fb::Value& v) {
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
-
 // What a booking needs of a contractor, read in the save's transaction.
 struct ContractorTerms {
     int term = 0, jakplaci = 0, vat = 0;
@@ -48,9 +37,9 @@ ContractorTerms readTerms(fb::Database& db, fb::Transaction& tr, int kod) {
         fb::readRow(db, tr, QStringLiteral("SELECT TERM_ZAPL, JAKPLACI, VAT FROM KARTOD WHERE KOD=:KOD"),
                     {{QStringLiteral("KOD"), kod}});
     if (row) {
-        t.term = intOf(row->at(0));
-        t.jakplaci = intOf(row->at(1));
-        t.vat = intOf(row->at(2));
+        t.term = fb::intValue(row->at(0));
+        t.jakplaci = fb::intValue(row->at(1));
+        t.vat = fb::intValue(row->at(2));
     }
     return t;
 }
@@ -103,10 +92,10 @@ public:
         if (!row) return std::nullopt;
         Ledger l;
         l.key = row->at(0).toInt();
-        l.period = textOf(row->at(1));
-        l.account = textOf(row->at(2));
-        l.debit = moneyOf(row->at(3));
-        l.credit = moneyOf(row->at(4));
+        l.period = fb::trimmedText(row->at(1));
+        l.account = fb::trimmedText(row->at(2));
+        l.debit = row->at(3).toMoney();
+        l.credit = row->at(4).toMoney();
         return l;
     }
 
@@ -247,9 +236,9 @@ public:
         bool first = true;
         for (q.open(); !q.eof(); q.next()) {
             const qint64 key = q.field(0).toInt();
-            if (first || !moneyOf(q.field(1)).isZero()) invoiceRow = key;
+            if (first || !q.field(1).toMoney().isZero()) invoiceRow = key;
             first = false;
-            if (moneyOf(q.field(3)).isZero() || intOf(q.field(2)) == package_) paymentRow = key;
+            if (q.field(3).toMoney().isZero() || fb::intValue(q.field(2)) == package_) paymentRow = key;
         }
         q.close();
         if (invoiceRow == 0)
@@ -351,14 +340,14 @@ const QString kLineColumns =
 NoteLine lineOf(const std::vector<fb::Value>& r) {
     NoteLine l;
     l.key = r.at(0).toInt();
-    l.booked = intOf(r.at(1)) == 1;
-    l.kod = intOf(r.at(2));
-    l.name = textOf(r.at(3));
-    l.numfak = textOf(r.at(4));
+    l.booked = fb::intValue(r.at(1)) == 1;
+    l.kod = fb::intValue(r.at(2));
+    l.name = fb::trimmedText(r.at(3));
+    l.numfak = fb::trimmedText(r.at(4));
     l.invoiceDate = r.at(5).toDate();
-    l.paid = moneyOf(r.at(6));
-    l.account = textOf(r.at(7));
-    l.robr = intOf(r.at(8));
+    l.paid = r.at(6).toMoney();
+    l.account = fb::trimmedText(r.at(7));
+    l.robr = fb::intValue(r.at(8));
     return l;
 }
 
@@ -399,7 +388,7 @@ std::optional<Contractor> ReadContractor(fb::Database& db, int kod) {
         [&](fb::Transaction& tr) {
             const auto known = fb::readRow(db, tr, QStringLiteral("SELECT KOD FROM P_DANEKARTODA(:PKOD)"),
                                            {{QStringLiteral("PKOD"), kod}});
-            if (!known || intOf(known->at(0)) <= 0) return;
+            if (!known || fb::intValue(known->at(0)) <= 0) return;
             const bool transferColumn =
                 fb::Catalogue(db).column(QStringLiteral("KARTOD"), QStringLiteral("KONTO_TRANSF"));
             const auto row =
@@ -411,13 +400,14 @@ std::optional<Contractor> ReadContractor(fb::Database& db, int kod) {
             if (!row) return;
             Contractor c;
             c.kod = kod;
-            c.name = (textOf(row->at(0)) + u' ' + textOf(row->at(1))).trimmed();
-            c.address = textOf(row->at(2)) + u' ' + textOf(row->at(3));
-            if (!textOf(row->at(4)).isEmpty()) c.address += QStringLiteral("  tel.") + textOf(row->at(4));
-            c.nip = textOf(row->at(5));
-            c.paymentTerm = intOf(row->at(6));
+            c.name = (fb::trimmedText(row->at(0)) + u' ' + fb::trimmedText(row->at(1))).trimmed();
+            c.address = fb::trimmedText(row->at(2)) + u' ' + fb::trimmedText(row->at(3));
+            if (!fb::trimmedText(row->at(4)).isEmpty())
+                c.address += QStringLiteral("  tel.") + fb::trimmedText(row->at(4));
+            c.nip = fb::trimmedText(row->at(5));
+            c.paymentTerm = fb::intValue(row->at(6));
             if (transferColumn) {
-                c.transferAccount = textOf(row->at(7));
+                c.transferAccount = fb::trimmedText(row->at(7));
                 if (c.transferAccount.contains(u'?'))
                     c.transferAccount = core::FillQuestionMarks(c.transferAccount, kod);
             }
@@ -456,15 +446,15 @@ std::optional<NoteHeader> LoadHeader(fb::Database& db, int package) {
     NoteHeader h;
     h.package = package;
     h.booked = true;
-    h.partnerText = QString::number(intOf(row->at(1)));
+    h.partnerText = QString::number(fb::intValue(row->at(1)));
     h.reportDate = row->at(2).toDate();
-    h.reportNo = textOf(row->at(3));
-    h.noteNo = textOf(row->at(4));
+    h.reportNo = fb::trimmedText(row->at(3));
+    h.noteNo = fb::trimmedText(row->at(4));
     h.noteDate = row->at(5).toDate();
-    h.amount = moneyOf(row->at(6));
-    h.partnerAccount = textOf(row->at(7));
-    h.side = textOf(row->at(8)) == u"MA" ? QStringLiteral("MA") : QStringLiteral("WN");
-    h.registerNo = intOf(row->at(9));
+    h.amount = row->at(6).toMoney();
+    h.partnerAccount = fb::trimmedText(row->at(7));
+    h.side = fb::trimmedText(row->at(8)) == u"MA" ? QStringLiteral("MA") : QStringLiteral("WN");
+    h.registerNo = fb::intValue(row->at(9));
     return h;
 }
 
@@ -479,14 +469,14 @@ Money LinesSum(fb::Database& db, int package) {
     const auto row = fb::readRow(
         db, QStringLiteral("SELECT SUM(ZAPLATA) FROM TRANSFER WHERE NR_PACZKI=:NR_PACZKI AND TYP=2"),
         {{QStringLiteral("NR_PACZKI"), package}});
-    return row ? moneyOf(row->at(0)) : Money();
+    return row ? row->at(0).toMoney() : Money();
 }
 
 int UnbookedLines(fb::Database& db, int package) {
     const auto row = fb::readRow(
         db, QStringLiteral("SELECT COUNT(*) FROM TRANSFER WHERE NR_PACZKI=:NR_PACZKI AND COALESCE(KS, 0)=0"),
         {{QStringLiteral("NR_PACZKI"), package}});
-    return row ? intOf(row->at(0)) : 0;
+    return row ? fb::intValue(row->at(0)) : 0;
 }
 
 QString UnbookedLinesText() {
@@ -507,17 +497,17 @@ void OpenInvoices(data::DataSet& ds, fb::Database& db, fb::Transaction& tr, int 
 
 PickedInvoice InvoiceAt(const data::DataSet& ds) {
     PickedInvoice p;
-    p.kod = intOf(ds.value(QStringLiteral("KOD")));
-    p.kod2 = intOf(ds.value(QStringLiteral("KOD2")));
-    p.robr = intOf(ds.value(QStringLiteral("ROBR")));
-    p.numfak = textOf(ds.value(QStringLiteral("NUMFAK")));
+    p.kod = fb::intValue(ds.value(QStringLiteral("KOD")));
+    p.kod2 = fb::intValue(ds.value(QStringLiteral("KOD2")));
+    p.robr = fb::intValue(ds.value(QStringLiteral("ROBR")));
+    p.numfak = fb::trimmedText(ds.value(QStringLiteral("NUMFAK")));
     p.invoiceDate = ds.value(QStringLiteral("DATA_FAKTURY")).toDate();
     p.dueDate = ds.value(QStringLiteral("TERM_ZAPL")).toDate();
-    p.value = moneyOf(ds.value(QStringLiteral("WARTOSC")));
-    p.paid = moneyOf(ds.value(QStringLiteral("ZAPLATA")));
-    p.balance = moneyOf(ds.value(QStringLiteral("SALDO")));
+    p.value = ds.value(QStringLiteral("WARTOSC")).toMoney();
+    p.paid = ds.value(QStringLiteral("ZAPLATA")).toMoney();
+    p.balance = ds.value(QStringLiteral("SALDO")).toMoney();
     p.settlementKey = ds.value(QStringLiteral("KLUCZ_ZAPL")).toInt();
-    p.account = textOf(ds.value(QStringLiteral("KONTO")));
+    p.account = fb::trimmedText(ds.value(QStringLiteral("KONTO")));
     if (p.account.isEmpty()) p.account = InvoiceAccount(p.kod);
     return p;
 }
@@ -525,8 +515,8 @@ PickedInvoice InvoiceAt(const data::DataSet& ds) {
 bool FirstIsExactMatch(data::DataSet& ds, int kod, const QString& typed) {
     if (!ds.active() || ds.isEmpty()) return false;
     ds.first();
-    return intOf(ds.value(QStringLiteral("KOD"))) == kod &&
-           textOf(ds.value(QStringLiteral("NUMFAK"))) == typed.trimmed();
+    return fb::intValue(ds.value(QStringLiteral("KOD"))) == kod &&
+           fb::trimmedText(ds.value(QStringLiteral("NUMFAK"))) == typed.trimmed();
 }
 
 bool IsSettled(const PickedInvoice& invoice, int kod) {
@@ -744,13 +734,13 @@ bool DeleteNote(core::TdmZapis& zapis, int package, bool ask) {
                     {{QStringLiteral("NR_PACZKI"), package}});
         if (!head || package <= 0) return; // never booked: nothing else was written
         NoteWork work(save, package);
-        const int partner = intOf(head->at(0));
-        const QString noteNo = textOf(head->at(1));
+        const int partner = fb::intValue(head->at(0));
+        const QString noteNo = fb::trimmedText(head->at(1));
         work.undoHeader(partner, noteNo, head->at(2).toDate());
         for (const NoteLine& line : lines)
             if (line.booked) work.undoBookedLine(line);
         logged = S("Skasowano notę transferu nr ") + noteNo + S(", partner ") + QString::number(partner) +
-                 S(", kwota ") + moneyOf(head->at(3)).toString();
+                 S(", kwota ") + head->at(3).toMoney().toString();
     });
     if (saved && !logged.isEmpty() && core::hasDmBazaFB())
         core::dmBazaFB().LogOperation(QStringLiteral("ZORV"), QStringLiteral("NOTA TRANSFER"), logged);

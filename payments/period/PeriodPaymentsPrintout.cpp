@@ -5,6 +5,7 @@
 #include "platform/data/Field.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/ValueOf.h"
 #include "platform/report/StandardPageHeader.h"
 #include "receivables/PrintoutSupport.h"
 
@@ -30,10 +31,6 @@ const QString kDue = QStringLiteral("X_TZ");        // due date, blank when empt
 const QString kRoute = QStringLiteral("X_TRASA");   // route code
 const QString kRouteName = QStringLiteral("X_TRASA_N");
 const QString kCashName = QStringLiteral("X_KASA_N"); // the cash register's name
-
-QString trimmed(const fb::Value& v) {
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
 
 QString dmy(const fb::Value& v) {
     if (v.isNull() || !v.toDate().isValid() || v.toDate() <= kEmptyDate) return {};
@@ -64,7 +61,8 @@ public:
               [&](const fb::Query& q) {
                   if (!first) return;
                   first = false;
-                  line = QStringLiteral("Konto bankowe:") + trimmed(q.field(0)) + u' ' + trimmed(q.field(1));
+                  line = QStringLiteral("Konto bankowe:") + fb::trimmedText(q.field(0)) + u' ' +
+                         fb::trimmedText(q.field(1));
               });
         return accounts_[kod] = line;
     }
@@ -74,7 +72,8 @@ public:
         QString name;
         query(logistic ? QStringLiteral("Select NAZWA From TRASY_LOG where TRASA=:TRASA")
                        : QStringLiteral("Select NAZWA From TRASY where TRASA=:TRASA"),
-              QStringLiteral("TRASA"), route, [&](const fb::Query& q) { name = trimmed(q.field(0)); });
+              QStringLiteral("TRASA"), route,
+              [&](const fb::Query& q) { name = fb::trimmedText(q.field(0)); });
         return routes_[route] = name;
     }
     QString registerName(int rej) {
@@ -82,7 +81,7 @@ public:
         if (it != registers_.end()) return it->second;
         QString name;
         query(QStringLiteral("Select NAZWA From REJESTRY where REJ=:REJ"), QStringLiteral("REJ"), rej,
-              [&](const fb::Query& q) { name = trimmed(q.field(0)); });
+              [&](const fb::Query& q) { name = fb::trimmedText(q.field(0)); });
         return registers_[rej] = name;
     }
 
@@ -151,7 +150,7 @@ void PaymentsReport::fill(fb::Database& db, data::DataSet& ds) {
               iHouse = at(QStringLiteral("NR_DOMU")), iFlat = at(QStringLiteral("NR_LOKALU")),
               iCash = at(QStringLiteral("NR_KASY")), iRobr = at(QStringLiteral("ROBR")),
               iDue = at(QStringLiteral("TERM_ZAPL")), iRoute = at(QStringLiteral("TRASA"));
-    const auto text = [&](int i) { return i < 0 ? QString() : trimmed(ds.value(i)); };
+    const auto text = [&](int i) { return i < 0 ? QString() : fb::trimmedText(ds.value(i)); };
     for (ds.first(); !ds.eof(); ds.next()) {
         std::vector<fb::Value> row;
         row.reserve(static_cast<size_t>(ds.fieldCount()) + 7);

@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
+#include "platform/db/ValueOf.h"
 #include "platform/report/StandardPageHeader.h"
 #include "receivables/PrintoutSupport.h"
 
@@ -46,14 +47,6 @@ bool emptyDate(const fb::Value& v) {
     return v.isNull() || !v.toDate().isValid() || v.toDate() <= kEmptyDate;
 }
 
-core::Money amountStatementPrintouts(const fb::Value& v) {
-    return v.isNull() ? core::Money() : v.toMoney();
-}
-
-QString trimmed(const fb::Value& v) {
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
-
 // One column of a layout: caption, field, width in report units, amount
 // (right-aligned with the mask) and whether its sum goes to the footers.
 struct ColumnStatementPrintouts {
@@ -76,7 +69,7 @@ public:
         if (it != nips_.end()) return it->second;
         QString nip;
         query(QStringLiteral("SELECT NIP FROM KARTOD WHERE KOD=:KOD"), {{QStringLiteral("KOD"), kod}},
-              [&](const fb::Query& q) { nip = trimmed(q.field(0)); });
+              [&](const fb::Query& q) { nip = fb::trimmedText(q.field(0)); });
         return nips_[kod] = nip;
     }
     QString routeName(int route, bool logistic) {
@@ -86,7 +79,8 @@ public:
         QString name;
         query(logistic ? QStringLiteral("Select NAZWA From TRASY_LOG where TRASA=:TRASA")
                        : QStringLiteral("Select NAZWA From TRASY where TRASA=:TRASA"),
-              {{QStringLiteral("TRASA"), route}}, [&](const fb::Query& q) { name = trimmed(q.field(0)); });
+              {{QStringLiteral("TRASA"), route}},
+              [&](const fb::Query& q) { name = fb::trimmedText(q.field(0)); });
         return routes_[key] = name;
     }
     void query(const QString& sql, const QList<std::pair<QString, fb::Value>>& params,
@@ -246,16 +240,19 @@ void StatementReport::fill(fb::Database& db, data::DataSet& ds) {
             if (form == 1 || form == 3)
                 parts << l.nip(kod);
             else if (form == 2)
-                parts << trimmed(val(QStringLiteral("NIP")));
-            parts << trimmed(val(QStringLiteral("NAZWA"))) << trimmed(val(QStringLiteral("MIEJSCE")))
-                  << trimmed(val(QStringLiteral("ULICA"))) << trimmed(val(QStringLiteral("NR_DOMU")));
-            if (!trimmed(val(QStringLiteral("NR_LOKALU"))).isEmpty())
-                parts << QStringLiteral("m") << trimmed(val(QStringLiteral("NR_LOKALU")));
+                parts << fb::trimmedText(val(QStringLiteral("NIP")));
+            parts << fb::trimmedText(val(QStringLiteral("NAZWA")))
+                  << fb::trimmedText(val(QStringLiteral("MIEJSCE")))
+                  << fb::trimmedText(val(QStringLiteral("ULICA")))
+                  << fb::trimmedText(val(QStringLiteral("NR_DOMU")));
+            if (!fb::trimmedText(val(QStringLiteral("NR_LOKALU"))).isEmpty())
+                parts << QStringLiteral("m") << fb::trimmedText(val(QStringLiteral("NR_LOKALU")));
             parts.removeAll(QString());
             set(kOpis, parts.join(u' '));
-            QStringList nameParts{trimmed(val(QStringLiteral("NAZWA")))};
+            QStringList nameParts{fb::trimmedText(val(QStringLiteral("NAZWA")))};
             if (form == 2)
-                nameParts << trimmed(val(QStringLiteral("MIEJSCE"))) << trimmed(val(QStringLiteral("ULICA")));
+                nameParts << fb::trimmedText(val(QStringLiteral("MIEJSCE")))
+                          << fb::trimmedText(val(QStringLiteral("ULICA")));
             nameParts.removeAll(QString());
             set(kNameStatementPrintouts, nameParts.join(u' '));
             if (c.sortByRoute) {
@@ -266,9 +263,9 @@ void StatementReport::fill(fb::Database& db, data::DataSet& ds) {
             }
             const fb::Value due = val(QStringLiteral("TERM_ZAPL"));
             const fb::Value paidOn = val(QStringLiteral("DATA_ZAPL"));
-            const core::Money value = amountStatementPrintouts(val(QStringLiteral("WARTOSC")));
-            const core::Money paid = amountStatementPrintouts(val(QStringLiteral("ZAPLATA")));
-            const core::Money diff = amountStatementPrintouts(val(QStringLiteral("ROZNICA_KURS")));
+            const core::Money value = val(QStringLiteral("WARTOSC")).toMoney();
+            const core::Money paid = val(QStringLiteral("ZAPLATA")).toMoney();
+            const core::Money diff = val(QStringLiteral("ROZNICA_KURS")).toMoney();
             const QString mpp =
                 val(QStringLiteral("SPLIT")).isNull() || val(QStringLiteral("SPLIT")).toInt() != 1
                     ? QString()
@@ -311,7 +308,7 @@ void StatementReport::fill(fb::Database& db, data::DataSet& ds) {
                                : fb::Value(static_cast<int>(due.toDate().daysTo(paidOn.toDate()))));
                 if (r_.procedurePath) {
                     set(kValue, value);
-                    set(kInvBalance, amountStatementPrintouts(val(QStringLiteral("SALDO"))));
+                    set(kInvBalance, val(QStringLiteral("SALDO")).toMoney());
                 } else {
                     // The whole invoice beside each of its payment lines.
                     core::Money invValue, invBalance;
@@ -321,8 +318,8 @@ void StatementReport::fill(fb::Database& db, data::DataSet& ds) {
                              {QStringLiteral("Data_Faktury"), val(QStringLiteral("DATA_FAKTURY"))},
                              {QStringLiteral("Numfak"), val(QStringLiteral("NUMFAK"))}},
                             [&](const fb::Query& q) {
-                                invValue = amountStatementPrintouts(q.field(1));
-                                invBalance = amountStatementPrintouts(q.field(2));
+                                invValue = q.field(1).toMoney();
+                                invBalance = q.field(2).toMoney();
                             });
                     set(kValue, invValue);
                     set(kInvBalance, invBalance);

@@ -83,10 +83,6 @@ std::optional<int> optionalInt(const fb::Value& v) {
     return static_cast<int>(v.toInt());
 }
 
-double orZero(const fb::Value& v) {
-    return v.isNull() ? 0.0 : v.toDouble();
-}
-
 // The server's sums of accounts by side, one grouped read per term and
 // source, each statement prepared once per computation.
 class AccountSums {
@@ -150,7 +146,7 @@ public:
                 for (size_t i = 0; i < kBatch && from + i < terms.size(); ++i) {
                     const Noted& n = *terms[from + i];
                     cache_[keyOf(*n.src, n.accounts, n.side, n.otherSides)] = {
-                        orZero(q.field(static_cast<int>(i)))};
+                        q.field(static_cast<int>(i)).toDouble()};
                 }
                 q.close();
             }
@@ -273,11 +269,11 @@ private:
             // WN0, MA0, the turnovers, the side's amount, then the opening balances.
             const double wn0 = q.field(0).toDouble(), ma0 = q.field(1).toDouble();
             const double turnWn = q.field(2).toDouble(), turnMa = q.field(3).toDouble();
-            double kwota = orZero(q.field(4));
+            double kwota = q.field(4).toDouble();
             if (opening && each) {
                 const double totalWn = src.balance ? wn0 + turnWn : turnWn;
                 const double totalMa = src.balance ? ma0 + turnMa : turnMa;
-                const double boWn = orZero(q.field(5)), boMa = orZero(q.field(6));
+                const double boWn = q.field(5).toDouble(), boMa = q.field(6).toDouble();
                 if (side == QStringLiteral("WN"))
                     kwota = turnWn;
                 else if (side == QStringLiteral("MA"))
@@ -602,7 +598,7 @@ private:
         q.setParam(0, name);
         q.setParam(1, in_.activePeriod);
         q.open();
-        const Amounts out{orZero(q.field(0)), orZero(q.field(1))};
+        const Amounts out{q.field(0).toDouble(), q.field(1).toDouble()};
         q.close();
         return out;
     }

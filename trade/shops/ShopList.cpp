@@ -6,6 +6,7 @@
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
+#include "platform/db/ValueOf.h"
 
 #include <QStringList>
 #include <iterator>
@@ -31,13 +32,6 @@ QString readText(const QString& name, const QString& section) {
     QVariant v;
     core::ParamStore().ReadGlobalValue(name, section, QString(), core::KindString, v);
     return v.toString().trimmed();
-}
-
-QString text(const fb::Value& v) {
-    return v.toString().trimmed();
-}
-int number(const fb::Value& v) {
-    return static_cast<int>(v.toInt());
 }
 
 const char* const kColumns =
@@ -158,26 +152,26 @@ ShopRow ReadShop(fb::Database& db, int nr) {
                                  {{QStringLiteral("NR"), nr}});
     if (!row) return r;
     const auto& v = *row;
-    r.nr = number(v[0]);
-    r.name = text(v[1]);
-    r.postalCode = text(v[2]);
-    r.city = text(v[3]);
-    r.street = text(v[4]);
-    r.phone = text(v[5]);
-    r.contractor = number(v[6]);
-    r.purchaseRegister = number(v[7]);
-    r.salesRegister = number(v[8]);
-    r.cashRegister = number(v[9]);
-    r.rwRegister = number(v[10]);
-    r.warehouse = text(v[11]);
-    r.remarks = text(v[12]);
-    r.salesPrices = text(v[13]);
-    r.purchasePrices = text(v[14]);
-    r.cashInAccount = text(v[15]);
-    r.cashOutAccount = text(v[16]);
-    r.ftpAddress = text(v[17]);
-    r.ftpFolder = text(v[18]);
-    r.localFolder = text(v[19]);
+    r.nr = fb::intValue(v[0]);
+    r.name = fb::trimmedText(v[1]);
+    r.postalCode = fb::trimmedText(v[2]);
+    r.city = fb::trimmedText(v[3]);
+    r.street = fb::trimmedText(v[4]);
+    r.phone = fb::trimmedText(v[5]);
+    r.contractor = fb::intValue(v[6]);
+    r.purchaseRegister = fb::intValue(v[7]);
+    r.salesRegister = fb::intValue(v[8]);
+    r.cashRegister = fb::intValue(v[9]);
+    r.rwRegister = fb::intValue(v[10]);
+    r.warehouse = fb::trimmedText(v[11]);
+    r.remarks = fb::trimmedText(v[12]);
+    r.salesPrices = fb::trimmedText(v[13]);
+    r.purchasePrices = fb::trimmedText(v[14]);
+    r.cashInAccount = fb::trimmedText(v[15]);
+    r.cashOutAccount = fb::trimmedText(v[16]);
+    r.ftpAddress = fb::trimmedText(v[17]);
+    r.ftpFolder = fb::trimmedText(v[18]);
+    r.localFolder = fb::trimmedText(v[19]);
     return r;
 }
 
@@ -187,10 +181,10 @@ std::optional<ShopRow> ContractorAddress(fb::Database& db, int code) {
                     {{QStringLiteral("K"), code}});
     if (!row) return std::nullopt;
     ShopRow r;
-    r.name = text((*row)[0]);
-    r.city = text((*row)[1]);
-    r.street = text((*row)[2]);
-    r.postalCode = text((*row)[3]);
+    r.name = fb::trimmedText((*row)[0]);
+    r.city = fb::trimmedText((*row)[1]);
+    r.street = fb::trimmedText((*row)[2]);
+    r.postalCode = fb::trimmedText((*row)[3]);
     return r;
 }
 

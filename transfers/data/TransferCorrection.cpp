@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
+#include "platform/db/ValueOf.h"
 #include "transfers/data/dPrzelewy.h"
 
 namespace transfers {
@@ -16,10 +17,6 @@ namespace {
 
 QString withoutBlanks(QString text) {
     return text.remove(u' ').remove(u'-');
-}
-
-QString trimmed(const fb::Value& v) {
-    return v.toString().trimmed();
 }
 
 // The payee's name, address, bank and account cut to their columns, and our bank.
@@ -55,8 +52,8 @@ std::optional<StoredTransfer> ReadTransferForCorrection(fb::Database& db, int mo
         StoredTransfer t;
         t.key = key;
         t.mode = mode;
-        t.number = trimmed(r.at(0));
-        t.approved = trimmed(r.at(1)) == u"T";
+        t.number = fb::trimmedText(r.at(0));
+        t.approved = fb::trimmedText(r.at(1)) == u"T";
         t.type = static_cast<int>(r.at(2).toInt());
         t.bankNumber = r.at(3).toString();
         t.kind = static_cast<int>(r.at(4).toInt());
@@ -77,12 +74,12 @@ std::optional<StoredTransfer> ReadTransferForCorrection(fb::Database& db, int mo
         f.title2 = r.at(18).toString();
         f.exported = r.at(19).toInt() == 1;
         f.split = r.at(20).toInt() == 1;
-        f.nip = trimmed(r.at(21));
+        f.nip = fb::trimmedText(r.at(21));
         f.invoiceNumber = r.at(22).toString();
         if (f.nip.size() < 10) {
             const auto nip = fb::readRow(db, tr, QStringLiteral("select NIP from KARTOD where KOD=:KOD"),
                                          {{QStringLiteral("KOD"), f.kod}});
-            if (nip) f.nip = trimmed(nip->at(0));
+            if (nip) f.nip = fb::trimmedText(nip->at(0));
         }
         out = t;
     });
