@@ -42,6 +42,26 @@ inline QString LedgerMonth() {
 }
 constexpr int kLedgerAccounts = 2000;
 
+// The least any turnover statement does: the year's lines up to :P summed by
+// account in one GROUP BY, each account's sums written as a row of the work
+// table of station :PKOMP, emptied first (a block of two values, P and PKOMP).
+inline QString OneGroupByWrittenBlock(const QString& ledgerTable) {
+    return QStringLiteral("EXECUTE BLOCK (P VARCHAR(7) = ?, PKOMP INTEGER = ?) AS\n"
+                          "DECLARE KONTO VARCHAR(20); DECLARE W NUMERIC(16,4); DECLARE M NUMERIC(16,4);\n"
+                          "DECLARE K INTEGER = 1;\n"
+                          "BEGIN\n"
+                          "  DELETE FROM TEMP_WYDRFK1 WHERE KOMPUTER = :PKOMP;\n"
+                          "  FOR SELECT KONTO, SUM(KWOTA_WN), SUM(KWOTA_MA) FROM ") +
+           ledgerTable +
+           QStringLiteral(" WHERE ROKMC <= :P AND TYP_FK = '1' GROUP BY KONTO INTO :KONTO, :W, :M DO\n"
+                          "  BEGIN\n"
+                          "    K = K + 1;\n"
+                          "    INSERT INTO TEMP_WYDRFK1 (KOMPUTER, KLUCZYK, KONTO, KWOTA_WN, KWOTA_MA)\n"
+                          "      VALUES (:PKOMP, :K, :KONTO, :W, :M);\n"
+                          "  END\n"
+                          "END");
+}
+
 namespace detail {
 
 constexpr int kBatch = 100000;

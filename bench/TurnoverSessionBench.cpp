@@ -11,7 +11,10 @@
 // ratio. A transaction kept open read-write keeps the old versions of the
 // work rows the statement deletes and writes again from being collected, and
 // then the fetches grow from run to run; goal: the last run within 5 % of the
-// first. It prints too how far the oldest snapshot lags behind the next
+// first, or, since every run after the first also deletes the rows before and
+// collects the ones deleted the time before, which the engine needs whatever
+// the program does, within 1.1 times the ratio of the bare floor below
+// (ratio_to_floor). It prints too how far the oldest snapshot lags behind the next
 // transaction after the last run (snapshot_lag; 0: no transaction holds
 // old versions back) and the deleted records the engine removed for good
 // (expunged). BM_TurnoverSessionWithAWriterHeldOpen shows what such a transaction
@@ -26,6 +29,7 @@
 #include "ledger_reports/turnover/TurnoverStatement.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
+#include "platform/db/Query.h"
 #include "platform/db/Statements.h"
 
 #include <benchmark/benchmark.h>
@@ -48,10 +52,12 @@ struct ProgramSession : benchsupport::Session {
     std::unique_ptr<core::TdmZapis> zapis;
     std::unique_ptr<masterdata::TdmFBKartoteki> kartoteki;
 
+    QString path;
+
     ProgramSession() {
         benchsupport::ResetStationLoginGlobals();
         core::g().SessionNumber = kSession;
-        OpenCopy(benchsupport::LedgerDatabase<10000>());
+        path = OpenCopy(benchsupport::LedgerDatabase<10000>());
         rights = std::make_unique<core::TDM>(dm);
         core::setDM(rights.get());
         dane = benchsupport::OpenDataModule(dm);
@@ -124,6 +130,49 @@ bool runStatement(ProgramSession& s) {
     return any;
 }
 
+// The floor of the same 30 runs: the work table emptied and filled with one
+// row per account by the one GROUP BY (benchsupport::OneGroupByWrittenBlock),
+// each fill in a transaction of its own and its rows read back in another,
+// in a bare attachment that keeps no other transaction. The first fill finds
+// the table empty; every later one also deletes the rows of the fill before
+// and lets the engine collect the ones deleted the time before: what the
+// engine itself needs to empty a table and fill it again. The session's
+// ratio is compared with this one's (ratio_to_floor).
+struct FloorCounts {
+    Counts first, last;
+};
+
+FloorCounts floorRuns(const QString& path) {
+    fb::Database raw;
+    raw.attach(path, fb::ConnectParams{QStringLiteral("SYSDBA"), QString(), QString()});
+    const QString block =
+        benchsupport::OneGroupByWrittenBlock(QStringLiteral("FK_") + benchsupport::LedgerYear());
+    FloorCounts out;
+    for (int run = 0; run < kRuns; ++run) {
+        const Counts before = attachmentCounts(raw);
+        fb::inOwnTransaction(raw, [&](fb::Transaction& tr) {
+            fb::Query q(raw, tr);
+            q.setParamCheck(false);
+            q.setSql(block);
+            q.setParam(0, period().active);
+            q.setParam(1, kSession);
+            q.execute();
+        });
+        fb::Transaction tr(raw, fb::ReadOnlyOptions());
+        const auto rows = fb::readColumn(raw, tr,
+                                         QStringLiteral("SELECT KONTO FROM TEMP_WYDRFK1 WHERE KOMPUTER = :K "
+                                                        "ORDER BY KLUCZYK"),
+                                         {{QStringLiteral("K"), kSession}});
+        tr.commit();
+        if (rows.isEmpty()) throw std::runtime_error("the floor wrote no rows");
+        const Counts after = attachmentCounts(raw);
+        const Counts one{after.fetches - before.fetches, after.indexedReads - before.indexedReads};
+        if (run == 0) out.first = one;
+        out.last = one;
+    }
+    return out;
+}
+
 void runSession(benchmark::State& state, bool holdWriter) {
     for (auto _ : state) {
         state.PauseTiming();
@@ -156,6 +205,15 @@ void runSession(benchmark::State& state, bool holdWriter) {
             static_cast<double>(last.fetches) / static_cast<double>(first.fetches);
         state.counters["first_idx_reads"] = static_cast<double>(first.indexedReads);
         state.counters["last_idx_reads"] = static_cast<double>(last.indexedReads);
+        if (!holdWriter) {
+            const FloorCounts floor = floorRuns(s.path);
+            const double floorRatio =
+                static_cast<double>(floor.last.fetches) / static_cast<double>(floor.first.fetches);
+            state.counters["floor_first_fetches"] = static_cast<double>(floor.first.fetches);
+            state.counters["floor_last_fetches"] = static_cast<double>(floor.last.fetches);
+            state.counters["floor_fetch_ratio"] = floorRatio;
+            state.counters["ratio_to_floor"] = state.counters["fetch_ratio"] / floorRatio;
+        }
         held.reset();
         state.ResumeTiming();
     }
