@@ -26,18 +26,14 @@ const char* const kSums =
 
 } // namespace
 
-void CardSettlement::OpenTab(data::DataSet& ds, CardTab tab, bool blik) {
-    if (!readTr_) readTr_ = std::make_unique<fb::Transaction>(db_, fb::ReadOnlyOptions());
-    ds.close();
-    ds.setDatabase(&db_, readTr_.get());
+void CardSettlement::OpenTab(CardTab tab, bool blik) {
     QStringList sql;
     QString type;
     bool bindsRegister = false;
     const bool blikProfile = core::UsesPolcardBlikImport();
     switch (tab) {
     case CardTab::Plan:
-        ds.setSql(QStringList{QStringLiteral("Select * FROM POLCARD_PUNKTY"), QStringLiteral("ORDER BY 1")});
-        ds.open();
+        tab_.openOrThrow(QStringLiteral("Select * FROM POLCARD_PUNKTY\nORDER BY 1"));
         return;
     case CardTab::Transfers:
         sql << QStringLiteral(
@@ -89,27 +85,20 @@ void CardSettlement::OpenTab(data::DataSet& ds, CardTab tab, bool blik) {
         }
         break;
     }
-    ds.setSql(sql);
-    ds.setParam(QStringLiteral("PLIK"), key);
-    ds.setParam(QStringLiteral("TYP"), type);
-    if (bindsRegister) ds.setParam(QStringLiteral("rej"), activeRegister);
-    ds.open();
+    data::OwnedList::Params params{{QStringLiteral("PLIK"), key}, {QStringLiteral("TYP"), type}};
+    if (bindsRegister) params.append({QStringLiteral("rej"), activeRegister});
+    tab_.openOrThrow(sql.join(u'\n'), params);
 }
 
-bool CardSettlement::CheckPostingPlan(data::DataSet& ds) {
-    if (!readTr_) readTr_ = std::make_unique<fb::Transaction>(db_, fb::ReadOnlyOptions());
-    ds.close();
-    ds.setDatabase(&db_, readTr_.get());
-    ds.setSql(QStringList{
-        QStringLiteral("Select K.NR_PUNKTU,K.TYP_REK,P.KONTO_WN,P.KONTO_MA,SUM(K.OBROT) As OBROT"),
-        QStringLiteral("FROM TEMP_POLCARD K LEFT JOIN POLCARD_PUNKTY P ON K.NR_PUNKTU=P.NR_PUNKTU AND "
-                       "K.TYP_REK=P.TYP_REK"),
-        QStringLiteral("WHERE K.PLIK=:PLIK AND (K.TYP='ZB' OR K.TYP='TRANS'  OR K.TYP='MT')"),
-        QStringLiteral("AND (P.KONTO_WN='' OR P.KONTO_MA='')"), QStringLiteral("GROUP BY 1,2,3,4"),
-        QStringLiteral("ORDER BY 1")});
-    ds.setParam(QStringLiteral("PLIK"), key);
-    ds.open();
-    return !ds.isEmpty();
+bool CardSettlement::CheckPostingPlan() {
+    gaps_.openOrThrow(
+        QStringLiteral("Select K.NR_PUNKTU,K.TYP_REK,P.KONTO_WN,P.KONTO_MA,SUM(K.OBROT) As OBROT\n"
+                       "FROM TEMP_POLCARD K LEFT JOIN POLCARD_PUNKTY P ON K.NR_PUNKTU=P.NR_PUNKTU AND "
+                       "K.TYP_REK=P.TYP_REK\n"
+                       "WHERE K.PLIK=:PLIK AND (K.TYP='ZB' OR K.TYP='TRANS'  OR K.TYP='MT')\n"
+                       "AND (P.KONTO_WN='' OR P.KONTO_MA='')\nGROUP BY 1,2,3,4\nORDER BY 1"),
+        {{QStringLiteral("PLIK"), key}});
+    return !planGaps().isEmpty();
 }
 
 QString CardSettlement::PostingProcedure() {

@@ -19,7 +19,7 @@ QString storedKeyName(bool mt940) {
 
 } // namespace
 
-CardSettlement::CardSettlement(fb::Database& db) : db_(db) {}
+CardSettlement::CardSettlement(fb::Database& db) : db_(db), tab_(db), gaps_(db) {}
 CardSettlement::~CardSettlement() = default;
 
 void CardSettlement::LoadStoredState() {

@@ -9,19 +9,12 @@
 // current key, the report's number and date); the window fills it and calls
 // the operations, which show their messages through the interaction layer.
 
+#include "platform/data/OwnedList.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <memory>
-
-namespace fb {
-class Database;
-class Transaction;
-} // namespace fb
-namespace data {
-class DataSet;
-}
 
 namespace bank::cards {
 
@@ -97,10 +90,14 @@ public:
     int RenumberPoint(const QString& from, const QString& to);
 
     // ---- the window's grid ----
-    // Sets the statement of the tab (bound to the current key) and opens it.
-    void OpenTab(data::DataSet& ds, CardTab tab, bool blik);
-    // Points of the key whose plan account is saved empty; true when any.
-    bool CheckPostingPlan(data::DataSet& ds);
+    // The rows of the tab the window shows.
+    data::DataSet& dataSet() { return tab_.dataSet(); }
+    // Opens the statement of the tab (bound to the current key) afresh; the
+    // server's refusal is thrown on.
+    void OpenTab(CardTab tab, bool blik);
+    // Points of the key whose plan account is saved empty (planGaps()); true when any.
+    bool CheckPostingPlan();
+    data::DataSet& planGaps() { return gaps_.dataSet(); }
 
     // ---- posting ----
     // The name of the year's card-posting procedure.
@@ -126,7 +123,7 @@ private:
     void ReadXmlWorksheet(fb::Transaction& tr, const QString& kind, const QList<QStringList>& rows);
 
     fb::Database& db_;
-    std::unique_ptr<fb::Transaction> readTr_; // the grids' reading
+    data::OwnedList tab_, gaps_;
 };
 
 } // namespace bank::cards

@@ -99,7 +99,8 @@ SplitPaymentParts SplitPaymentTitle(const QString& title) {
     return parts;
 }
 
-LineConfirmation::LineConfirmation(core::TdmBazaFB& dm, core::TdmFBDane& dane) : dm_(dm), dane_(dane) {}
+LineConfirmation::LineConfirmation(core::TdmBazaFB& dm, core::TdmFBDane& dane)
+    : dm_(dm), dane_(dane), invoices_(dm.IBDatabaseZORV()), found_(dm.IBDatabaseZORV()) {}
 LineConfirmation::~LineConfirmation() = default;
 
 fb::Database& LineConfirmation::database() {
@@ -110,11 +111,6 @@ bool LineConfirmation::inTransaction(const std::function<void(fb::Transaction&)>
     const fb::Outcome done = fb::tryInOwnTransaction(database(), work);
     if (!done) core::interaction().message(done.error, QString(), core::MsgIcon::Error);
     return done.ok;
-}
-
-fb::Transaction& LineConfirmation::readTransaction() {
-    if (!readTr_) readTr_ = std::make_unique<fb::Transaction>(database(), fb::ReadOnlyOptions());
-    return *readTr_;
 }
 
 bool LineConfirmation::Load(int lineKey) {
@@ -192,13 +188,10 @@ void LineConfirmation::LoadInvoices(int contractor) {
     });
 }
 
-void LineConfirmation::OpenInvoices(data::DataSet& ds) {
-    ds.close();
-    ds.setDatabase(&database(), &readTransaction());
-    ds.setSql(QStringList{QStringLiteral("Select * from TEMP_KILKAFA WHERE KOMPUTER=:PKOMP"),
-                          QStringLiteral("ORDER BY TERM_ZAPL,NUMFAK")});
-    ds.setParam(QStringLiteral("PKOMP"), core::g().SessionNumber);
-    ds.open();
+void LineConfirmation::OpenInvoices() {
+    invoices_.openOrThrow(QStringLiteral("Select * from TEMP_KILKAFA WHERE KOMPUTER=:PKOMP\n"
+                                         "ORDER BY TERM_ZAPL,NUMFAK"),
+                          {{QStringLiteral("PKOMP"), core::g().SessionNumber}});
 }
 
 std::vector<InvoiceRow> LineConfirmation::Rows() {
@@ -269,13 +262,9 @@ std::vector<FoundInvoice> LineConfirmation::FindInvoices(const QString& text) {
     return found;
 }
 
-void LineConfirmation::OpenFoundInvoices(data::DataSet& ds, const QString& text) {
+void LineConfirmation::OpenFoundInvoices(const QString& text) {
     const data::FieldFilter f = numberFilter(text);
-    ds.close();
-    ds.setDatabase(&database(), &readTransaction());
-    ds.setSql(foundInvoicesSql(f));
-    data::bind(ds, f.params);
-    ds.open();
+    found_.openOrThrow(foundInvoicesSql(f).join(u'\n'), f.params);
 }
 
 QString LineConfirmation::ChooseInvoice(const FoundInvoice& invoice) {

@@ -10,6 +10,7 @@
 // is shown and changes nothing.
 
 #include "base/types/Money.h"
+#include "platform/data/OwnedList.h"
 
 #include <QDate>
 #include <QString>
@@ -22,14 +23,6 @@ namespace core {
 class TdmBazaFB;
 class TdmFBDane;
 } // namespace core
-namespace fb {
-class Database;
-class Transaction;
-} // namespace fb
-namespace data {
-class DataSet;
-}
-
 namespace bank::statements {
 
 // The list row of an overpayment made in the window (one per list).
@@ -133,8 +126,10 @@ public:
     // Rebuilds this run's list of the contractor's open invoices with what
     // the line already pays to each.
     void LoadInvoices(int code);
-    // The list for the grid, ordered by due date and number.
-    void OpenInvoices(data::DataSet& ds);
+    // The list for the grid (invoices()), ordered by due date and number,
+    // read afresh; the server's refusal is thrown on.
+    void OpenInvoices();
+    data::DataSet& invoices() { return invoices_.dataSet(); }
     std::vector<InvoiceRow> Rows();
     ListSums Sums();
 
@@ -145,8 +140,9 @@ public:
 
     // Open invoices of any contractor whose number holds the text.
     std::vector<FoundInvoice> FindInvoices(const QString& text);
-    // The same as a dataset for the record picker.
-    void OpenFoundInvoices(data::DataSet& ds, const QString& text);
+    // The same as a list for the record picker (foundInvoices()).
+    void OpenFoundInvoices(const QString& text);
+    data::DataSet& foundInvoices() { return found_.dataSet(); }
     // The invoice's payment becomes its open balance with its account;
     // answers that account.
     QString ChooseInvoice(const FoundInvoice& invoice);
@@ -189,14 +185,13 @@ public:
 
 private:
     core::Money allocated(fb::Transaction& tr);
-    fb::Transaction& readTransaction();
     void writePayment(fb::Transaction& tr, int kluczyk, core::Money amount, const QString& konto);
     bool inTransaction(const std::function<void(fb::Transaction&)>& work);
 
     core::TdmBazaFB& dm_;
     core::TdmFBDane& dane_;
     ConfirmedLine line_;
-    std::unique_ptr<fb::Transaction> readTr_;
+    data::OwnedList invoices_, found_;
 };
 
 } // namespace bank::statements

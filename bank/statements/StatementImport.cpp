@@ -16,7 +16,8 @@
 
 namespace bank::statements {
 
-StatementImport::StatementImport(core::TdmBazaFB& dm) : dm_(dm) {}
+StatementImport::StatementImport(core::TdmBazaFB& dm)
+    : dm_(dm), lines_(dm.IBDatabaseZORV()), allocations_(dm.IBDatabaseZORV()), found_(dm.IBDatabaseZORV()) {}
 StatementImport::~StatementImport() = default;
 
 fb::Database& StatementImport::database() {
@@ -274,10 +275,7 @@ BatchTotals StatementImport::Totals() {
     return t;
 }
 
-void StatementImport::OpenLines(data::DataSet& ds, LineFilter filter) {
-    if (!readTr_) readTr_ = std::make_unique<fb::Transaction>(database(), fb::ReadOnlyOptions());
-    ds.close();
-    ds.setDatabase(&database(), readTr_.get());
+void StatementImport::OpenLines(LineFilter filter) {
     QStringList sql{
         QStringLiteral("Select T.STRONA,T.LP,T.DATA,T.DATA_WPLATY,T.KWOTA,"),
         QStringLiteral("T.SUMA_WPL,(T.KWOTA-T.SUMA_WPL) AS ROZNICA,T.TYTULEM,T.NAZWA_BKONTR,T.KOD,"),
@@ -288,31 +286,27 @@ void StatementImport::OpenLines(data::DataSet& ds, LineFilter filter) {
     const QString condition = filterCondition(filter);
     if (!condition.isEmpty()) sql << condition;
     sql << QStringLiteral("ORDER BY T.LP");
-    ds.setSql(sql);
-    ds.setParam(QStringLiteral("PACZKA"), batch);
-    ds.open();
+    lines_.openOrThrow(sql.join(u'\n'), {{QStringLiteral("PACZKA"), batch}});
 }
 
-void StatementImport::OpenAllocations(data::DataSet& ds, int lineKey) {
-    if (!readTr_) readTr_ = std::make_unique<fb::Transaction>(database(), fb::ReadOnlyOptions());
-    ds.close();
-    ds.setDatabase(&database(), readTr_.get());
-    ds.setSql(
-        QStringList{QStringLiteral("Select KOD,ROBR,NUMFAK,DATA_FAKTURY,WARTOSC,SALDO_FA,KWOTA_PRZEL,KONTO,"
-                                   "STRONA,TRESC,KLUCZ,KLUCZP,NR_PACZKI"),
-                    QStringLiteral(" from TEMP_FADOWYCIAGU"), QStringLiteral("WHERE KLUCZP=:KLUCZ")});
-    ds.setParam(QStringLiteral("KLUCZ"), lineKey);
-    ds.open();
+void StatementImport::OpenAllocations(int lineKey) {
+    allocations_.openOrThrow(
+        QStringLiteral("Select KOD,ROBR,NUMFAK,DATA_FAKTURY,WARTOSC,SALDO_FA,KWOTA_PRZEL,KONTO,"
+                       "STRONA,TRESC,KLUCZ,KLUCZP,NR_PACZKI\n"
+                       " from TEMP_FADOWYCIAGU\nWHERE KLUCZP=:KLUCZ"),
+        {{QStringLiteral("KLUCZ"), lineKey}});
 }
 
-void StatementImport::OpenInvoiceSearch(data::DataSet& ds, const QString& text, const QString& amountText) {
-    if (!readTr_) readTr_ = std::make_unique<fb::Transaction>(database(), fb::ReadOnlyOptions());
-    statements::OpenInvoiceSearch(database(), *readTr_, ds, text, amountText);
+void StatementImport::OpenInvoiceSearch(const QString& text, const QString& amountText) {
+    found_.openOrThrow([&](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        statements::OpenInvoiceSearch(db, tr, ds, text, amountText);
+    });
 }
 
-void StatementImport::OpenContractorSearch(data::DataSet& ds, const QString& taxNumber, const QString& name) {
-    if (!readTr_) readTr_ = std::make_unique<fb::Transaction>(database(), fb::ReadOnlyOptions());
-    statements::OpenContractorSearch(database(), *readTr_, ds, taxNumber, name);
+void StatementImport::OpenContractorSearch(const QString& taxNumber, const QString& name) {
+    found_.openOrThrow([&](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        statements::OpenContractorSearch(db, tr, ds, taxNumber, name);
+    });
 }
 
 } // namespace bank::statements

@@ -10,6 +10,7 @@
 // until known). Messages and questions go through the interaction layer.
 
 #include "base/types/Money.h"
+#include "platform/data/OwnedList.h"
 
 #include <QDate>
 #include <QString>
@@ -23,14 +24,6 @@ class TdmBazaFB;
 class TdmZapis;
 class WaitNote;
 } // namespace core
-namespace fb {
-class Database;
-class Transaction;
-} // namespace fb
-namespace data {
-class DataSet;
-}
-
 namespace bank::statements {
 
 // A line's STATUS.
@@ -134,13 +127,18 @@ public:
     void DeleteAllocation(int allocationKey, int lineKey);
     // Totals of the whole batch, whatever the view shows.
     BatchTotals Totals();
-    // The line view of the batch under the filter, ordered by LP.
-    void OpenLines(data::DataSet& ds, LineFilter filter);
-    // The allocations of one line.
-    void OpenAllocations(data::DataSet& ds, int lineKey);
-    // The search panel's lists (ContractorCorrections.h), in the view's transaction.
-    void OpenInvoiceSearch(data::DataSet& ds, const QString& text, const QString& amountText);
-    void OpenContractorSearch(data::DataSet& ds, const QString& taxNumber, const QString& name);
+    // The line view of the batch under the filter, ordered by LP (lines()).
+    void OpenLines(LineFilter filter);
+    data::DataSet& lines() { return lines_.dataSet(); }
+    // The allocations of one line (allocations()).
+    void OpenAllocations(int lineKey);
+    data::DataSet& allocations() { return allocations_.dataSet(); }
+    // The search panel's list (ContractorCorrections.h): found invoices or contractors (found()).
+    void OpenInvoiceSearch(const QString& text, const QString& amountText);
+    void OpenContractorSearch(const QString& taxNumber, const QString& name);
+    data::DataSet& found() { return found_.dataSet(); }
+    // Each open reads in a fresh read-only transaction of its list and
+    // throws the server's refusal on.
 
     // ---- contractors and definitions ----
     // The contractor of the invoice a title names, 0 when none.
@@ -224,7 +222,7 @@ private:
 
     core::TdmBazaFB& dm_;
     std::vector<PostingDefinition> definitions_;
-    std::unique_ptr<fb::Transaction> readTr_;
+    data::OwnedList lines_, allocations_, found_;
 };
 
 } // namespace bank::statements

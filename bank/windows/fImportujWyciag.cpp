@@ -54,13 +54,12 @@ void TfmImportujWyciag::Pokaz(const QVariantList&) {
 
 TfmImportujWyciag::TfmImportujWyciag(QWidget* parent)
     : QDialog(parent), import_(std::make_unique<statements::StatementImport>(core::dmBazaFB())),
-      lines_(std::make_unique<data::DataSet>()), allocations_(std::make_unique<data::DataSet>()),
-      found_(std::make_unique<data::DataSet>()) {
+      lines_(&import_->lines()), allocations_(&import_->allocations()), found_(&import_->found()) {
     setObjectName(QStringLiteral("fmImportujWyciag"));
     setWindowTitle(QStringLiteral("Importowanie wyciągu"));
     import_->TakeInputs();
     build();
-    connect(lines_.get(), &data::DataSet::currentChanged, this, [this](int) { followLine(); });
+    connect(lines_, &data::DataSet::currentChanged, this, [this](int) { followLine(); });
 }
 
 TfmImportujWyciag::~TfmImportujWyciag() {
@@ -243,13 +242,13 @@ void TfmImportujWyciag::ShowBatch() {
                  : QStringLiteral("Strona kodowa: ") + statements::StatementCodePageName(page) +
                        (import_->codePage < 0 ? QStringLiteral(" (wykryta)") : QString()));
     grid1_->setDataSet(nullptr);
-    import_->OpenLines(*lines_, filter());
+    import_->OpenLines(filter());
     core::FormatFields(*lines_);
     for (const char* hidden : {"KLUCZ", "NR_PACZKI"})
         lines_->fieldByName(QString::fromLatin1(hidden)).visible = false;
     for (const char* wide : {"NAZWA_BKONTR", "TYTULEM"})
         lines_->fieldByName(QString::fromLatin1(wide)).displayWidth = 40;
-    grid1_->setDataSet(lines_.get());
+    grid1_->setDataSet(lines_);
     if (returnTo_) lines_->locate(QStringLiteral("KLUCZ"), {returnTo_});
     returnTo_ = 0;
     followLine();
@@ -280,10 +279,10 @@ void TfmImportujWyciag::followLine() {
     lbMiejsce_->setText(any ? lines_->value(QStringLiteral("MIEJSCE")).toString() : QString());
     lbUlica_->setText(any ? lines_->value(QStringLiteral("ULICA")).toString() : QString());
     grid2_->setDataSet(nullptr);
-    import_->OpenAllocations(*allocations_, key);
+    import_->OpenAllocations(key);
     core::FormatFields(*allocations_);
     allocations_->fieldByName(QStringLiteral("KLUCZ")).visible = false;
-    grid2_->setDataSet(allocations_.get());
+    grid2_->setDataSet(allocations_);
 }
 
 void TfmImportujWyciag::rgCoClick() {
@@ -385,12 +384,12 @@ void TfmImportujWyciag::Szukajkontrahenta1Click(bool fromMenu) {
     xgrid1_->setDataSet(nullptr);
     if (!parts.invoiceNumber.isEmpty() || column == u"TYTULEM") {
         panel10_->show();
-        import_->OpenInvoiceSearch(
-            *found_, parts.invoiceNumber.isEmpty() ? edit1_->text() : parts.invoiceNumber, ekwota_->text());
+        import_->OpenInvoiceSearch(parts.invoiceNumber.isEmpty() ? edit1_->text() : parts.invoiceNumber,
+                                   ekwota_->text());
     }
     if (column == u"NAZWA_BKONTR") {
         panel10_->show();
-        import_->OpenContractorSearch(*found_, parts.taxNumber, edit1_->text());
+        import_->OpenContractorSearch(parts.taxNumber, edit1_->text());
     }
     if (found_->active()) {
         core::FormatFields(*found_);
@@ -398,7 +397,7 @@ void TfmImportujWyciag::Szukajkontrahenta1Click(bool fromMenu) {
              {std::pair{"KOD", 5}, std::pair{"WARTOSC", 8}, std::pair{"ZAPLATA", 8}})
             if (found_->fieldIndex(QString::fromLatin1(field)) >= 0)
                 found_->fieldByName(QString::fromLatin1(field)).displayWidth = width;
-        xgrid1_->setDataSet(found_.get());
+        xgrid1_->setDataSet(found_);
     }
 }
 

@@ -95,7 +95,8 @@ private:
     QString currentText(const char* field) const;
 
     std::unique_ptr<statements::StatementImport> import_;
-    std::unique_ptr<data::DataSet> lines_, allocations_, found_;
+    // The import's lists the grids show.
+    data::DataSet *lines_, *allocations_, *found_;
     int returnTo_ = 0; // the line key to place the view on after a command
 
     QLabel *lbPlikInfo_, *lbNazwa_, *lbMiejsce_, *lbUlica_, *lbStronaKodowa_;

@@ -60,7 +60,7 @@ void TfmPolcard::Pokaz(const QVariantList& args) {
 
 TfmPolcard::TfmPolcard(const QString& reportNumber, QWidget* parent)
     : QDialog(parent), cards_(std::make_unique<cards::CardSettlement>(core::dmBazaFB().IBDatabaseZORV())),
-      ds_(std::make_unique<data::DataSet>()) {
+      ds_(&cards_->dataSet()) {
     setObjectName(QStringLiteral("fmPolcard"));
     setWindowTitle(QStringLiteral("Polcard"));
     cards_->reportNumber = reportNumber;
@@ -157,7 +157,7 @@ void TfmPolcard::build() {
     connect(grid_->view(), &QTableView::clicked, this, [this] { DBGrid1CellClick(); });
     connect(grid_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { widgets::ToggleSortByColumn(*ds_, column, true, *grid_); });
-    connect(ds_.get(), &data::DataSet::currentChanged, this, [this] {
+    connect(ds_, &data::DataSet::currentChanged, this, [this] {
         dbText1_->setText(ds_->active() && ds_->findField(QStringLiteral("PLIK")) && ds_->recNo() >= 0
                               ? ds_->value(QStringLiteral("PLIK")).toString()
                               : QString());
@@ -273,13 +273,13 @@ void TfmPolcard::btnCzytajClick() {
 
 void TfmPolcard::RefreshGrid() {
     try {
-        cards_->OpenTab(*ds_, currentTab(), cbBlik_->isChecked());
+        cards_->OpenTab(currentTab(), cbBlik_->isChecked());
     } catch (const std::exception& e) {
         if (!core::IsDatabaseError(e)) throw;
         core::interaction().message(core::ErrorText(e));
         return;
     }
-    if (grid_->dataSet() != ds_.get()) grid_->setDataSet(ds_.get());
+    if (grid_->dataSet() != ds_) grid_->setDataSet(ds_);
     QList<widgets::GridColumn> columns;
     for (int i = 0; i < ds_->fieldCount(); ++i)
         columns << widgets::GridColumn(ds_->field(i).name);
@@ -381,16 +381,15 @@ void TfmPolcard::SavePlanRow() {
 }
 
 bool TfmPolcard::CheckPostingPlan() {
-    data::DataSet gaps;
     try {
-        if (!cards_->CheckPostingPlan(gaps)) return false;
+        if (!cards_->CheckPostingPlan()) return false;
     } catch (const std::exception& e) {
         if (!core::IsDatabaseError(e)) throw;
         core::interaction().message(core::ErrorText(e));
         return true;
     }
     core::g().InfoMessage = QStringLiteral("Brak dekretów dla sklepów");
-    ui::TfmViewQueryModal::Pokaz(gaps);
+    ui::TfmViewQueryModal::Pokaz(cards_->planGaps());
     core::g().InfoMessage.clear();
     return true;
 }

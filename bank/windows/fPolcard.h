@@ -92,7 +92,7 @@ private:
     void hidePanel();
 
     std::unique_ptr<cards::CardSettlement> cards_;
-    std::unique_ptr<data::DataSet> ds_;
+    data::DataSet* ds_; // the settlement's list of the tab shown
     QString filter_;
     bool newRow_ = false;
 

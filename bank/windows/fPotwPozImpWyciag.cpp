@@ -73,7 +73,7 @@ void TfmPotwPozImpWyciag::Pokaz(const QVariantList& args) {
 TfmPotwPozImpWyciag::TfmPotwPozImpWyciag(int lineKey, int code, int fileType, QWidget* parent)
     : QDialog(parent),
       logic_(std::make_unique<statements::LineConfirmation>(core::dmBazaFB(), core::dmFBDane())),
-      invoices_(std::make_unique<data::DataSet>()), lineKey_(lineKey), fileType_(fileType) {
+      invoices_(&logic_->invoices()), lineKey_(lineKey), fileType_(fileType) {
     setObjectName(QStringLiteral("fmPotwPozImpWyciag"));
     setWindowTitle(QStringLiteral("Pozycja wyciągu"));
     build();
@@ -82,7 +82,6 @@ TfmPotwPozImpWyciag::TfmPotwPozImpWyciag(int lineKey, int code, int fileType, QW
 
 TfmPotwPozImpWyciag::~TfmPotwPozImpWyciag() {
     grid_->setDataSet(nullptr);
-    invoices_.reset();
 }
 
 void TfmPotwPozImpWyciag::build() {
@@ -273,7 +272,7 @@ void TfmPotwPozImpWyciag::LoadContractor(int code) {
 
 void TfmPotwPozImpWyciag::ShowInvoices(int placeOn) {
     grid_->setDataSet(nullptr);
-    logic_->OpenInvoices(*invoices_);
+    logic_->OpenInvoices();
     core::FormatFields(*invoices_);
     const statements::ListSums s = logic_->Sums();
     const char* columns[] = {"LP",      "WPLATA",  "TERM_ZAPL", "NUMFAK", "NUMPOFAK", "DATA_FAKTURY",
@@ -282,7 +281,7 @@ void TfmPotwPozImpWyciag::ShowInvoices(int placeOn) {
     for (const char* c : columns)
         grid << widgets::GridColumn(QString::fromLatin1(c),
                                     c == QByteArray("NUMPOFAK") ? QStringLiteral("Dotyczy FA") : QString());
-    grid_->setDataSet(invoices_.get());
+    grid_->setDataSet(invoices_);
     grid_->setColumns(grid);
     const int target = placeOn ? placeOn : s.placeOn;
     if (!target || !invoices_->locate(QStringLiteral("KLUCZYK"), {target})) invoices_->first();
@@ -423,8 +422,8 @@ void TfmPotwPozImpWyciag::edNumfakEnter() {
         chooseInvoice(found.front());
         return;
     }
-    data::DataSet list;
-    logic_->OpenFoundInvoices(list, text);
+    logic_->OpenFoundInvoices(text);
+    data::DataSet& list = logic_->foundInvoices();
     core::FormatFields(list);
     if (ui::PickRecord(list, QStringLiteral("Którą fakturę płacimy ?")) && list.recNo() >= 0 &&
         intOf(list.value(QStringLiteral("KOD"))) > 0) {

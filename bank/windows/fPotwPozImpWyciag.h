@@ -98,7 +98,7 @@ private:
     void takeSearchedCode(int code);
 
     std::unique_ptr<statements::LineConfirmation> logic_;
-    std::unique_ptr<data::DataSet> invoices_;
+    data::DataSet* invoices_; // the logic's list the grid shows
     int lineKey_;
     int fileType_;
     QString contractorName_;

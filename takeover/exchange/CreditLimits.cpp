@@ -154,39 +154,20 @@ bool ImportOrders(core::TdmZapis& zapis, const QString& storedFile, const TakeIn
     return true;
 }
 
-LimitLists::LimitLists(core::TdmBazaFB& dm)
-    : dm_(dm), tr_(std::make_unique<fb::Transaction>(dm.IBDatabaseZORV(), fb::ReadOnlyOptions())),
-      rows_(std::make_unique<data::DataSet>()) {}
+LimitLists::LimitLists(core::TdmBazaFB& dm) : dm_(dm), rows_(dm.IBDatabaseZORV()) {}
 
-LimitLists::~LimitLists() {
-    rows_->close();
-    if (tr_->active()) tr_->rollback();
-}
-
-namespace {
-
-void restart(fb::Database& db, fb::Transaction& tr, data::DataSet& ds) {
-    ds.close();
-    if (tr.active()) tr.rollback();
-    tr.start();
-    ds.setDatabase(&db, &tr);
-}
-
-} // namespace
+LimitLists::~LimitLists() = default;
 
 void LimitLists::showAbsent() {
     mode_ = 1;
-    restart(dm_.IBDatabaseZORV(), *tr_, *rows_);
-    rows_->setSql(QStringList{QStringLiteral("Select KOD,NR_KONTR,NAZWA,SUMA_ZAM FROM WYKO_LIM WHERE WSK=1"),
-                              QStringLiteral("ORDER BY KOD")});
-    rows_->open();
+    rows_.openOrThrow(QStringLiteral("Select KOD,NR_KONTR,NAZWA,SUMA_ZAM FROM WYKO_LIM WHERE WSK=1\n"
+                                     "ORDER BY KOD"));
 }
 
 bool LimitLists::showLimits(const QDate& day, const CustomerChoice& choice, const QString& condition) {
     mode_ = 2;
     fb::Database& db = dm_.IBDatabaseZORV();
-    restart(db, *tr_, *rows_);
-    rows_->close();
+    rows_.close();
     // The customer choice, its codes bound as whole numbers.
     QString chosen;
     fb::Params params;
@@ -237,15 +218,11 @@ bool LimitLists::showLimits(const QDate& day, const CustomerChoice& choice, cons
         core::interaction().message(core::ErrorText(e));
         return true;
     }
-    rows_->setSql(sql);
-    for (const auto& p : params)
-        rows_->setParam(p.first, p.second);
-    try {
-        rows_->open();
-    } catch (const fb::Error& e) {
-        // The list stays empty; the server's refusal of a typed condition is told.
-        rows_->close();
-        core::interaction().message(e.textFromSecondLine(), QString(), core::MsgIcon::Error);
+    // The list stays empty when the server refuses a typed condition; its refusal is told.
+    if (!rows_.open(sql, params)) {
+        const data::ListFailure& failure = rows_.failure();
+        core::interaction().message(fb::Error(failure.category, failure.text).textFromSecondLine(), QString(),
+                                    core::MsgIcon::Error);
     }
     return true;
 }

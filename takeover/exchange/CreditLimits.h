@@ -11,10 +11,11 @@
 #include "base/types/Money.h"
 #include "takeover/exchange/DosPurchases.h"
 
+#include "platform/data/OwnedList.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -55,12 +56,13 @@ struct CustomerChoice {
     int from = 0, to = 99999; // Range
 };
 
-// The two lists of the tab, each in a read-only transaction it holds while shown.
+// The two lists of the tab, each read in a fresh read-only transaction of
+// the list while shown.
 class LimitLists {
 public:
     explicit LimitLists(core::TdmBazaFB& dm);
     ~LimitLists();
-    data::DataSet& rows() { return *rows_; }
+    data::DataSet& dataSet() { return rows_.dataSet(); }
     // 1: the absent customers, 2: the credit-limit list (the title of its export).
     int mode() const { return mode_; }
 
@@ -76,8 +78,7 @@ public:
 
 private:
     core::TdmBazaFB& dm_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> rows_;
+    data::OwnedList rows_;
     int mode_ = 0;
 };
 

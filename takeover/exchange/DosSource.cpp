@@ -146,37 +146,21 @@ void InactiveLog::write(core::TdmBazaFB& dm) {
     pending_.clear();
 }
 
-void OpenInactiveContractorLog(fb::Database& db, fb::Transaction& tr, data::DataSet& ds,
-                               const QString& source) {
-    ds.close();
-    if (tr.active()) tr.commit();
-    tr.start();
-    ds.setDatabase(&db, &tr);
-    ds.setSql(QStringList{
-        QStringLiteral("Select L.ROKMC,L.REJ,L.KOD,K.NAZWA,L.DATA_FAKTURY,L.NUMFAK,RTRIM(L.OPIS) As OPIS,"
-                       "L.Operator,L.KIEDY"),
-        QStringLiteral("From LOG_NAKT L LEFT JOIN KARTOD K ON L.KOD=K.KOD"),
-        QStringLiteral("Where L.ROKMC=:ROKMC AND L.STATUS=1 AND L.TABELA=:TABELA"),
-        QStringLiteral("ORDER BY L.KOD")});
-    ds.setParam(QStringLiteral("ROKMC"), core::ActivePeriod());
-    ds.setParam(QStringLiteral("TABELA"), source);
-    ds.open();
-}
+InactiveLogList::InactiveLogList(fb::Database& db) : rows_(db) {}
 
-InactiveLogList::InactiveLogList(fb::Database& db)
-    : db_(db), tr_(std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions())),
-      rows_(std::make_unique<data::DataSet>()) {}
-
-InactiveLogList::~InactiveLogList() {
-    rows_->close();
-    if (tr_->active()) tr_->rollback();
-}
+InactiveLogList::~InactiveLogList() = default;
 
 void InactiveLogList::show(const QString& source) {
     core::g().InfoMessage = QStringLiteral("Faktury dla kontrahentów nieaktywnych");
     source_ = source;
-    OpenInactiveContractorLog(db_, *tr_, *rows_, source);
-    if (data::Field* opis = rows_->findField(QStringLiteral("OPIS"))) opis->displayWidth = 100;
+    rows_.openOrThrow(
+        QStringLiteral("Select L.ROKMC,L.REJ,L.KOD,K.NAZWA,L.DATA_FAKTURY,L.NUMFAK,RTRIM(L.OPIS) As OPIS,"
+                       "L.Operator,L.KIEDY\n"
+                       "From LOG_NAKT L LEFT JOIN KARTOD K ON L.KOD=K.KOD\n"
+                       "Where L.ROKMC=:ROKMC AND L.STATUS=1 AND L.TABELA=:TABELA\n"
+                       "ORDER BY L.KOD"),
+        {{QStringLiteral("ROKMC"), core::ActivePeriod()}, {QStringLiteral("TABELA"), source}});
+    if (data::Field* opis = dataSet().findField(QStringLiteral("OPIS"))) opis->displayWidth = 100;
 }
 
 void ClearActiveContractorLog(fb::Database& db, const QString& source) {

@@ -7,6 +7,7 @@
 
 #include "base/types/Money.h"
 #include "core/desktop/LocalTable.h"
+#include "platform/data/OwnedList.h"
 
 #include <QDate>
 #include <QHash>
@@ -14,7 +15,6 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -127,26 +127,20 @@ private:
     QHash<int, bool> known_;
 };
 
-// The log of the active period still open (STATUS 1) for a source, opened
-// into ds over tr (restarted first).
-void OpenInactiveContractorLog(fb::Database& db, fb::Transaction& tr, data::DataSet& ds,
-                               const QString& source);
-
-// The one list of the log that the window's three panels share, with the
-// read transaction it holds while it is shown.
+// The one list of the log that the window's three panels share, read in a
+// fresh read-only transaction of the list at each show.
 class InactiveLogList {
 public:
     explicit InactiveLogList(fb::Database& db);
     ~InactiveLogList();
-    data::DataSet& rows() { return *rows_; }
-    // Shows the source's open rows of the active period (the shared title set).
+    data::DataSet& dataSet() { return rows_.dataSet(); }
+    // Shows the source's log of the active period still open (STATUS 1)
+    // (the shared title set); the server's refusal is thrown on.
     void show(const QString& source);
     const QString& source() const { return source_; }
 
 private:
-    fb::Database& db_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> rows_;
+    data::OwnedList rows_;
     QString source_;
 };
 // Closes (STATUS 0) the source's rows of contractors no longer inactive.

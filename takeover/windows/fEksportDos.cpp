@@ -307,7 +307,7 @@ QWidget* TfmEksportDos::buildLogPanel(Tab tab, const QString& source) {
     lay->addWidget(caption);
     auto* grid = new widgets::DBGrid(panel);
     grid->setObjectName(QStringLiteral("DBGridLog") + suffix);
-    grid->setDataSet(&log_->rows());
+    grid->setDataSet(&log_->dataSet());
     grid->setReadOnly(true);
     lay->addWidget(grid, 1);
     auto* show = widgets::button(panel, QStringLiteral("Pokaż"), "btnPokaz");
@@ -472,10 +472,11 @@ QWidget* TfmEksportDos::buildOrdersTab() {
 
     limitGrid_ = new widgets::DBGrid(page);
     limitGrid_->setObjectName(QStringLiteral("DBGrid4"));
-    limitGrid_->setDataSet(&limits_->rows());
+    limitGrid_->setDataSet(&limits_->dataSet());
     limitGrid_->setReadOnly(true);
-    connect(limitGrid_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int column) { widgets::ToggleSortByColumn(limits_->rows(), column, false, *limitGrid_); });
+    connect(limitGrid_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        widgets::ToggleSortByColumn(limits_->dataSet(), column, false, *limitGrid_);
+    });
     lay->addWidget(limitGrid_, 1);
     auto* xls = widgets::button(page, QStringLiteral("XLS"), "BitBtn20");
     auto* print = widgets::button(page, QStringLiteral("wy&Druk"), "BitBtn21");
@@ -599,13 +600,13 @@ void TfmEksportDos::BitBtn8Click() {
 void TfmEksportDos::ShowInactiveContractorLog(const QString& source) {
     log_->show(source);
     for (widgets::DBGrid* g : {purchaseLog_, salesLog_, tradeLog_})
-        g->setDataSet(&log_->rows());
+        g->setDataSet(&log_->dataSet());
 }
 
 void TfmEksportDos::ExportLog(const QString& source) {
-    if (!log_->rows().active() || log_->source() != source) ShowInactiveContractorLog(source);
+    if (!log_->dataSet().active() || log_->source() != source) ShowInactiveContractorLog(source);
     core::g().ExportFileName = QStringLiteral("LOG_NAKT.xls");
-    ui::TfmNowyXLS::Pokaz(log_->rows());
+    ui::TfmNowyXLS::Pokaz(log_->dataSet());
     core::g().ExportFileName.clear();
 }
 
@@ -669,7 +670,7 @@ void TfmEksportDos::BitBtn17Click() {
 }
 
 void TfmEksportDos::showLimitList() {
-    data::DataSet& ds = limits_->rows();
+    data::DataSet& ds = limits_->dataSet();
     limitGrid_->setDataSet(&ds);
     if (!ds.active()) return;
     core::FormatFields(ds);
@@ -716,15 +717,15 @@ void TfmEksportDos::BitBtn18Click() {
 }
 
 void TfmEksportDos::BitBtn20Click() {
-    if (!limits_->rows().active()) return;
+    if (!limits_->dataSet().active()) return;
     core::g().InfoMessage = limits_->title();
     core::g().ExportFileName = QStringLiteral("WYKO_LIM.xls");
-    ui::TfmNowyXLS::Pokaz(limits_->rows());
+    ui::TfmNowyXLS::Pokaz(limits_->dataSet());
     core::g().ExportFileName.clear();
 }
 
 void TfmEksportDos::BitBtn21Click() {
-    if (!limits_->rows().active()) return;
+    if (!limits_->dataSet().active()) return;
     core::g().InfoMessage = limits_->title();
     printing::TfmQryWydruk::pokaz(*limitGrid_);
 }

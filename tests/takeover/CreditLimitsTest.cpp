@@ -115,7 +115,7 @@ TEST_F(CreditLimits, TheOrderFileRefillsTheTableOrLeavesItWhole) {
 
     takeover::exchange::LimitLists lists(dm());
     lists.showAbsent();
-    EXPECT_EQ(codes(lists.rows()), QStringList{QStringLiteral("99")});
+    EXPECT_EQ(codes(lists.dataSet()), QStringList{QStringLiteral("99")});
     EXPECT_EQ(lists.title(), QStringLiteral("Kontrahenci, których nie ma w kartotece"));
 
     // A line of four fields stops the import; the table keeps what it had.
@@ -146,7 +146,7 @@ TEST_F(CreditLimits, TheListRunsTheConditionOverTheInstallationsProcedures) {
     ASSERT_EQ(ui().messages().size(), 1);
     EXPECT_TRUE(ui().messages().first().contains(QStringLiteral("P_UPDATE_WYKOLIM")))
         << ui().messages().first().toStdString();
-    EXPECT_TRUE(codes(lists.rows()).isEmpty());
+    EXPECT_TRUE(codes(lists.dataSet()).isEmpty());
 
     standInProcedures();
     struct Case {
@@ -173,7 +173,7 @@ TEST_F(CreditLimits, TheListRunsTheConditionOverTheInstallationsProcedures) {
         ui().clear();
         EXPECT_TRUE(lists.showLimits(day, c.choice, c.condition)) << c.name;
         EXPECT_TRUE(ui().messages().isEmpty()) << c.name << ": " << ui().messages().join(u'\n').toStdString();
-        EXPECT_EQ(codes(lists.rows()), c.codes) << c.name;
+        EXPECT_EQ(codes(lists.dataSet()), c.codes) << c.name;
     }
     EXPECT_EQ(lists.title(), QStringLiteral("Wykorzystanie limitów kredytowych"));
     EXPECT_EQ(rows(QStringLiteral("SELECT CAST(SALDO AS NUMERIC(15,2)) FROM WYKO_LIM ORDER BY KOD")),
@@ -186,7 +186,7 @@ TEST_F(CreditLimits, TheListRunsTheConditionOverTheInstallationsProcedures) {
         exec(QStringLiteral("DELETE FROM COROBIL"));
         EXPECT_FALSE(lists.showLimits(day, {}, typed)) << typed.toStdString();
         EXPECT_EQ(ui().messages().size(), 1) << typed.toStdString();
-        EXPECT_TRUE(codes(lists.rows()).isEmpty());
+        EXPECT_TRUE(codes(lists.dataSet()).isEmpty());
         EXPECT_TRUE(rows(QStringLiteral("SELECT OPIS FROM COROBIL ORDER BY KIEDY"))
                         .join(QString())
                         .contains(typed.left(4)))
@@ -196,7 +196,7 @@ TEST_F(CreditLimits, TheListRunsTheConditionOverTheInstallationsProcedures) {
     ui().clear();
     EXPECT_TRUE(lists.showLimits(day, {}, QStringLiteral("NO_SUCH_COLUMN > 0")));
     EXPECT_EQ(ui().messages().size(), 1);
-    EXPECT_TRUE(codes(lists.rows()).isEmpty());
+    EXPECT_TRUE(codes(lists.dataSet()).isEmpty());
 }
 
 } // namespace

@@ -149,7 +149,7 @@ TEST_F(ExchangeLogic, TheLogListsTheOpenRowsOfItsSourceAndClosesThoseOfActiveCon
     InactiveLogList list(dm().IBDatabaseZORV());
     const auto invoices = [&] {
         QStringList out;
-        data::DataSet& ds = list.rows();
+        data::DataSet& ds = list.dataSet();
         for (ds.first(); !ds.eof(); ds.next())
             out << ds.value(QStringLiteral("NUMFAK")).toString().trimmed() + u'|' +
                        ds.value(QStringLiteral("NAZWA")).toString().trimmed();

@@ -2,6 +2,7 @@
 
 #include "core/db/FieldFormats.h"
 #include "core/db/SqlNames.h"
+#include "core/writer/SavedEdits.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/FieldFilter.h"
 #include "platform/db/Error.h"
@@ -75,16 +76,13 @@ QString QualifiedCorrectionCondition(const QString& condition, const QString& fi
     return upper + table + condition.mid(upper.size());
 }
 
-MappingTables::MappingTables(fb::Database& db)
-    : db_(db), edits_(std::make_unique<fb::Transaction>(db)),
-      reading_(std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions())),
-      pick_(std::make_unique<data::DataSet>()) {
-    for (int i = 0; i < 4; ++i)
-        lists_[i] = std::make_unique<data::DataSet>();
+MappingTables::MappingTables(fb::Database& db) : db_(db), corrections_{kCorrections, kCorrectionsOrder} {
+    for (data::OwnedList& l : lists_)
+        l.setDatabase(db_);
+    pick_.setDatabase(db_);
     for (int i = 0; i < 3; ++i) {
         const Table& t = kTables[i];
-        data::DataSet& ds = *lists_[i];
-        ds.setDatabase(&db_, edits_.get());
+        data::DataSet& ds = lists_[i].dataSet();
         const QString name = QString::fromLatin1(t.name);
         ds.setInsertSql(QStringLiteral("insert into ") + name + u'(' + QString::fromLatin1(t.columns) +
                         QStringLiteral(") values (") +
@@ -95,7 +93,9 @@ MappingTables::MappingTables(fb::Database& db)
         ds.setModifySql(QStringLiteral("update ") + name + QStringLiteral(" set ") + sets.join(u',') +
                         QStringLiteral(" where ") + keyCondition(t));
         ds.setDeleteSql(QStringLiteral("delete from ") + name + QStringLiteral(" where ") + keyCondition(t));
-        ds.setSql(selectOf(Tab(i), {}, {}));
+        // The lists read in their read-only transactions; each row posted or
+        // deleted is written and committed at once.
+        ds.setRowWriter(core::SavedEdits(db_));
         // A new row of a period's list belongs to the period; a new map row
         // neither sums nor splits.
         if (i > 0)
@@ -110,9 +110,6 @@ MappingTables::MappingTables(fb::Database& db)
                 }
             });
     }
-    lists_[3]->setDatabase(&db_, reading_.get());
-    lists_[3]->setSql(QStringList{kCorrections, kCorrectionsOrder});
-    pick_->setDatabase(&db_, reading_.get());
 }
 
 MappingTables::~MappingTables() {
@@ -120,54 +117,54 @@ MappingTables::~MappingTables() {
         Close();
     } catch (...) {
     }
-    if (reading_->active()) reading_->rollback();
 }
 
-data::DataSet& MappingTables::list(Tab tab) {
-    return *lists_[int(tab)];
+void MappingTables::postEdited() {
+    for (int i = 0; i < 3; ++i) {
+        data::DataSet& ds = lists_[i].dataSet();
+        if (ds.active() && ds.state() != data::DataSet::State::Browse) ds.post();
+    }
 }
 
-void MappingTables::openEdited(Tab tab, const QString& condition, const QString& order) {
-    data::DataSet& ds = list(tab);
-    ds.close();
-    ds.setSql(selectOf(tab, condition, order));
-    if (tab != Tab::CostCentres) ds.setParam(QStringLiteral("ROKMC"), period_);
+void MappingTables::openEdited(Tab tab, const QString& condition, const QString& order,
+                               const data::OwnedList::Params& values) {
+    data::OwnedList::Params params;
+    if (tab != Tab::CostCentres) params.append({QStringLiteral("ROKMC"), period_});
+    params += values;
+    data::OwnedList& l = lists_[int(tab)];
+    l.openOrThrow(selectOf(tab, condition, order), params);
+    core::FormatFields(l.dataSet());
 }
 
 void MappingTables::Open(const QString& period) {
     Close();
     period_ = period;
-    edits_->start();
-    for (Tab tab : {Tab::CostCentres, Tab::Accounts, Tab::Map}) {
+    for (Tab tab : {Tab::CostCentres, Tab::Accounts, Tab::Map})
         openEdited(tab);
-        list(tab).open();
-        core::FormatFields(list(tab));
-    }
 }
 
 void MappingTables::Close() {
-    for (int i = 0; i < 3; ++i) {
-        data::DataSet& ds = *lists_[i];
-        if (ds.active() && ds.state() != data::DataSet::State::Browse) ds.post();
-    }
-    if (edits_->active()) edits_->commit();
+    postEdited();
     for (int i = 0; i < 3; ++i)
-        lists_[i]->close();
+        lists_[i].close();
 }
 
-void MappingTables::restartReading() {
-    lists_[3]->close();
-    pick_->close();
-    if (reading_->active()) reading_->commit();
-    reading_->start();
+void MappingTables::closeReading() {
+    lists_[int(Tab::Corrections)].close();
+    pick_.close();
+}
+
+void MappingTables::openCorrections(const QStringList& sql, const data::OwnedList::Params& values) {
+    closeReading();
+    data::OwnedList& l = lists_[int(Tab::Corrections)];
+    l.openOrThrow(sql.join(u'\n'), values);
+    corrections_ = sql;
+    correctionValues_ = values;
+    core::FormatFields(l.dataSet());
 }
 
 void MappingTables::OpenCorrections() {
-    restartReading();
-    data::DataSet& ds = Corrections();
-    ds.setSql(QStringList{kCorrections, kCorrectionsOrder});
-    ds.open();
-    core::FormatFields(ds);
+    openCorrections({kCorrections, kCorrectionsOrder});
 }
 
 void MappingTables::ReopenFiltered(Tab tab, const QString& field, const QString& text) {
@@ -177,32 +174,22 @@ void MappingTables::ReopenFiltered(Tab tab, const QString& field, const QString&
     if (!name.isEmpty())
         filter = data::BuildFieldFilter(name, ds.field(ds.fieldIndex(name)).kind, text, QStringLiteral("="));
     if (tab == Tab::Corrections) {
-        restartReading();
-        ds.setSql(filter.isEmpty() ? QStringList{kCorrections, kCorrectionsOrder}
-                                   : QStringList{kCorrections,
-                                                 QStringLiteral("Where ") +
-                                                     QualifiedCorrectionCondition(filter.condition, name),
-                                                 kCorrectionsOrder});
-        data::bind(ds, filter.params);
         try {
-            ds.open();
-            core::FormatFields(ds);
+            openCorrections(filter.isEmpty()
+                                ? QStringList{kCorrections, kCorrectionsOrder}
+                                : QStringList{kCorrections,
+                                              QStringLiteral("Where ") +
+                                                  QualifiedCorrectionCondition(filter.condition, name),
+                                              kCorrectionsOrder},
+                            filter.params);
         } catch (const fb::Error&) {
-            ds.close();
-            ds.setSql(QStringList{kCorrections, kCorrectionsOrder});
+            corrections_ = QStringList{kCorrections, kCorrectionsOrder};
+            correctionValues_.clear();
         }
         return;
     }
-    for (int i = 0; i < 3; ++i)
-        if (lists_[i]->active() && lists_[i]->state() != data::DataSet::State::Browse) lists_[i]->post();
-    if (edits_->active())
-        edits_->commitRetaining();
-    else
-        edits_->start();
-    openEdited(tab, filter.condition, name);
-    data::bind(ds, filter.params);
-    ds.open();
-    core::FormatFields(ds);
+    postEdited();
+    openEdited(tab, filter.condition, name, filter.params);
 }
 
 void MappingTables::SortCorrections(const QString& field) {
@@ -213,45 +200,36 @@ void MappingTables::SortCorrections(const QString& field) {
     sortField_ = name;
     const QString qualified =
         (name == QStringLiteral("NAZWA") ? QStringLiteral("K.") : QStringLiteral("M.")) + name;
-    QStringList sql = ds.sql();
+    QStringList sql = corrections_;
     sql.last() =
         QStringLiteral("ORDER BY ") + qualified + (descending_ ? QStringLiteral(" DESC") : QString());
-    restartReading();
-    ds.setSql(sql);
-    ds.open();
-    core::FormatFields(ds);
+    openCorrections(sql, correctionValues_);
 }
 
 void MappingTables::OpenLedgerAccountPick(const QString& year, const QString& typed) {
-    restartReading();
-    pick_->setSql(
-        QStringList{QStringLiteral("Select KONTO,NAZWA from ") +
-                        core::checkedIdentifier(QStringLiteral("KONTA") +
-                                                core::checkedYear(db_, year, QStringLiteral("KONTA"))),
-                    QStringLiteral("Order by KONTO")});
-    pick_->open();
-    pick_->locate(QStringLiteral("KONTO"), {typed.trimmed()},
-                  data::LocateOptions{.caseInsensitive = true, .partialKey = true});
+    const QString table = core::checkedIdentifier(QStringLiteral("KONTA") +
+                                                  core::checkedYear(db_, year, QStringLiteral("KONTA")));
+    closeReading();
+    pick_.openOrThrow(QStringLiteral("Select KONTO,NAZWA from ") + table +
+                      QStringLiteral("\nOrder by KONTO"));
+    pick_.dataSet().locate(QStringLiteral("KONTO"), {typed.trimmed()},
+                           data::LocateOptions{.caseInsensitive = true, .partialKey = true});
 }
 
 void MappingTables::OpenWarehouseAccountPick(const QString& typed) {
-    restartReading();
-    pick_->setSql(QStringList{QStringLiteral("Select KONTO,OPIS_PL from HDKON WHERE ROKMC=:ROKMC"),
-                              QStringLiteral("Order by KONTO")});
-    pick_->setParam(QStringLiteral("ROKMC"), period_);
-    pick_->open();
-    pick_->locate(QStringLiteral("KONTO"), {typed.trimmed()},
-                  data::LocateOptions{.caseInsensitive = true, .partialKey = true});
+    closeReading();
+    pick_.openOrThrow(QStringLiteral("Select KONTO,OPIS_PL from HDKON WHERE ROKMC=:ROKMC\nOrder by KONTO"),
+                      {{QStringLiteral("ROKMC"), period_}});
+    pick_.dataSet().locate(QStringLiteral("KONTO"), {typed.trimmed()},
+                           data::LocateOptions{.caseInsensitive = true, .partialKey = true});
 }
 
 void MappingTables::OpenCostCentrePick(const QString& typed) {
-    restartReading();
-    pick_->setSql(
-        QStringList{QStringLiteral("Select MPKHD,NMPKPL from HDMPK"), QStringLiteral("Order by MPKHD")});
-    pick_->open();
+    closeReading();
+    pick_.openOrThrow(QStringLiteral("Select MPKHD,NMPKPL from HDMPK\nOrder by MPKHD"));
     bool ok = false;
     const int code = typed.trimmed().toInt(&ok);
-    if (ok) pick_->locate(QStringLiteral("MPKHD"), {code});
+    if (ok) pick_.dataSet().locate(QStringLiteral("MPKHD"), {code});
 }
 
 } // namespace trade::mapping

@@ -1,20 +1,14 @@
 #pragma once
 // The partner firm's data warehouse: its cost centres (HDMPK), its chart of
 // accounts per period (HDKON) and the map of each ledger account of a period
-// onto a warehouse account and cost centre (KONTHD), edited in one
-// transaction until a filter or the close commits them; and the invoice
-// corrections taken over from the sibling trade program (KORFAMK), read only.
+// onto a warehouse account and cost centre (KONTHD), each row written by a
+// save of its own as it is posted or deleted; and the invoice corrections
+// taken over from the sibling trade program (KORFAMK), read only.
+
+#include "platform/data/OwnedList.h"
 
 #include <QString>
-#include <memory>
-
-namespace fb {
-class Database;
-class Transaction;
-} // namespace fb
-namespace data {
-class DataSet;
-}
+#include <QStringList>
 
 namespace trade::mapping {
 
@@ -27,25 +21,26 @@ public:
     MappingTables(const MappingTables&) = delete;
     MappingTables& operator=(const MappingTables&) = delete;
 
-    data::DataSet& list(Tab tab);
+    data::DataSet& list(Tab tab) { return lists_[int(tab)].dataSet(); }
     data::DataSet& CostCentres() { return list(Tab::CostCentres); }
     data::DataSet& Accounts() { return list(Tab::Accounts); }
     data::DataSet& Map() { return list(Tab::Map); }
     data::DataSet& Corrections() { return list(Tab::Corrections); }
-    // The list a picker shows (in the corrections' transaction).
-    data::DataSet& PickList() { return *pick_; }
+    // The list a picker shows (opening it closes the corrections, as
+    // opening the corrections closes it).
+    data::DataSet& PickList() { return pick_.dataSet(); }
     const QString& period() const { return period_; }
 
-    // Starts the edit transaction afresh and opens the three tables, those
-    // of accounts and of the map for the period ("YYYY.MM").
+    // Opens the three tables afresh, those of accounts and of the map for
+    // the period ("YYYY.MM").
     void Open(const QString& period);
-    // Posts the rows still being edited, commits and closes the tables.
+    // Posts the rows still being edited and closes the tables.
     void Close();
-    // The corrections with their contractors' names, in a transaction of their own.
+    // The corrections with their contractors' names.
     void OpenCorrections();
 
     // Reopens the tab's list with the typed value as a condition on the
-    // field, in the field's order; the edits so far are committed first. An
+    // field, in the field's order; the rows still being edited are posted first. An
     // empty text gives the whole list. On the corrections a rejected
     // condition leaves the list closed with the unfiltered statement;
     // elsewhere the error reaches the caller with the list closed.
@@ -59,13 +54,18 @@ public:
     void OpenCostCentrePick(const QString& typed);
 
 private:
-    void openEdited(Tab tab, const QString& condition = {}, const QString& order = {});
-    void restartReading();
+    void postEdited();
+    void openEdited(Tab tab, const QString& condition = {}, const QString& order = {},
+                    const data::OwnedList::Params& values = {});
+    void openCorrections(const QStringList& sql, const data::OwnedList::Params& values = {});
+    void closeReading();
 
     fb::Database& db_;
-    std::unique_ptr<fb::Transaction> edits_, reading_;
-    std::unique_ptr<data::DataSet> lists_[4];
-    std::unique_ptr<data::DataSet> pick_;
+    data::OwnedList lists_[4];
+    data::OwnedList pick_;
+    // The corrections' statement by lines, the order last.
+    QStringList corrections_;
+    data::OwnedList::Params correctionValues_;
     QString period_;
     QString sortField_;
     bool descending_ = false;

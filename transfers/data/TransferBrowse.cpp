@@ -1,6 +1,7 @@
 #include "transfers/data/TransferBrowse.h"
 
 #include "base/interaction/Interaction.h"
+#include "core/writer/SavedEdits.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
@@ -45,14 +46,8 @@ const char* const kEditedColumns[] = {"DATA",     "DATATRAN", "KWOTA",      "KWO
                                       "NAZWA_2W", "ADRES_1W", "ADRES_2W",   "BANK_W",    "KONTO_W"};
 } // namespace
 
-BrowseSets::BrowseSets(fb::Database& db)
-    : db_(db), tr_(std::make_unique<fb::Transaction>(db)), invoicesTr_(std::make_unique<fb::Transaction>(db)),
-      list_(std::make_unique<data::DataSet>()), transfer_(std::make_unique<data::DataSet>()),
-      invoices_(std::make_unique<data::DataSet>()) {
-    list_->setDatabase(&db_, tr_.get());
-    transfer_->setDatabase(&db_, tr_.get());
-    invoices_->setDatabase(&db_, invoicesTr_.get());
-    invoices_->setSql(printing::TransferInvoicesSql());
+BrowseSets::BrowseSets(fb::Database& db) : db_(db), list_(db), transfer_(db), invoices_(db) {
+    transfer_.dataSet().setRowWriter(core::SavedEdits(db_));
 }
 
 BrowseSets::~BrowseSets() {
@@ -61,38 +56,23 @@ BrowseSets::~BrowseSets() {
 
 bool BrowseSets::OpenList(const BrowseRequest& request) {
     const auto [sql, params] = BrowseStatement(request);
-    try {
-        list_->close();
-        transfer_->close();
-        tr_->end();
-        tr_->start();
-        list_->setSql(sql);
-        for (const auto& [name, value] : params)
-            list_->setParam(name, value);
-        list_->open();
-        return true;
-    } catch (const fb::Error&) {
-        list_->close();
-        return false;
-    }
+    transfer_.close();
+    return list_.open(sql, params);
 }
 
 void BrowseSets::OpenTransfer(int mode, int key) {
-    transfer_->close();
-    if (!tr_->active()) tr_->start();
     const QString table = TransferTable(mode);
     QStringList sets;
     for (const char* c : kEditedColumns)
         sets << QString::fromLatin1(c) + QStringLiteral("=:") + QString::fromLatin1(c);
-    transfer_->setSql(QStringLiteral("select * from ") + table + QStringLiteral(" WHERE KLUCZ=:KLUCZ"));
-    transfer_->setParam(QStringLiteral("KLUCZ"), key);
-    transfer_->setModifySql(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(u',') +
-                            QStringLiteral(" WHERE KLUCZ=:OLD_KLUCZ"));
-    transfer_->open();
+    transfer_.dataSet().setModifySql(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
+                                     sets.join(u',') + QStringLiteral(" WHERE KLUCZ=:OLD_KLUCZ"));
+    transfer_.openOrThrow(QStringLiteral("select * from ") + table + QStringLiteral(" WHERE KLUCZ=:KLUCZ"),
+                          {{QStringLiteral("KLUCZ"), key}});
 }
 
 bool BrowseSets::PostTransfer() {
-    data::DataSet& ds = *transfer_;
+    data::DataSet& ds = transfer();
     const bool editing =
         ds.state() == data::DataSet::State::Edit || ds.state() == data::DataSet::State::Insert;
     if (editing && !AccountCharactersAllowed(ds.value(QStringLiteral("KONTO_W")).toString())) {
@@ -102,40 +82,28 @@ bool BrowseSets::PostTransfer() {
     }
     try {
         if (editing) ds.post();
-        if (tr_->active()) tr_->commitRetaining();
         return true;
     } catch (const fb::Error& e) {
         if (ds.state() == data::DataSet::State::Edit || ds.state() == data::DataSet::State::Insert)
             ds.cancel();
-        if (tr_->active()) tr_->rollbackRetaining();
         core::interaction().message(e.text(), {}, core::MsgIcon::Error);
         return false;
     }
 }
 
 void BrowseSets::OpenInvoices(const QString& nprzel, int kind) {
-    invoices_->close();
-    if (!invoicesTr_->active()) invoicesTr_->start();
-    invoices_->setParam(QStringLiteral("RO_PRZELEWU"), kind);
-    invoices_->setParam(QStringLiteral("NPRZEL"), nprzel);
-    invoices_->open();
+    invoices_.openOrThrow(printing::TransferInvoicesSql(),
+                          {{QStringLiteral("RO_PRZELEWU"), kind}, {QStringLiteral("NPRZEL"), nprzel}});
 }
 
 void BrowseSets::CloseInvoices() {
-    invoices_->close();
+    invoices_.close();
 }
 
 void BrowseSets::End() {
-    list_->close();
-    transfer_->close();
-    invoices_->close();
-    try {
-        if (tr_->active()) tr_->commit();
-    } catch (const fb::Error&) {
-        // Nothing of the list waits to be written: corrections commit at once.
-    }
-    tr_->end();
-    invoicesTr_->end();
+    list_.close();
+    transfer_.close();
+    invoices_.close();
 }
 
 data::FieldFilter BrowseFilter(data::DataSet& list, const QString& column, const QString& value,

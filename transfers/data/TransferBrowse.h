@@ -6,11 +6,11 @@
 // typed value is bound.
 
 #include "platform/data/FieldFilter.h"
+#include "platform/data/OwnedList.h"
 #include "platform/db/Statements.h"
 
 #include <QDate>
 #include <QString>
-#include <memory>
 #include <utility>
 
 namespace data {
@@ -39,8 +39,9 @@ std::pair<QString, fb::Params> BrowseStatement(const BrowseRequest& request);
 // The window's own sets, so that another transfer window working on the
 // module's transfer set never sees this list's rows: the list, the one
 // transfer being corrected or printed, and the invoices of the current
-// transfer. One transaction serves the list and the transfer; loading the
-// list restarts it.
+// transfer. Each reads in a read-only transaction of its own, started afresh
+// at each open; the corrected transfer is written by a save of its own when
+// it is posted.
 class BrowseSets {
 public:
     explicit BrowseSets(fb::Database& db);
@@ -48,26 +49,25 @@ public:
     BrowseSets(const BrowseSets&) = delete;
     BrowseSets& operator=(const BrowseSets&) = delete;
 
-    data::DataSet& list() { return *list_; }
-    data::DataSet& transfer() { return *transfer_; }
-    data::DataSet& invoices() { return *invoices_; }
+    data::DataSet& list() { return list_.dataSet(); }
+    data::DataSet& transfer() { return transfer_.dataSet(); }
+    data::DataSet& invoices() { return invoices_.dataSet(); }
 
     // False when the statement failed (the list is then closed).
     bool OpenList(const BrowseRequest& request);
     // The transfer of the key in the table of the mode, ready to be edited in place.
     void OpenTransfer(int mode, int key);
-    // Posts the transfer's row being edited and commits. False (shown) when
-    // it failed; the row is then rolled back.
+    // Posts the transfer's row being edited, committed at once. False
+    // (shown) when it failed; the row's edits are then dropped.
     bool PostTransfer();
     void OpenInvoices(const QString& nprzel, int kind);
     void CloseInvoices();
-    // Commits what is open and closes the sets.
+    // Closes the sets.
     void End();
 
 private:
     fb::Database& db_;
-    std::unique_ptr<fb::Transaction> tr_, invoicesTr_;
-    std::unique_ptr<data::DataSet> list_, transfer_, invoices_;
+    data::OwnedList list_, transfer_, invoices_;
 };
 
 // The typed value on a column of the list ("," is a decimal point on amounts).

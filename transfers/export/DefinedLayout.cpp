@@ -2,6 +2,7 @@
 
 #include "base/interaction/Interaction.h"
 #include "base/types/Win1250.h"
+#include "core/writer/SavedEdits.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -173,53 +174,36 @@ QByteArray WriteDefinedRecord(const QList<DefinedPiece>& layout, const TransferR
     return core::encodeWin1250(line);
 }
 
-DefinedLayoutSet::DefinedLayoutSet(fb::Database& db) : db_(db), set_(std::make_unique<data::DataSet>()) {}
-
-DefinedLayoutSet::~DefinedLayoutSet() {
-    Rollback();
+DefinedLayoutSet::DefinedLayoutSet(fb::Database& db) : db_(db), set_(db) {
+    data::DataSet& ds = set_.dataSet();
+    ds.setInsertSql(QStringLiteral("INSERT INTO DPBANK(LP,OPis,POLE,Tekst,SZER,TYP) "
+                                   "VALUES(:LP,:OPis,:POLE,:Tekst,:SZER,:TYP)"));
+    ds.setModifySql(QStringLiteral("UPDATE DPBANK SET LP=:LP,OPIS=:OPis,POLE=:POLE,TEKST=:Tekst,SZER=:SZER,"
+                                   "TYP=:TYP WHERE LP=:OLD_LP"));
+    ds.setDeleteSql(QStringLiteral("delete from DPBANK where LP=:OLD_LP"));
+    ds.setRowWriter(core::SavedEdits(db_));
 }
+
+DefinedLayoutSet::~DefinedLayoutSet() = default;
 
 void DefinedLayoutSet::Open() {
-    Rollback();
-    tr_ = std::make_unique<fb::Transaction>(db_);
-    tr_->start();
-    set_->setDatabase(&db_, tr_.get());
-    set_->setSql(QStringLiteral("select * from DPBANK order by lp"));
-    set_->setInsertSql(QStringLiteral("INSERT INTO DPBANK(LP,OPis,POLE,Tekst,SZER,TYP) "
-                                      "VALUES(:LP,:OPis,:POLE,:Tekst,:SZER,:TYP)"));
-    set_->setModifySql(
-        QStringLiteral("UPDATE DPBANK SET LP=:LP,OPIS=:OPis,POLE=:POLE,TEKST=:Tekst,SZER=:SZER,"
-                       "TYP=:TYP WHERE LP=:OLD_LP"));
-    set_->setDeleteSql(QStringLiteral("delete from DPBANK where LP=:OLD_LP"));
-    set_->open();
+    set_.openOrThrow(QStringLiteral("select * from DPBANK order by lp"));
 }
 
-bool DefinedLayoutSet::Commit(QString* error) {
-    if (!tr_) return true;
-    try {
-        tr_->commitRetaining();
-        return true;
-    } catch (const std::exception& e) {
-        if (error) *error = QString::fromUtf8(e.what());
-        return false;
-    }
+bool DefinedLayoutSet::Commit(QString*) {
+    return true;
 }
 
 void DefinedLayoutSet::Rollback() {
-    if (set_->active()) set_->close();
-    if (tr_) {
-        try {
-            tr_->rollback();
-        } catch (const std::exception&) {
-        }
-        tr_.reset();
-    }
+    set_.close();
 }
 
 bool DefinedLayoutSet::PostRow(data::DataSet& ds) {
-    if (!tr_) return false;
+    if (!set_.isOpen()) return false;
     QString error;
-    const QSet<QString> columns = transferColumns(db_, *tr_);
+    QSet<QString> columns;
+    fb::inOwnTransaction(
+        db_, [&](fb::Transaction& tr) { columns = transferColumns(db_, tr); }, fb::ReadOnlyOptions());
     if (!ParseDefinedRow(
             rowOfSet(ds), [&](const QString& name) { return columns.contains(name); }, &error)) {
         core::interaction().message(error, {}, core::MsgIcon::Error);

@@ -4,21 +4,12 @@
 // a field must be a column of PRZELEWY, and a COPY must give whole numbers
 // for its start and count.
 
+#include "platform/data/OwnedList.h"
 #include "transfers/export/BankRecords.h"
 
 #include <QList>
 #include <functional>
-#include <memory>
 #include <optional>
-
-namespace fb {
-class Database;
-class Transaction;
-} // namespace fb
-
-namespace data {
-class DataSet;
-}
 
 namespace transfers::bankexport {
 
@@ -62,18 +53,20 @@ QString DefinedLayoutSeparators(const QList<DefinedPiece>& layout);
 QByteArray WriteDefinedRecord(const QList<DefinedPiece>& layout, const TransferRow& row,
                               const RecordSettings& settings);
 
-// The layout as the definition window edits it: a dataset over DPBANK in a
-// transaction of its own, whose rows are checked when they are posted.
+// The layout as the definition window edits it: a list over DPBANK whose
+// rows are checked when they are posted, each row posted or deleted written
+// by a save of its own.
 class DefinedLayoutSet {
 public:
     explicit DefinedLayoutSet(fb::Database& db);
     ~DefinedLayoutSet();
-    data::DataSet& dataSet() { return *set_; }
-    // Opens the set in a new transaction (what was pending is rolled back).
+    data::DataSet& dataSet() { return set_.dataSet(); }
+    // Opens the set afresh; the server's refusal is thrown on.
     void Open();
-    // The edits stay: committed, the set kept open.
+    // The edits stay, the set kept open: every posted row is written already,
+    // so there is nothing left to fail.
     bool Commit(QString* error = nullptr);
-    // The edits not committed are dropped and the set closed.
+    // The set is closed; a row still being edited is dropped.
     void Rollback();
     // Posts the row being edited when it passes the check; a refusal is shown
     // and leaves the row in editing.
@@ -81,8 +74,7 @@ public:
 
 private:
     fb::Database& db_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> set_;
+    data::OwnedList set_;
 };
 
 } // namespace transfers::bankexport

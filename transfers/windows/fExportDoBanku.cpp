@@ -379,7 +379,7 @@ void TfmExportDoBanku::closeEvent(QCloseEvent* event) {
     core::ParamStore().WriteLocationValue(core::g().UserLogin, QStringLiteral("jakiePrzel"), kSection,
                                           which_->checkedId(), core::KindInteger);
     list_->Close();
-    // Layout edits the definition window did not commit are dropped.
+    // The definition list is read afresh when the window opens again.
     if (hasDmPrzelewy()) dmPrzelewy().DefinPBank().Rollback();
     event->accept();
 }

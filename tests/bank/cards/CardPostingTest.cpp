@@ -57,11 +57,11 @@ TEST_F(CardPostingTest, PostedRemovedAndPostedAgain) {
 }
 
 TEST_F(CardPostingTest, AccountSavedEmptyIsListedAndNullIsNot) {
-    data::DataSet gaps;
-    EXPECT_FALSE(cards().CheckPostingPlan(gaps));
+    EXPECT_FALSE(cards().CheckPostingPlan());
     exec(QStringLiteral("UPDATE POLCARD_PUNKTY SET KONTO_MA = '' WHERE TYP_REK = 'DK'"));
     exec(QStringLiteral("UPDATE POLCARD_PUNKTY SET KONTO_MA = NULL WHERE TYP_REK = 'TR'"));
-    ASSERT_TRUE(cards().CheckPostingPlan(gaps));
+    ASSERT_TRUE(cards().CheckPostingPlan());
+    data::DataSet& gaps = cards().planGaps();
     EXPECT_EQ(gaps.recordCount(), 1);
     EXPECT_EQ(gaps.value(QStringLiteral("NR_PUNKTU")).toString(), QStringLiteral("P100"));
     EXPECT_EQ(gaps.value(QStringLiteral("TYP_REK")).toString(), QStringLiteral("DK"));

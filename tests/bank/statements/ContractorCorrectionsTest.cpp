@@ -75,8 +75,8 @@ TEST_F(Corrections, RemovingTheAccountLeavesTheLineForTheOperator) {
     ASSERT_TRUE(RemoveLineAccount(db(), key_, kAccount, 7));
     EXPECT_EQ(state(), QStringLiteral("0|1"));
     EXPECT_EQ(accounts(), QStringList{"KD|9|999|"});
-    data::DataSet lines;
-    import().OpenLines(lines, LineFilter::ForOperator);
+    import().OpenLines(LineFilter::ForOperator);
+    data::DataSet& lines = import().lines();
     EXPECT_EQ(listed(lines, "KLUCZ"), QStringList{QString::number(key_)});
     lines.close();
 }

@@ -57,8 +57,8 @@ protected:
             .toInt();
     }
     QStringList shown(LineFilter filter) {
-        data::DataSet ds;
-        import().OpenLines(ds, filter);
+        import().OpenLines(filter);
+        data::DataSet& ds = import().lines();
         QStringList lps;
         for (ds.first(); !ds.eof(); ds.next())
             lps << ds.value(QStringLiteral("LP")).toString();

@@ -96,6 +96,16 @@ protected:
             out << v.toString().trimmed();
         return out;
     }
+    // The read-write transactions of the test's attachment open now, besides the one asking.
+    int openWriteTransactions() {
+        return fb::readRow(
+                   dm().IBDatabaseZORV(),
+                   QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = "
+                                  "CURRENT_CONNECTION AND MON$READ_ONLY = 0 AND MON$TRANSACTION_ID <> "
+                                  "CURRENT_TRANSACTION"))
+            ->at(0)
+            .toInt();
+    }
     // Types into the panel's edits from the ledger account on, Enter after each.
     void typePanel(TfmDaneTRAVIK* w, const QStringList& values) {
         for (const QString& v : values) {
@@ -157,6 +167,26 @@ TEST_F(MappingWindow, EachActiveMonthShowsAndWritesItsOwnRows) {
                   QStringList{QStringLiteral("%1.%2").arg(y(), QString::fromLatin1(c.month))});
         exec(QStringLiteral("DELETE FROM HDKON WHERE KONTO = 'HD-9'"));
     }
+}
+
+TEST_F(MappingWindow, EachPostedOrDeletedRowIsCommittedWhileTheWindowStaysOpen) {
+    TfmDaneTRAVIK* w = open();
+    EXPECT_EQ(openWriteTransactions(), 0);
+    ASSERT_TRUE(typing::chooseTab(QStringLiteral("Wykaz KONTHD"), w));
+    ASSERT_TRUE(typing::clickCell(grid(w), 0, QStringLiteral("KONTO")));
+    ASSERT_TRUE(typing::insert(w));
+    typePanel(w, {"409", "HD-9", "Inne", "20", "Magazyn", "0", "0", "0"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT KONTO FROM KONTHD WHERE ROKMC = '%1.03' ORDER BY KONTO").arg(y())),
+              (QStringList{"401", "409"}));
+    EXPECT_EQ(openWriteTransactions(), 0);
+
+    ASSERT_TRUE(typing::chooseTab(QStringLiteral("Wykaz MPK"), w));
+    ASSERT_TRUE(typing::clickCell(grid(w), 0, QStringLiteral("MPKHD")));
+    ui().answer(core::Answer::Yes);
+    ASSERT_TRUE(typing::press(Qt::Key_Delete, Qt::NoModifier, w));
+    EXPECT_EQ(rows(QStringLiteral("SELECT MPKHD FROM HDMPK")), QStringList{"20"});
+    EXPECT_EQ(openWriteTransactions(), 0);
+    close(w);
 }
 
 TEST_F(MappingWindow, F2PicksAccountsAndCostCentresAndFillsOnlyEmptyNames) {

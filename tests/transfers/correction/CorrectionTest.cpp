@@ -5,6 +5,7 @@
 #include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
 #include "platform/data/DataSet.h"
+#include "platform/db/Statements.h"
 #include "platform/widgets/Edits.h"
 #include "tests/transfers/correction/CorrectionFixture.h"
 #include "transfers/data/TransferBrowse.h"
@@ -343,6 +344,30 @@ TEST_F(InPlaceCorrection, TypedValuesAreStoredWithACommaAsThePoint) {
                QStringLiteral("KWOTA||'/'||TRIM(TYTULEM3)||'/'||NASZBANK||'/'||EXPORT||'/'||TRIM(TYTULEM1)"),
                key),
         QStringLiteral("12.5000/dopisek/7/1/Zapłata za fakturę FV/1/2024"));
+}
+
+TEST_F(InPlaceCorrection, TheCorrectionIsCommittedWhileTheSetsStayOpenForReading) {
+    const auto openWriteTransactions = [this] {
+        return fb::readRow(
+                   dm().IBDatabaseZORV(),
+                   QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = "
+                                  "CURRENT_CONNECTION AND MON$READ_ONLY = 0 AND MON$TRANSACTION_ID <> "
+                                  "CURRENT_TRANSACTION"))
+            ->at(0)
+            .toInt();
+    };
+    const int key =
+        transfer(0, QStringLiteral("P24/00002"), 110, "10.00", {{QStringLiteral("ZATW"), QString()}});
+    transfers::BrowseSets sets(dm().IBDatabaseZORV());
+    sets.OpenTransfer(transfers::IssuedTransfers, key);
+    data::DataSet& ds = sets.transfer();
+    ds.edit();
+    ds.setValue(QStringLiteral("TYTULEM3"), QStringLiteral("dopisek"));
+    ASSERT_TRUE(sets.PostTransfer());
+    EXPECT_TRUE(ds.active());
+    EXPECT_EQ(column(QStringLiteral("PRZELEWY"), QStringLiteral("TRIM(TYTULEM3)"), key),
+              QStringLiteral("dopisek"));
+    EXPECT_EQ(openWriteTransactions(), 0);
 }
 
 TEST_F(InPlaceCorrection, AnAccountWithOtherCharactersIsNotStored) {

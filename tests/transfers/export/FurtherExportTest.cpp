@@ -3,6 +3,7 @@
 // before anything is written.
 
 #include "core/params/Param.h"
+#include "platform/db/Statements.h"
 #include "tests/transfers/printing/PrintingFixture.h"
 #include "transfers/export/BankExport.h"
 #include "transfers/export/DefinedLayout.h"
@@ -172,6 +173,36 @@ TEST_F(FurtherExportRun, TheDefinitionSetRefusesABadRowWhenItIsPosted) {
     ASSERT_TRUE(set.Commit());
     set.Rollback();
     EXPECT_EQ(rows(QStringLiteral("SELECT LP, POLE FROM DPBANK")), QStringList{"3|COPY(KONTO_W,3,8)"});
+}
+
+TEST_F(FurtherExportRun, EachPostedOrDeletedDefinitionRowIsCommittedAtOnce) {
+    const auto openWriteTransactions = [this] {
+        return fb::readRow(
+                   dm().IBDatabaseZORV(),
+                   QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = "
+                                  "CURRENT_CONNECTION AND MON$READ_ONLY = 0 AND MON$TRANSACTION_ID <> "
+                                  "CURRENT_TRANSACTION"))
+            ->at(0)
+            .toInt();
+    };
+    DefinedLayoutSet set(dm().IBDatabaseZORV());
+    set.Open();
+    data::DataSet& ds = set.dataSet();
+    for (int lp : {1, 2}) {
+        ds.append();
+        ds.setValue(QStringLiteral("LP"), lp);
+        ds.setValue(QStringLiteral("POLE"), QStringLiteral("KWOTA"));
+        ASSERT_TRUE(set.PostRow(ds));
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT LP FROM DPBANK ORDER BY LP")), (QStringList{"1", "2"}));
+    EXPECT_EQ(openWriteTransactions(), 0);
+    ASSERT_TRUE(ds.locate(QStringLiteral("LP"), {1}));
+    ds.remove();
+    EXPECT_EQ(rows(QStringLiteral("SELECT LP FROM DPBANK ORDER BY LP")), QStringList{"2"});
+    EXPECT_EQ(openWriteTransactions(), 0);
+    // Closing without a commit keeps what was written.
+    set.Rollback();
+    EXPECT_EQ(rows(QStringLiteral("SELECT LP FROM DPBANK ORDER BY LP")), QStringList{"2"});
 }
 
 } // namespace
