@@ -164,12 +164,6 @@ masterdata/windows/fWykazyFB.cpp             holds the permissions transaction; 
 receivables/windows/fAnaleznosci.cpp         holds the period table transaction; opens its choices in their own
 receivables/windows/fPotSald.cpp             holds the transaction of the confirmation rows
 receivables/windows/fTrescFa.cpp             holds the transaction of the invoice text it edits
-registers/windows/fSzablonyKontRejestru.cpp  holds the transaction of the account templates it edits
-registers/windows/fTest2Dekr.cpp             holds a read-only transaction on the temporary database
-registers/windows/fViewNotaDavUz.cpp         holds the transaction of the correcting notes it shows
-registers/windows/fViewRejZak.cpp            holds the read-only transaction of the register view and its receipts
-registers/windows/fViewRzVat.cpp             holds the transaction of the register account rows it edits
-registers/windows/fWprFaktura_Extras.cpp     holds the instalments transaction and its own lists
 ui/fNewWybZlisty.cpp                         opens the saved sets in transactions of their own
 ui/fViewQuery.cpp                            writes the rows it shows in transactions of its own
 ui/fWyborM.cpp                               holds the transaction of the directions list

@@ -1,10 +1,12 @@
 #include "registers/browse/DuplicateDecrees.h"
 
+#include "core/db/FieldFormats.h"
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/lookups/Lookups.h"
 #include "core/params/Param.h"
 #include "core/tempdb/dBazaFBTemp.h"
+#include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
 
@@ -127,6 +129,16 @@ int RunDuplicateTest(fb::Database& db, schema::TdmBazaFBTemp& temp, int register
 QString DuplicateResultSql() {
     return QStringLiteral("SELECT KONTO, NAZWA, LP_REJ, KOD, DATA_FAKTURY, NUMFAK, KWOTA_WN, KWOTA_MA "
                           "FROM TEMP_2DRZ");
+}
+
+DuplicateResult::DuplicateResult(schema::TdmBazaFBTemp& temp) : temp_(temp), list_(temp.IBDatabaseTemp()) {}
+
+void DuplicateResult::Run(fb::Database& db, int registerNo, const QString& period, const QString& year) {
+    list_.close();
+    RunDuplicateTest(db, temp_, registerNo, period, year);
+    list_.openOrThrow(DuplicateResultSql());
+    core::FormatFields(list_.dataSet());
+    list_.dataSet().first();
 }
 
 } // namespace registers::duplicates

@@ -7,6 +7,7 @@
 
 #include "base/model/DefinicjaTabeli.h"
 #include "base/types/Money.h"
+#include "platform/data/OwnedList.h"
 
 #include <QDate>
 #include <QList>
@@ -56,5 +57,20 @@ schema::TDefinicjaTabeli DuplicateTableDefinition();
 // Answers the number of rows written. Errors are thrown to the caller.
 int RunDuplicateTest(fb::Database& db, schema::TdmBazaFBTemp& temp, int registerNo, const QString& period,
                      const QString& year);
+
+// The rows the result window shows: the test run, then TEMP_2DRZ read in a
+// read-only list of the temporary database.
+class DuplicateResult {
+public:
+    explicit DuplicateResult(schema::TdmBazaFBTemp& temp);
+    data::DataSet& dataSet() { return list_.dataSet(); }
+    // Runs the test and opens its rows, formatted; errors are thrown with the list closed.
+    void Run(fb::Database& db, int registerNo, const QString& period, const QString& year);
+    void Close() { list_.close(); }
+
+private:
+    schema::TdmBazaFBTemp& temp_;
+    data::OwnedList list_;
+};
 
 } // namespace registers::duplicates

@@ -13,6 +13,7 @@
 #include "core/params/Param.h"
 #include "core/writer/dFBDane.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/OwnedList.h"
 #include "platform/db/Error.h"
 
 #include <QHash>
@@ -316,13 +317,8 @@ QString ReceiptLinksSql() {
                           "Where NR_PACZKI=:NR_PACZKI ORDER BY 2");
 }
 
-void OpenReceiptLinks(data::DataSet& ds, fb::Transaction& tr, int package) {
-    ds.close();
-    ds.setDatabase(&tr.database(), &tr);
-    ds.setSql(ReceiptLinksSql());
-    ds.setParam(QStringLiteral("NR_PACZKI"), fb::Value(package));
-    if (!tr.active()) tr.start();
-    ds.open();
+bool OpenReceiptLinks(data::OwnedList& list, int package) {
+    return list.open(ReceiptLinksSql(), {{QStringLiteral("NR_PACZKI"), fb::Value(package)}});
 }
 
 QStringList PostingMonthTestSql() {

@@ -17,6 +17,9 @@
 namespace core {
 class TdmFBDane;
 }
+namespace data {
+class OwnedList;
+}
 
 namespace registers {
 
@@ -78,7 +81,8 @@ void PrintDocumentDecree(int package);
 // The receipt documents (PZ) linked to one purchase document, as the second
 // grid shows them: NR_PZ, DATA, NETTO by date, bound to :NR_PACZKI.
 QString ReceiptLinksSql();
-void OpenReceiptLinks(data::DataSet& ds, fb::Transaction& tr, int package);
+// Opens them in list; false when the server refuses them (the list is then closed).
+bool OpenReceiptLinks(data::OwnedList& list, int package);
 
 // "Test DATA_POP->MC.REJ VAT": purchase rows of the period and register
 // entered in another ledger month whose DATA_POP lies outside the period's

@@ -9,6 +9,7 @@
 #include "masterdata/ContractorLists.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/OwnedList.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
@@ -17,16 +18,9 @@
 namespace registers::entry {
 
 data::DataSet& InvoiceEntry::OpenCostTexts() {
-    if (!costTexts_) {
-        costTextsTr_ = std::make_unique<fb::Transaction>(db_);
-        costTexts_ = std::make_unique<data::DataSet>();
-        costTexts_->setDatabase(&db_, costTextsTr_.get());
-    }
-    costTexts_->close();
-    if (costTextsTr_->active()) costTextsTr_->commit();
-    costTexts_->setSql(QStringLiteral("Select TRESC,ID_SZABLON FROM SLFVTRESC ORDER BY TRESC"));
-    costTexts_->open();
-    return *costTexts_;
+    if (!costTexts_) costTexts_ = std::make_unique<data::OwnedList>(db_);
+    costTexts_->openOrThrow(QStringLiteral("Select TRESC,ID_SZABLON FROM SLFVTRESC ORDER BY TRESC"));
+    return costTexts_->dataSet();
 }
 
 void InvoiceEntry::CostTextChosen(const QString& text, int idSzablon) {

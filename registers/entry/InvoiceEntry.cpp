@@ -11,6 +11,7 @@
 #include "core/writer/dFBDane.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/OwnedList.h"
 #include "platform/db/Statements.h"
 #include "registers/browse/RegisterBrowsing.h"
 #include "registers/entry/ComputedDecrees.h"
@@ -46,14 +47,12 @@ QString blanks(int n) {
 // The numbers of the receipts (PZ) linked to the invoice, joined, when it has
 // more than one; a single receipt shows in the receipt number field itself.
 QString LinkedReceiptNumbers(fb::Database& db, int package) {
-    fb::Transaction tr(db, fb::ReadOnlyOptions());
-    data::DataSet links;
-    OpenReceiptLinks(links, tr, package);
+    data::OwnedList list(db);
+    if (!OpenReceiptLinks(list, package)) list.failure().rethrow();
+    data::DataSet& links = list.dataSet();
     QStringList numbers;
     for (links.first(); !links.eof(); links.next())
         numbers << links.value(QStringLiteral("NR_PZ")).toString().trimmed();
-    links.close();
-    tr.end();
     return numbers.size() > 1 ? numbers.join(QStringLiteral(" , ")) : QString();
 }
 

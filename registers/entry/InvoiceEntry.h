@@ -21,11 +21,11 @@ class TdmFBDane;
 }
 namespace data {
 class DataSet;
-}
+class OwnedList;
+} // namespace data
 namespace fb {
 class Database;
-class Transaction;
-} // namespace fb
+}
 
 namespace registers::entry {
 
@@ -220,8 +220,7 @@ private:
     // Reads the rows, runs the pass from row, shows a formula refusal and writes the amounts back.
     bool recalculate(int row, const std::function<void(int)>& pass);
     fb::Database& db_;
-    std::unique_ptr<fb::Transaction> costTextsTr_;
-    std::unique_ptr<data::DataSet> costTexts_;
+    std::unique_ptr<data::OwnedList> costTexts_;
 };
 
 } // namespace registers::entry

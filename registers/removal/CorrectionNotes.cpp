@@ -258,6 +258,12 @@ void OpenNoteList(data::DataSet& ds, fb::Transaction& tr, const QString& kind, i
     ds.open();
 }
 
+void NoteList::Open(const QString& kind, int registerNo, const QString& period, bool activeMonthOnly) {
+    list_.openOrThrow([&](data::DataSet& ds, fb::Database&, fb::Transaction& tr) {
+        OpenNoteList(ds, tr, kind, registerNo, period, activeMonthOnly);
+    });
+}
+
 bool DeleteNote(fb::Database& db, int package) {
     return fb::execute(db, QStringLiteral("DELETE FROM NOTA_KOR WHERE NR_PACZKI=:P"),
                        {{QStringLiteral("P"), package}}) > 0;

@@ -7,6 +7,7 @@
 // fills the company's side: the seller on a sales invoice, the buyer on a
 // purchase.
 
+#include "platform/data/OwnedList.h"
 #include "platform/db/Statements.h"
 
 #include <QDate>
@@ -86,6 +87,18 @@ fb::Params NoteListParams(int registerNo, const QString& period, bool activeMont
 void OpenNoteList(data::DataSet& ds, fb::Transaction& tr, const QString& kind, int registerNo,
                   const QString& period, bool activeMonthOnly);
 bool DeleteNote(fb::Database& db, int package);
+// The list the notes window shows, in a read-only list of its own.
+class NoteList {
+public:
+    explicit NoteList(fb::Database& db) : list_(db) {}
+    data::DataSet& dataSet() { return list_.dataSet(); }
+    // Reopens the list; a database error is thrown with the list closed.
+    void Open(const QString& kind, int registerNo, const QString& period, bool activeMonthOnly);
+    void Close() { list_.close(); }
+
+private:
+    data::OwnedList list_;
+};
 
 // "Ostatni numer noty": the counter of the kind and method for the month of
 // period ("YYYY.MM") as it stands (0 when none), and setting it to last.

@@ -1,6 +1,7 @@
 #include "registers/templates/RegisterTemplates.h"
 
 #include "core/lookups/RegisterType.h"
+#include "core/writer/SavedEdits.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
 
@@ -113,6 +114,17 @@ void SetUpTemplateRows(data::DataSet& ds, const QString& table, int owner) {
     ds.setInsertSql(QStringLiteral("INSERT INTO ") + t + u'(' + columns.join(u',') +
                     QStringLiteral(") VALUES(") + params.join(u',') + u')');
     ds.setDeleteSql(QStringLiteral("DELETE FROM ") + t + QStringLiteral(" WHERE KLUCZ=:OLD_KLUCZ"));
+}
+
+TemplateRows::TemplateRows(fb::Database& db) : list_(db) {
+    list_.dataSet().setRowWriter(core::SavedEdits(db));
+}
+
+void TemplateRows::Open(const QString& table, int owner) {
+    list_.openOrThrow([&](data::DataSet& ds, fb::Database&, fb::Transaction&) {
+        SetUpTemplateRows(ds, table, owner);
+        ds.open();
+    });
 }
 
 int NextTemplateLp(fb::Database& db, const QString& table, int owner) {
@@ -233,6 +245,17 @@ void OpenOtherRegisters(data::DataSet& ds, const QString& kind, int registerNo) 
     ds.setSql(sql + QStringLiteral(" order by REJ"));
     ds.setParam(QStringLiteral("REJ"), registerNo);
     ds.open();
+}
+
+void TemplateChoice::OpenCostTexts() {
+    list_.openOrThrow(
+        [](data::DataSet& ds, fb::Database&, fb::Transaction&) { registers::OpenCostTexts(ds); });
+}
+
+void TemplateChoice::OpenOtherRegisters(const QString& kind, int registerNo) {
+    list_.openOrThrow([&](data::DataSet& ds, fb::Database&, fb::Transaction&) {
+        registers::OpenOtherRegisters(ds, kind, registerNo);
+    });
 }
 
 } // namespace registers

@@ -4,6 +4,8 @@
 // edits, the copy of a template from the pattern (register 0) or another
 // register, and the cost-text variants (register × 10000 + text id).
 
+#include "platform/data/OwnedList.h"
+
 #include <QString>
 
 namespace data {
@@ -31,6 +33,37 @@ constexpr int CostTextVariantKey(int registerNo, int costTextId) {
 // in LP order, with its insert, update and delete statements by KLUCZ. The
 // caller opens it.
 void SetUpTemplateRows(data::DataSet& ds, const QString& table, int owner);
+
+// The rows of one owner key of a template table as an editing window shows
+// them: read in a read-only list, each row posted or deleted written at once
+// by a save of its own, so no writing transaction stays open while the
+// window does.
+class TemplateRows {
+public:
+    explicit TemplateRows(fb::Database& db);
+    data::DataSet& dataSet() { return list_.dataSet(); }
+    // Reopens the rows of owner in table; a database error is thrown with the list closed.
+    void Open(const QString& table, int owner);
+    void Close() { list_.close(); }
+
+private:
+    data::OwnedList list_;
+};
+
+// A choice list of the template windows (the cost texts, the other
+// registers), read in a read-only list of its own.
+class TemplateChoice {
+public:
+    explicit TemplateChoice(fb::Database& db) : list_(db) {}
+    data::DataSet& dataSet() { return list_.dataSet(); }
+    // OpenCostTexts and OpenOtherRegisters over the list; errors are thrown.
+    void OpenCostTexts();
+    void OpenOtherRegisters(const QString& kind, int registerNo);
+    void Close() { list_.close(); }
+
+private:
+    data::OwnedList list_;
+};
 
 // The LP a new row of the template is offered: the highest LP + 1.
 int NextTemplateLp(fb::Database& db, const QString& table, int owner);

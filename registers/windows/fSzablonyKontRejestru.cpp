@@ -3,11 +3,11 @@
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/lookups/Lookups.h"
 #include "core/menu/MenuWindows.h"
 #include "masterdata/windows/AccountEntry.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MainFrame.h"
@@ -44,11 +44,9 @@ fb::Database& databaseFSzablonyKontRejestru() {
 TfmSzablonyKontRejestru::TfmSzablonyKontRejestru(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TfmSzablonyKontRejestru"));
     setWindowTitle(QStringLiteral("Szablony kont do rejestru"));
-    tr_ = std::make_unique<fb::Transaction>(databaseFSzablonyKontRejestru());
-    rows_ = std::make_unique<data::DataSet>();
-    rows_->setDatabase(&databaseFSzablonyKontRejestru(), tr_.get());
-    pick_ = std::make_unique<data::DataSet>();
-    pick_->setDatabase(&databaseFSzablonyKontRejestru(), tr_.get());
+    list_ = std::make_unique<TemplateRows>(databaseFSzablonyKontRejestru());
+    rows_ = &list_->dataSet();
+    choice_ = std::make_unique<TemplateChoice>(databaseFSzablonyKontRejestru());
     register_ = core::g().ActiveRegister.trimmed().toInt();
     table_ = TemplateTableOf(databaseFSzablonyKontRejestru(), core::g().RegisterKind, register_);
 
@@ -65,7 +63,7 @@ TfmSzablonyKontRejestru::TfmSzablonyKontRejestru(QWidget* parent) : QWidget(pare
     grid_ = new widgets::DBGrid(this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->setReadOnly(true);
-    grid_->setDataSet(rows_.get());
+    grid_->setDataSet(rows_);
     grid_->view()->installEventFilter(this);
     layout->addWidget(grid_, 1);
 
@@ -126,19 +124,21 @@ TfmSzablonyKontRejestru::TfmSzablonyKontRejestru(QWidget* parent) : QWidget(pare
     connect(btnZamknij, &QPushButton::clicked, panel_, &QWidget::hide);
 }
 
-TfmSzablonyKontRejestru::~TfmSzablonyKontRejestru() = default;
+TfmSzablonyKontRejestru::~TfmSzablonyKontRejestru() {
+    grid_->setDataSet(nullptr);
+}
+
+data::DataSet& TfmSzablonyKontRejestru::rows() {
+    return *rows_;
+}
 
 TfmSzablonyKontRejestru* TfmSzablonyKontRejestru::Pokaz() {
     return theTfmSzablonyKontRejestru().show([] { return new TfmSzablonyKontRejestru; });
 }
 
 void TfmSzablonyKontRejestru::reopen() {
-    rows_->close();
-    pick_->close();
-    if (tr_->active()) tr_->commit();
-    tr_->start();
-    SetUpTemplateRows(*rows_, table_, key_);
-    rows_->open();
+    choice_->Close();
+    list_->Open(table_, key_);
     QList<widgets::GridColumn> cols;
     for (const char* f : {"LP", "OPIS", "KONTO_WN", "KONTO_MA", "EDYCJA", "KOL_REJ", "WZOR", "POLE_REJ"})
         cols << widgets::GridColumn(QString::fromLatin1(f));
@@ -146,22 +146,22 @@ void TfmSzablonyKontRejestru::reopen() {
 }
 
 void TfmSzablonyKontRejestru::ChooseCostText() {
-    if (!tr_->active()) tr_->start();
-    OpenCostTexts(*pick_);
-    if (!ui::PickRecord(*pick_, QStringLiteral("Wybór treści kosztu"))) return;
-    OpenVariant(static_cast<int>(pick_->value(QStringLiteral("ID_SZABLON")).toInt()),
-                pick_->value(QStringLiteral("TRESC")).toString().trimmed());
+    choice_->OpenCostTexts();
+    data::DataSet& pick = choice_->dataSet();
+    if (!ui::PickRecord(pick, QStringLiteral("Wybór treści kosztu"))) return;
+    OpenVariant(static_cast<int>(pick.value(QStringLiteral("ID_SZABLON")).toInt()),
+                pick.value(QStringLiteral("TRESC")).toString().trimmed());
 }
 
 void TfmSzablonyKontRejestru::OpenVariant(int costTextId, const QString& text) {
     btnTresc_->setText(QString::number(costTextId) + u' ' + text);
     key_ = CostTextVariantKey(register_, costTextId);
-    rows_->close();
-    if (tr_->active()) tr_->commit();
+    list_->Close();
     try {
         EnsureCostTextVariant(databaseFSzablonyKontRejestru(), table_, register_, key_);
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
     }
     reopen();
 }
@@ -195,12 +195,10 @@ void TfmSzablonyKontRejestru::SaveRow() {
         rows_->setValue(QStringLiteral("EDYCJA"), edycja_->text().trimmed());
         rows_->setValue(QStringLiteral("KOL_REJ"), kolRej_->value());
         rows_->setValue(QStringLiteral("LP"), lp_->value());
-        rows_->post();
-        tr_->commitRetaining();
+        rows_->post(); // written at once, in a save of its own
     } catch (const std::exception& e) {
         if (rows_->state() != data::DataSet::State::Browse) rows_->cancel();
-        const auto* db = dynamic_cast<const fb::Error*>(&e);
-        core::interaction().message(db ? db->text() : QString::fromUtf8(e.what()));
+        core::interaction().message(core::ErrorText(e));
         return;
     }
     panel_->hide();
@@ -209,13 +207,13 @@ void TfmSzablonyKontRejestru::SaveRow() {
 
 void TfmSzablonyKontRejestru::NewRow() {
     if (key_ == 0) return;
-    rows_->close();
-    if (tr_->active()) tr_->commit();
+    list_->Close();
     int lp = 0;
     try {
         lp = AppendVariantRow(databaseFSzablonyKontRejestru(), table_, key_);
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
     }
     reopen();
     if (lp != 0 && rows_->locate(QStringLiteral("LP"), {fb::Value(lp)})) EditRow();
@@ -226,31 +224,30 @@ void TfmSzablonyKontRejestru::CopyFromRegister() {
     if (!core::interaction().confirm(
             QStringLiteral("Wkleić do tego rejestru definicje z szablonu innego rejestru")))
         return;
-    if (!tr_->active()) tr_->start();
-    OpenOtherRegisters(*pick_, core::g().RegisterKind, register_);
-    if (!ui::PickRecord(*pick_, QStringLiteral("Z którego rejestru wkopiować ?"))) return;
-    const int source = static_cast<int>(pick_->value(QStringLiteral("REJ")).toInt());
+    choice_->OpenOtherRegisters(core::g().RegisterKind, register_);
+    data::DataSet& pick = choice_->dataSet();
+    if (!ui::PickRecord(pick, QStringLiteral("Z którego rejestru wkopiować ?"))) return;
+    const int source = static_cast<int>(pick.value(QStringLiteral("REJ")).toInt());
     const QString sourceTable =
-        TemplateTableFor(core::g().RegisterKind, pick_->value(QStringLiteral("TYP")).toString());
-    OpenCostTexts(*pick_);
-    if (!ui::PickRecord(*pick_, QStringLiteral("Wybór szablonu"))) return;
-    const int id = static_cast<int>(pick_->value(QStringLiteral("ID_SZABLON")).toInt());
-    rows_->close();
-    pick_->close();
-    if (tr_->active()) tr_->commit();
+        TemplateTableFor(core::g().RegisterKind, pick.value(QStringLiteral("TYP")).toString());
+    choice_->OpenCostTexts();
+    if (!ui::PickRecord(pick, QStringLiteral("Wybór szablonu"))) return;
+    const int id = static_cast<int>(pick.value(QStringLiteral("ID_SZABLON")).toInt());
+    list_->Close();
+    choice_->Close();
     try {
         CopyCostTextVariant(databaseFSzablonyKontRejestru(), table_, key_, sourceTable,
                             CostTextVariantKey(source, id));
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
     }
     reopen();
 }
 
 void TfmSzablonyKontRejestru::closeEvent(QCloseEvent* e) {
-    rows_->close();
-    pick_->close();
-    if (tr_->active()) tr_->commit();
+    list_->Close();
+    choice_->Close();
     QWidget::closeEvent(e);
 }
 

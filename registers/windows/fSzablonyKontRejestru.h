@@ -15,9 +15,10 @@ class QSpinBox;
 namespace data {
 class DataSet;
 }
-namespace fb {
-class Transaction;
-}
+namespace registers {
+class TemplateChoice;
+class TemplateRows;
+} // namespace registers
 namespace widgets {
 class DBGrid;
 }
@@ -31,7 +32,7 @@ public:
     ~TfmSzablonyKontRejestru() override;
     static TfmSzablonyKontRejestru* Pokaz();
 
-    data::DataSet& rows() { return *rows_; }
+    data::DataSet& rows();
     int variantKey() const { return key_; }
     widgets::DBGrid* grid() const { return grid_; }
     QWidget* editPanel() const { return panel_; }
@@ -56,8 +57,9 @@ protected:
 
 private:
     void reopen();
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> rows_, pick_;
+    std::unique_ptr<TemplateRows> list_;
+    std::unique_ptr<TemplateChoice> choice_;
+    data::DataSet* rows_;
     QString table_;
     int register_ = 0;
     int key_ = 0;

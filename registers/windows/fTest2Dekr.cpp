@@ -1,14 +1,12 @@
 #include "registers/windows/fTest2Dekr.h"
 
 #include "base/interaction/Interaction.h"
-#include "core/db/FieldFormats.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/lookups/Lookups.h"
 #include "core/tempdb/dBazaFBTemp.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Database.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MainFrame.h"
@@ -65,17 +63,15 @@ TfmTest2Dekr::TfmTest2Dekr(QWidget* parent) : QWidget(parent) {
     layout->addLayout(buttons);
     connect(print, &QPushButton::clicked, this, [this] { printing::TfmQryWydruk::pokaz(*grid_); });
     connect(close, &QPushButton::clicked, this, &QWidget::close);
-    fb::Database& tdb = schema::dmBazaFBTemp().IBDatabaseTemp();
-    tr_ = std::make_unique<fb::Transaction>(tdb, fb::ReadOnlyOptions());
-    result_ = std::make_unique<data::DataSet>();
-    result_->setDatabase(&tdb, tr_.get());
-    result_->setSql(duplicates::DuplicateResultSql());
+    result_ = std::make_unique<duplicates::DuplicateResult>(schema::dmBazaFBTemp());
 }
 
 TfmTest2Dekr::~TfmTest2Dekr() {
     grid_->setDataSet(nullptr);
-    result_->close();
-    tr_->end();
+}
+
+data::DataSet& TfmTest2Dekr::result() {
+    return result_->dataSet();
 }
 
 void TfmTest2Dekr::RunTest() {
@@ -84,19 +80,13 @@ void TfmTest2Dekr::RunTest() {
     label1_->setText(text);
     core::g().InfoMessage = duplicates::DuplicateTestTitle(reg, core::RegisterName(reg));
     grid_->setDataSet(nullptr);
-    result_->close();
-    tr_->end();
     try {
-        duplicates::RunDuplicateTest(core::dmBazaFB().IBDatabaseZORV(), schema::dmBazaFBTemp(), reg,
-                                     core::ActivePeriod(), core::GetActiveYear());
-        result_->open();
+        result_->Run(core::dmBazaFB().IBDatabaseZORV(), reg, core::ActivePeriod(), core::GetActiveYear());
     } catch (const std::exception& e) {
         core::interaction().message(QString::fromUtf8(e.what()));
         return;
     }
-    core::FormatFields(*result_);
-    result_->first();
-    grid_->setDataSet(result_.get());
+    grid_->setDataSet(&result_->dataSet());
 }
 
 } // namespace registers

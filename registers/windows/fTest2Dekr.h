@@ -9,11 +9,11 @@
 
 class QLabel;
 
-namespace fb {
-class Transaction;
-}
 namespace data {
 class DataSet;
+}
+namespace registers::duplicates {
+class DuplicateResult;
 }
 namespace widgets {
 class DBGrid;
@@ -32,14 +32,13 @@ public:
     // Runs the test for the active register and month and shows the result.
     void RunTest();
     widgets::DBGrid* grid() const { return grid_; }
-    data::DataSet& result() { return *result_; }
+    data::DataSet& result();
     QLabel* registerLabel() const { return label1_; }
 
 private:
     QLabel* label1_;
     widgets::DBGrid* grid_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> result_;
+    std::unique_ptr<duplicates::DuplicateResult> result_;
 };
 
 } // namespace registers

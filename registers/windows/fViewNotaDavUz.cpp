@@ -7,7 +7,6 @@
 #include "core/helpers/SmallHelpers.h"
 #include "core/writer/dZapis.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Database.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSetModel.h"
@@ -48,8 +47,7 @@ TfmViewNotaDavUz* TfmViewNotaDavUz::instance() {
 TfmViewNotaDavUz::TfmViewNotaDavUz(QWidget* parent)
     : QWidget(parent),
       kind_(core::g().RegisterKind.trimmed() == u"S" ? QStringLiteral("S") : QStringLiteral("Z")),
-      tr_(std::make_unique<fb::Transaction>(core::dmBazaFB().IBDatabaseZORV())),
-      notes_(std::make_unique<data::DataSet>()) {
+      list_(std::make_unique<notes::NoteList>(core::dmBazaFB().IBDatabaseZORV())), notes_(&list_->dataSet()) {
     setWindowTitle(QStringLiteral("Przeglądanie not korygujących"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
@@ -93,8 +91,8 @@ TfmViewNotaDavUz::TfmViewNotaDavUz(QWidget* parent)
     connect(btnLicznik, &QPushButton::clicked, this, &TfmViewNotaDavUz::SetCounter);
     connect(btnWyjscie, &QPushButton::clicked, this, &QWidget::close);
     connect(rbAktywny_, &QRadioButton::toggled, this, [this] { LoadNoteList(0); });
-    connect(notes_.get(), &data::DataSet::currentChanged, this, [this] { showMemos(); });
-    grid_->setDataSet(notes_.get());
+    connect(notes_, &data::DataSet::currentChanged, this, [this] { showMemos(); });
+    grid_->setDataSet(notes_);
     // The four texts are shown in the memos under the grid.
     QList<widgets::GridColumn> columns;
     for (const char* f : {"NR_NOTY", "DATA", "NUMFAK", "DATA_FAKTURY", "NIP_S", "NIP_N", "OPERATOR",
@@ -105,7 +103,12 @@ TfmViewNotaDavUz::TfmViewNotaDavUz(QWidget* parent)
 }
 
 TfmViewNotaDavUz::~TfmViewNotaDavUz() {
-    notes_->close();
+    grid_->setDataSet(nullptr);
+    list_->Close();
+}
+
+data::DataSet& TfmViewNotaDavUz::notes() {
+    return *notes_;
 }
 
 int TfmViewNotaDavUz::method() const {
@@ -114,8 +117,7 @@ int TfmViewNotaDavUz::method() const {
 
 void TfmViewNotaDavUz::LoadNoteList(int package) {
     try {
-        notes::OpenNoteList(*notes_, *tr_, kind_, core::g().ActiveRegister.toInt(), core::ActivePeriod(),
-                            rbAktywny_->isChecked());
+        list_->Open(kind_, core::g().ActiveRegister.toInt(), core::ActivePeriod(), rbAktywny_->isChecked());
     } catch (const std::exception& e) {
         core::interaction().message(QString::fromStdString(e.what()));
         return;
@@ -143,8 +145,7 @@ void TfmViewNotaDavUz::DeleteNote() {
     if (!core::interaction().confirm(QStringLiteral("Skasować ten rekord: ") +
                                      notes_->value(QStringLiteral("NR_NOTY")).toString().trimmed()))
         return;
-    notes_->close();
-    tr_->end();
+    list_->Close();
     try {
         notes::DeleteNote(core::dmBazaFB().IBDatabaseZORV(), package);
     } catch (const std::exception& e) {

@@ -14,8 +14,8 @@ class QRadioButton;
 namespace data {
 class DataSet;
 }
-namespace fb {
-class Transaction;
+namespace registers::notes {
+class NoteList;
 }
 namespace widgets {
 class DBGrid;
@@ -37,7 +37,7 @@ public:
     void DeleteNote(); // "s&Kasuj notę"
     void SetCounter(); // "Ostatni numer noty"
 
-    data::DataSet& notes() { return *notes_; }
+    data::DataSet& notes();
     QRadioButton* activeMonth() const { return rbAktywny_; }
     QRadioButton* allNotes() const { return rbWszystkie_; }
     QRadioButton* monthly() const { return rbMiesieczna_; }
@@ -50,8 +50,8 @@ private:
     int method() const;
     void showMemos();
     QString kind_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> notes_;
+    std::unique_ptr<notes::NoteList> list_;
+    data::DataSet* notes_;
     widgets::DBGrid* grid_;
     QRadioButton *rbAktywny_, *rbWszystkie_, *rbMiesieczna_, *rbRoczna_;
     QPlainTextEdit* memos_[4];

@@ -17,7 +17,7 @@
 #include "core/writer/dZapis.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Database.h"
+#include "platform/data/OwnedList.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSetModel.h"
@@ -142,9 +142,7 @@ TfmViewRejZak::TfmViewRejZak(QWidget* parent) : QWidget(parent) {
         receiptsGrid_->setReadOnly(true);
         split->addWidget(receiptsGrid_, 1);
         layout->addLayout(split, 1);
-        receipts_ = std::make_unique<data::DataSet>();
-        trReceipts_ =
-            std::make_unique<fb::Transaction>(core::dmBazaFB().IBDatabaseZORV(), fb::ReadOnlyOptions());
+        receipts_ = std::make_unique<data::OwnedList>(core::dmBazaFB().IBDatabaseZORV());
     } else {
         layout->addWidget(grid_, 1);
     }
@@ -355,14 +353,10 @@ void TfmViewRejZak::PostingMonthTest() {
 void TfmViewRejZak::showReceipts() {
     if (!receiptsGrid_) return;
     receiptsGrid_->setDataSet(nullptr);
-    try {
-        trReceipts_->end(); // a fresh view of the links
-        OpenReceiptLinks(*receipts_, *trReceipts_, rowInt("NR_PACZKI"));
-    } catch (const std::exception&) {
-        // As the list itself: a failure leaves the grid empty.
-        receipts_->close();
-    }
-    receiptsGrid_->setDataSet(receipts_.get());
+    // Each open is a fresh view of the links; as the list itself, a failure
+    // leaves the grid empty.
+    OpenReceiptLinks(*receipts_, rowInt("NR_PACZKI"));
+    receiptsGrid_->setDataSet(&receipts_->dataSet());
 }
 
 TfmViewRejZak::~TfmViewRejZak() = default;
@@ -517,7 +511,6 @@ void TfmViewRejZak::closeEvent(QCloseEvent* e) {
     if (receiptsGrid_) {
         receiptsGrid_->setDataSet(nullptr);
         receipts_->close();
-        trReceipts_->end();
     }
     QWidget::closeEvent(e);
 }

@@ -19,8 +19,8 @@ class QPushButton;
 class QRadioButton;
 class QTableWidget;
 
-namespace fb {
-class Transaction;
+namespace data {
+class OwnedList;
 }
 namespace widgets {
 class DBEdit;
@@ -130,8 +130,7 @@ private:
     QList<QRadioButton*> rbRenumeracja_;
     QList<widgets::DBEdit*> rowFields_;
     widgets::DBGrid* receiptsGrid_ = nullptr;
-    std::unique_ptr<data::DataSet> receipts_;
-    std::unique_ptr<fb::Transaction> trReceipts_;
+    std::unique_ptr<data::OwnedList> receipts_;
 };
 
 } // namespace registers

@@ -3,11 +3,11 @@
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/lookups/Lookups.h"
 #include "core/menu/MenuWindows.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSetModel.h"
@@ -47,9 +47,8 @@ fb::Database& database() {
 TfmViewRzVat::TfmViewRzVat(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TfmViewRzVat"));
     setWindowTitle(QStringLiteral("Definicja kont w rejestrze"));
-    tr_ = std::make_unique<fb::Transaction>(database());
-    rows_ = std::make_unique<data::DataSet>();
-    rows_->setDatabase(&database(), tr_.get());
+    list_ = std::make_unique<TemplateRows>(database());
+    rows_ = &list_->dataSet();
 
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
@@ -68,15 +67,15 @@ TfmViewRzVat::TfmViewRzVat(QWidget* parent) : QWidget(parent) {
     grid_ = new widgets::DBGrid(this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     layout->addWidget(grid_, 1);
-    grid_->setDataSet(rows_.get());
-    // Every post is committed at once; the transaction stays open.
-    grid_->model()->setRowPoster([this](data::DataSet& ds) {
+    grid_->setDataSet(rows_);
+    // Every post is written at once, in a save of its own.
+    grid_->model()->setRowPoster([](data::DataSet& ds) {
         try {
             ds.post();
-            tr_->commitRetaining();
             return true;
-        } catch (const fb::Error& e) {
-            core::interaction().message(e.text());
+        } catch (const std::exception& e) {
+            if (!core::IsDatabaseError(e)) throw;
+            core::interaction().message(core::ErrorText(e));
             return false;
         }
     });
@@ -96,6 +95,11 @@ TfmViewRzVat::TfmViewRzVat(QWidget* parent) : QWidget(parent) {
 
 TfmViewRzVat::~TfmViewRzVat() {
     finish();
+    grid_->setDataSet(nullptr);
+}
+
+data::DataSet& TfmViewRzVat::rows() {
+    return *rows_;
 }
 
 TfmViewRzVat* TfmViewRzVat::Pokaz() {
@@ -111,11 +115,7 @@ void TfmViewRzVat::OpenRows() {
     label_->setText(core::RegisterName(register_));
     btnRej_->setText(QString::number(register_));
     table_ = TemplateTableOf(database(), core::g().RegisterKind, register_);
-    rows_->close();
-    if (tr_->active()) tr_->commit();
-    tr_->start();
-    SetUpTemplateRows(*rows_, table_, register_);
-    rows_->open();
+    list_->Open(table_, register_);
     QList<widgets::GridColumn> cols;
     for (const char* f :
          {"LP", "OPIS", "KONTO_WN", "KONTO_MA", "EDYCJA", "WZOR", "KOL_REJ", "POLE_REJ", "TRESC"}) {
@@ -138,8 +138,9 @@ void TfmViewRzVat::NewRow() {
     if (!ok || lp == 0) return;
     try {
         AppendTemplateRow(database(), table_, register_, lp);
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
         return;
     }
     OpenRows();
@@ -155,14 +156,13 @@ void TfmViewRzVat::CopyTemplate() {
                                      QStringLiteral("Podaj nr rejestru (0-szablon)"), copySource());
     if (!source) return;
     copySource() = *source;
-    // The window's own transaction ends first, so the copy sees and replaces committed rows.
-    rows_->close();
-    if (tr_->active()) tr_->commit();
+    list_->Close();
     try {
         const QString refusal = registers::CopyTemplate(database(), table_, register_, *source);
         if (!refusal.isEmpty()) core::interaction().message(refusal);
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
     }
     OpenRows();
 }
@@ -178,10 +178,10 @@ void TfmViewRzVat::finish() {
     finished_ = true;
     try {
         if (rows_->active() && rows_->state() != data::DataSet::State::Browse) rows_->post();
-        rows_->close();
-        if (tr_->active()) tr_->commit();
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+        list_->Close();
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// "Definicja kont w rejestrze": the account template of the active register
-// in its own transaction, edited in the grid, with new rows, the copy from
+// "Definicja kont w rejestrze": the account template of the active register,
+// edited in the grid (each row written as it is posted), with new rows, the copy from
 // the pattern or another register and the choice of another register.
 
 #include <QWidget>
@@ -12,8 +12,8 @@ class QPushButton;
 namespace data {
 class DataSet;
 }
-namespace fb {
-class Transaction;
+namespace registers {
+class TemplateRows;
 }
 namespace widgets {
 class DBGrid;
@@ -29,12 +29,12 @@ public:
     static TfmViewRzVat* Pokaz();
     static TfmViewRzVat* instance();
 
-    data::DataSet& rows() { return *rows_; }
+    data::DataSet& rows();
     const QString& table() const { return table_; }
     widgets::DBGrid* grid() const { return grid_; }
     QPushButton* registerButton() const { return btnRej_; }
 
-    // Commits what is pending and opens the rows of the active register.
+    // Opens the rows of the active register afresh.
     void OpenRows();
     // "Załóż nowy rekord".
     void NewRow();
@@ -49,8 +49,8 @@ protected:
 
 private:
     void finish();
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> rows_;
+    std::unique_ptr<TemplateRows> list_;
+    data::DataSet* rows_;
     QString table_;
     int register_ = 0;
     widgets::DBGrid* grid_;

@@ -23,10 +23,8 @@ class QPushButton;
 
 namespace data {
 class DataSet;
-}
-namespace fb {
-class Transaction;
-}
+class OwnedList;
+} // namespace data
 namespace widgets {
 class CurrencyEdit;
 class DateEdit;
@@ -161,7 +159,7 @@ public:
     widgets::DateEdit* instalmentDateEdit() const { return eData_; }
     widgets::CurrencyEdit* instalmentAmountEdit() const { return ekwota_; }
     QLabel* instalmentTotalLabel() const { return Label22_; }
-    data::DataSet& instalments() { return *instalments_; }
+    data::DataSet& instalments();
     QCheckBox* onlyVatBox() const { return tylkoVAT_; }
     // "Wykaz GTU", "Wykaz JPK": a code picked from the dictionary appended.
     void bGTUClick();
@@ -273,8 +271,7 @@ private:
     widgets::DateEdit* eData_;
     widgets::CurrencyEdit* ekwota_;
     QObject* extrasKeys_ = nullptr;
-    std::unique_ptr<fb::Transaction> instalmentsTr_;
-    std::unique_ptr<data::DataSet> instalments_;
+    std::unique_ptr<data::OwnedList> instalments_;
 };
 
 } // namespace registers

@@ -15,8 +15,7 @@
 #include "ledger/dAutoKsiegowanie.h"
 #include "masterdata/windows/BankChoices.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Database.h"
-#include "platform/db/Statements.h"
+#include "platform/data/OwnedList.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSetModel.h"
@@ -92,21 +91,20 @@ protected:
     }
 };
 
-// A list of the shared connection read in a transaction of its own.
+// A choice list of the shared connection, read in a read-only list of its
+// own by a routine of invoice entry.
 struct OwnList {
-    OwnList() : db(core::dmBazaFB().IBDatabaseZORV()), tr(db) { tr.start(); }
-    ~OwnList() {
-        ds.close();
-        if (tr.active()) tr.commit();
+    explicit OwnList(const data::OwnedList::Opener& opener) : list(core::dmBazaFB().IBDatabaseZORV()) {
+        list.openOrThrow(opener);
     }
-    fb::Database& db;
-    fb::Transaction tr;
-    data::DataSet ds;
+    data::OwnedList list;
+    data::DataSet& ds = list.dataSet();
 };
 
 bool pickCode(int typ, const QString& current, const QString& caption, QString& rodzaj) {
-    OwnList l;
-    entry::OpenMarkCodes(l.ds, l.db, l.tr, typ);
+    OwnList l([typ](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        entry::OpenMarkCodes(ds, db, tr, typ);
+    });
     l.ds.locate(QStringLiteral("RODZAJ"), {current}, data::LocateOptions{.caseInsensitive = true});
     core::Globals& g = core::g();
     const QString kept = g.PickListQuery;
@@ -177,9 +175,9 @@ void TfmWprFaktura::buildExtras(QFormLayout* form, QBoxLayout* buttons, QBoxLayo
     pRaty_ = new QWidget(this);
     pRaty_->setObjectName(QStringLiteral("pRaty"));
     auto* raty = new QHBoxLayout(pRaty_);
-    instalments_ = std::make_unique<data::DataSet>();
+    instalments_ = std::make_unique<data::OwnedList>(core::dmBazaFB().IBDatabaseZORV());
     XDBGrid1_ = new widgets::DBGrid(pRaty_);
-    XDBGrid1_->setDataSet(instalments_.get());
+    XDBGrid1_->setDataSet(&instalments_->dataSet());
     eData_ = new widgets::DateEdit(pRaty_);
     ekwota_ = new widgets::CurrencyEdit(pRaty_);
     Button2_ = widgets::button(pRaty_, QStringLiteral("Dopisz"), "Button2");
@@ -357,13 +355,18 @@ void TfmWprFaktura::Button2Click() {
     RefreshInstalments();
 }
 
+data::DataSet& TfmWprFaktura::instalments() {
+    return instalments_->dataSet();
+}
+
 void TfmWprFaktura::Button3Click() {
-    if (!instalments_->active() || instalments_->eof()) return;
+    data::DataSet& shown = instalments_->dataSet();
+    if (!shown.active() || shown.eof()) return;
     if (core::interaction().question(QStringLiteral("Usunąć ratę ?"), QStringLiteral("Potwierdzenie"),
                                      {core::Answer::Yes, core::Answer::No}, core::Answer::No,
                                      core::Answer::No) != core::Answer::Yes)
         return;
-    const qint64 klucz = instalments_->value(QStringLiteral("KLUCZ")).toInt();
+    const qint64 klucz = shown.value(QStringLiteral("KLUCZ")).toInt();
     try {
         entry::InvoiceInstalments::Remove(core::dmBazaFB().IBDatabaseZORV(), klucz);
     } catch (const std::exception& e) {
@@ -382,11 +385,9 @@ void TfmWprFaktura::RefreshInstalments() {
         rows.Adopt(db);
         Label22_->setText(QStringLiteral("Razem: ") + rows.Total(db).toDecimal().toString());
         Label22_->show();
-        instalments_->close();
-        if (instalmentsTr_ && instalmentsTr_->active()) instalmentsTr_->commit();
-        instalmentsTr_ = std::make_unique<fb::Transaction>(db);
-        instalmentsTr_->start();
-        rows.Open(*instalments_, db, *instalmentsTr_);
+        instalments_->openOrThrow([&rows](data::DataSet& ds, fb::Database& listDb, fb::Transaction& tr) {
+            rows.Open(ds, listDb, tr);
+        });
     } catch (const std::exception& e) {
         core::interaction().message(QString::fromUtf8(e.what()));
     }
@@ -403,8 +404,9 @@ void TfmWprFaktura::ChooseCostType(int which) {
     if (rows.state() != data::DataSet::State::Browse) rows.post();
     const QString column = entry::CostTypeColumn(which);
     const int row = rows.recNo();
-    OwnList l;
-    entry::OpenCostTypeCodes(l.ds, l.db, l.tr, which);
+    OwnList l([which](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        entry::OpenCostTypeCodes(ds, db, tr, which);
+    });
     const fb::Value current = rows.value(column);
     if (!current.toString().trimmed().isEmpty())
         l.ds.locate(column,
@@ -517,8 +519,9 @@ void TfmWprFaktura::ChooseReceiptDocuments() {
     int kod = model_->InvoiceContractorCode;
     if (kod == 0) kod = DBeKod_->text().trimmed().toInt();
     if (kod == 0) return;
-    OwnList l;
-    entry::OpenReceiptChoices(l.ds, l.db, l.tr, kod);
+    OwnList l([kod](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        entry::OpenReceiptChoices(ds, db, tr, kod);
+    });
     model_->ChosenReceiptDocuments.clear();
     core::dmBazaFB().ChosenValues.clear();
     if (!ui::ChooseManyUnder(l.ds, QString(), QStringLiteral("NR_PACZKI"), QStringLiteral("QUERYLISTA")))
@@ -544,8 +547,10 @@ void TfmWprFaktura::ChooseBookingOrders() {
     try {
         const QStringList linked = entry::LinkedBookingOrderNumbers(db, model_->IsNewInvoice,
                                                                     g.CurrentInvoicePackage, edNrPk_->text());
-        OwnList l;
-        entry::OpenBookingOrderChoices(l.ds, db, l.tr, reg, DBeKod_->text().trimmed().toInt(), linked);
+        const int kod = DBeKod_->text().trimmed().toInt();
+        OwnList l([&](data::DataSet& ds, fb::Database& listDb, fb::Transaction& tr) {
+            entry::OpenBookingOrderChoices(ds, listDb, tr, reg, kod, linked);
+        });
         core::dmBazaFB().ChosenValues.clear();
         if (!ui::ChooseManyUnder(l.ds, QString(), QStringLiteral("NR_DOWODU"),
                                  QStringLiteral("QUERYLISTADOWOLNA")))
@@ -579,8 +584,9 @@ void TfmWprFaktura::dbeNUMFAKEnter() {
     fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
     const int kod = model_->InvoiceContractorCode;
     if (!entry::IsShopContractor(db, kod)) return;
-    OwnList l;
-    entry::OpenTillNumbers(l.ds, db, l.tr, kod);
+    OwnList l([kod](data::DataSet& ds, fb::Database& listDb, fb::Transaction& tr) {
+        entry::OpenTillNumbers(ds, listDb, tr, kod);
+    });
     l.ds.locate(QStringLiteral("NUMFAK"), {dbeNUMFAK_->text().trimmed()},
                 data::LocateOptions{.caseInsensitive = true});
     if (l.ds.isEmpty() || l.ds.value(QStringLiteral("KOD")).toInt() == 0) return;
@@ -615,8 +621,8 @@ void TfmWprFaktura::Memo1Click() {
 
 void TfmWprFaktura::btnZaliczkaClick() {
     core::Globals& g = core::g();
-    OwnList l;
-    entry::OpenEmployees(l.ds, l.db, l.tr);
+    OwnList l(
+        [](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) { entry::OpenEmployees(ds, db, tr); });
     const QString kept = g.PickListQuery;
     g.PickListQuery = QStringLiteral("PRAC");
     const bool chosen = ui::PickRecord(l.ds, QStringLiteral("Wybór pracownika"));

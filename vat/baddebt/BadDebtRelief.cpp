@@ -142,24 +142,9 @@ void OpenQualifying(data::DataSet& ds, Side side, const QDate& d1, const QDate& 
     ds.open();
 }
 
-QualifyingList::QualifyingList(fb::Database& db)
-    : tr_(std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions())),
-      ds_(std::make_unique<data::DataSet>()) {
-    ds_->setDatabase(&db, tr_.get());
-}
-
-QualifyingList::~QualifyingList() {
-    ds_->close();
-    if (tr_->active()) tr_->end();
-}
-
 void QualifyingList::open(Side side, const QDate& d1, const QDate& d2, int days) {
-    try {
-        OpenQualifying(*ds_, side, d1, d2, days);
-    } catch (...) {
-        ds_->close();
-        throw;
-    }
+    list_.openOrThrow(
+        [&](data::DataSet& ds, fb::Database&, fb::Transaction&) { OpenQualifying(ds, side, d1, d2, days); });
 }
 
 int WriteMinusRows(fb::Database& db, const Qualification& q) {
@@ -297,43 +282,28 @@ int registerOfTab(Tab tab, const Registers& r) {
 
 } // namespace
 
-ReliefList::ReliefList(fb::Database& db)
-    : db_(db), tr_(std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions())),
-      ds_(std::make_unique<data::DataSet>()) {
-    ds_->setDatabase(&db_, tr_.get());
-}
-
-ReliefList::~ReliefList() {
-    ds_->close();
-    if (tr_->active()) tr_->end();
-}
-
 void ReliefList::open(Tab tab, bool activeMonthOnly, const QString& period, const Registers& registers) {
-    ds_->close();
-    if (tr_->active()) tr_->end();
     sums_ = {};
     const int rej = registerOfTab(tab, registers);
     const QString sql = ViewSql(tab, activeMonthOnly);
-    try {
-        ds_->setSql(sql);
-        ds_->setParam(QStringLiteral("REJ"), rej);
-        if (activeMonthOnly) ds_->setParam(QStringLiteral("ROKMC"), period);
-        ds_->open();
-        // The sums of the same rows.
+    fb::Params params{{QStringLiteral("REJ"), rej}};
+    if (activeMonthOnly) params.append({QStringLiteral("ROKMC"), period});
+    Sums sums;
+    list_.openOrThrow([&](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        ds.setSql(sql);
+        data::bind(ds, params);
+        ds.open();
+        // The sums of the same rows, in the list's transaction.
         const qsizetype from = sql.indexOf(QStringLiteral(" from "));
         const QString sumSql = QStringLiteral("SELECT SUM(R.WARTOSC), SUM(R.NETTO), SUM(R.PODATEK)") +
                                sql.mid(from, sql.indexOf(QStringLiteral(" ORDER BY")) - from);
-        fb::Params params{{QStringLiteral("REJ"), rej}};
-        if (activeMonthOnly) params.append({QStringLiteral("ROKMC"), period});
-        if (const auto row = fb::readRow(db_, *tr_, sumSql, params)) {
-            sums_.gross = (*row)[0].toMoney();
-            sums_.net = (*row)[1].toMoney();
-            sums_.vat = (*row)[2].toMoney();
+        if (const auto row = fb::readRow(db, tr, sumSql, params)) {
+            sums.gross = (*row)[0].toMoney();
+            sums.net = (*row)[1].toMoney();
+            sums.vat = (*row)[2].toMoney();
         }
-    } catch (...) {
-        ds_->close();
-        throw;
-    }
+    });
+    sums_ = sums;
 }
 
 void RefreshVatStatus(fb::Database& db, const QString& period, const StatusHooks& hooks) {

@@ -9,21 +9,13 @@
 // month; the MINUS rows of the month are rebuilt from the invoices marked.
 
 #include "base/types/Money.h"
+#include "platform/data/OwnedList.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <memory>
 #include <optional>
-
-namespace data {
-class DataSet;
-}
-namespace fb {
-class Database;
-class Transaction;
-} // namespace fb
 
 namespace vat::baddebt {
 
@@ -60,14 +52,13 @@ void OpenQualifying(data::DataSet& ds, Side side, const QDate& d1, const QDate& 
 // The pick list's rows in a read-only transaction of their own.
 class QualifyingList {
 public:
-    explicit QualifyingList(fb::Database& db);
-    ~QualifyingList();
-    data::DataSet& dataSet() { return *ds_; }
+    explicit QualifyingList(fb::Database& db) : list_(db) {}
+    data::DataSet& dataSet() { return list_.dataSet(); }
+    // A database error is thrown with the list closed.
     void open(Side side, const QDate& d1, const QDate& d2, int days);
 
 private:
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> ds_;
+    data::OwnedList list_;
 };
 
 struct Qualification {
@@ -105,17 +96,14 @@ struct Sums {
 // The rows of a tab and their sums, read in a read-only transaction of their own.
 class ReliefList {
 public:
-    explicit ReliefList(fb::Database& db);
-    ~ReliefList();
-    data::DataSet& dataSet() { return *ds_; }
+    explicit ReliefList(fb::Database& db) : list_(db) {}
+    data::DataSet& dataSet() { return list_.dataSet(); }
     // Reopens the list of the tab; a database error is thrown with the list closed.
     void open(Tab tab, bool activeMonthOnly, const QString& period, const Registers& registers);
     const Sums& sums() const { return sums_; }
 
 private:
-    fb::Database& db_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> ds_;
+    data::OwnedList list_;
     Sums sums_;
 };
 

@@ -101,23 +101,24 @@ int ServicesRegisterOf(const QString& typed) {
 
 Outcome ComputeEuSummary(fb::Database& db, const EuSummaryRequest& r) {
     const int services = ServicesRegisterOf(r.servicesRegister);
-    std::unique_ptr<fb::Transaction> tr = NoWaitTransaction(db);
-    if (!LockWorkTable(db, *tr, kTable)) {
-        tr->rollback();
+    fb::Transaction tr(db, NoWaitOptions());
+    tr.start();
+    if (!LockWorkTable(db, tr, kTable)) {
+        tr.rollback();
         return Outcome::Busy;
     }
-    fb::execute(db, *tr, QStringLiteral("DELETE FROM TEMP_VAT_UE"));
+    fb::execute(db, tr, QStringLiteral("DELETE FROM TEMP_VAT_UE"));
     Rows rows;
     int appended = 0;
     for (const ChosenRegister& reg : r.registers) {
         if (reg.rej == services)
-            sumRegister(db, *tr, r, reg.rej, Services, rows, appended);
+            sumRegister(db, tr, r, reg.rej, Services, rows, appended);
         else if (core::RegisterType(reg.typ).sales())
-            sumRegister(db, *tr, r, reg.rej, Supplies, rows, appended);
+            sumRegister(db, tr, r, reg.rej, Supplies, rows, appended);
     }
     for (const ChosenRegister& reg : r.registers)
         if (core::RegisterType(reg.typ).purchase())
-            sumRegister(db, *tr, r, reg.rej, Acquisitions, rows, appended);
+            sumRegister(db, tr, r, reg.rej, Acquisitions, rows, appended);
 
     struct Written {
         const SummaryRow* row;
@@ -129,7 +130,7 @@ Outcome ComputeEuSummary(fb::Database& db, const EuSummaryRequest& r) {
     for (const SummaryRow& row : rows) {
         Written w{&row, false, row.nip.trimmed(), QString(), row.appended};
         const auto contractor = fb::readRow(
-            db, *tr, QStringLiteral("SELECT KOD, NIP, KOD_KRAJU, STATUS_UE FROM KARTOD WHERE KOD=:KOD"),
+            db, tr, QStringLiteral("SELECT KOD, NIP, KOD_KRAJU, STATUS_UE FROM KARTOD WHERE KOD=:KOD"),
             {{QStringLiteral("KOD"), row.kod}});
         if (contractor) {
             w.known = true;
@@ -158,7 +159,7 @@ Outcome ComputeEuSummary(fb::Database& db, const EuSummaryRequest& r) {
     for (const Written& w : out) {
         // Whole złoty, rounded once over every register.
         const core::Decimal value = w.row->net.toDecimal().rescaled(0);
-        fb::execute(db, *tr,
+        fb::execute(db, tr,
                     QStringLiteral("INSERT INTO TEMP_VAT_UE(ROBR,KOD,NIP_UE,KOD_KRAJU,WARTOSC,NGRUPA,LP) "
                                    "VALUES(:ROBR,:KOD,:NIP,:KRAJ,:WARTOSC,0,:LP)"),
                     {{QStringLiteral("ROBR"), w.row->section},
@@ -168,7 +169,7 @@ Outcome ComputeEuSummary(fb::Database& db, const EuSummaryRequest& r) {
                      {QStringLiteral("WARTOSC"), core::Decimal(value.unscaled() * 10000, 4)},
                      {QStringLiteral("LP"), w.lp}});
     }
-    tr->commit();
+    tr.commit();
     return Outcome::Done;
 }
 

@@ -89,22 +89,23 @@ Vat27Layout LayOutVat27(const std::vector<Vat27Buyer>& goods, const std::vector<
 
 Vat27Result ComputeVat27(fb::Database& db, const Vat27Request& r) {
     Vat27Result result;
-    std::unique_ptr<fb::Transaction> tr = NoWaitTransaction(db);
-    if (!LockWorkTable(db, *tr, QStringLiteral("TEMP_VAT27"))) {
-        tr->rollback();
+    fb::Transaction tr(db, NoWaitOptions());
+    tr.start();
+    if (!LockWorkTable(db, tr, QStringLiteral("TEMP_VAT27"))) {
+        tr.rollback();
         result.outcome = Outcome::Busy;
         return result;
     }
     const std::vector<Vat27Buyer> buyers =
-        r.registers.empty() ? std::vector<Vat27Buyer>{} : readBuyers(db, *tr, r);
-    fb::execute(db, *tr, QStringLiteral("DELETE FROM TEMP_VAT27"));
-    fb::execute(db, *tr, QStringLiteral("DELETE FROM TEMP_VAT27B"));
+        r.registers.empty() ? std::vector<Vat27Buyer>{} : readBuyers(db, tr, r);
+    fb::execute(db, tr, QStringLiteral("DELETE FROM TEMP_VAT27"));
+    fb::execute(db, tr, QStringLiteral("DELETE FROM TEMP_VAT27B"));
     const Vat27Layout layout = LayOutVat27(buyers);
     for (const Vat27Row& row : layout.goods)
-        insertRow(db, *tr, QStringLiteral("TEMP_VAT27"), row);
+        insertRow(db, tr, QStringLiteral("TEMP_VAT27"), row);
     for (const Vat27Row& row : layout.services)
-        insertRow(db, *tr, QStringLiteral("TEMP_VAT27B"), row);
-    tr->commit();
+        insertRow(db, tr, QStringLiteral("TEMP_VAT27B"), row);
+    tr.commit();
     result.sets = layout.sets;
     if (buyers.empty()) result.outcome = Outcome::NoData;
     return result;

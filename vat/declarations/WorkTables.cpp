@@ -41,12 +41,10 @@ QString BusyText() {
                           "Spróbuj ponownie, gdy tamte obliczenia się skończą.");
 }
 
-std::unique_ptr<fb::Transaction> NoWaitTransaction(fb::Database& db) {
+fb::TransactionOptions NoWaitOptions() {
     fb::TransactionOptions o;
     o.wait = false;
-    auto tr = std::make_unique<fb::Transaction>(db, o);
-    tr->start();
-    return tr;
+    return o;
 }
 
 bool LockWorkTable(fb::Database& db, fb::Transaction& tr, const QString& table) {

@@ -12,12 +12,12 @@
 #include "platform/data/OwnedList.h"
 
 #include <QString>
-#include <memory>
 #include <vector>
 
 namespace fb {
 class Database;
 class Transaction;
+struct TransactionOptions;
 } // namespace fb
 namespace data {
 class DataSet;
@@ -30,8 +30,8 @@ enum class Outcome { Done, Busy, NoData };
 // What the operator is told when another workstation computes the same table.
 QString BusyText();
 
-// A transaction that never waits for a lock.
-std::unique_ptr<fb::Transaction> NoWaitTransaction(fb::Database& db);
+// The options of a computation's transaction: it never waits for a lock.
+fb::TransactionOptions NoWaitOptions();
 // Takes, in tr, the row lock of the table; false when another workstation holds it.
 bool LockWorkTable(fb::Database& db, fb::Transaction& tr, const QString& table);
 

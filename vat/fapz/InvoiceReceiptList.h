@@ -1,42 +1,31 @@
 #pragma once
 // The rows of the receipts-against-invoices analysis as the window shows
-// them: read in a transaction of the list's own (the year's procedure fills
-// a work table whose rows end with it), rolled back when the list closes.
+// them: read in the list's own read-only transaction (the year's procedure
+// fills a work table of that transaction, whose rows end with it), ended
+// when the list closes.
+
+#include "platform/data/OwnedList.h"
 
 #include <QString>
-#include <memory>
-
-namespace data {
-class DataSet;
-}
-namespace fb {
-class Database;
-class Transaction;
-} // namespace fb
 
 namespace vat::fapz {
 
 class AnalysisList {
 public:
-    explicit AnalysisList(fb::Database& db);
-    ~AnalysisList();
-    AnalysisList(const AnalysisList&) = delete;
-    AnalysisList& operator=(const AnalysisList&) = delete;
+    explicit AnalysisList(fb::Database& db) : list_(db) {}
 
-    data::DataSet& dataSet() { return *ds_; }
+    data::DataSet& dataSet() { return list_.dataSet(); }
     // The differences of the year (four digits) from month fromPeriod
     // (yyyy.mm) on. A failure, a year without its procedure among them, is
     // shown and leaves the list closed.
     bool Open(const QString& year, const QString& fromPeriod);
-    // Closes the rows and rolls their transaction back.
-    void Close();
+    // Closes the rows and ends their transaction.
+    void Close() { list_.close(); }
     // Previews the printout over the rows the list holds.
     void Print(const QString& companyName);
 
 private:
-    fb::Database& db_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> ds_;
+    data::OwnedList list_;
 };
 
 // The month the analysis starts from: the stored one, else the active period.

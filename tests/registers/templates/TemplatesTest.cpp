@@ -1,9 +1,18 @@
 // The register account templates: the table of each register, the copy from
-// the pattern or another register, and the cost-text variants.
+// the pattern or another register, the cost-text variants, and the editors
+// writing each row at once.
+#include "core/globals/Globals.h"
 #include "platform/data/DataSet.h"
+#include "platform/db/Statements.h"
+#include "platform/widgets/DBGrid.h"
 #include "registers/templates/RegisterTemplates.h"
+#include "registers/windows/fSzablonyKontRejestru.h"
 #include "registers/windows/fViewRzVat.h"
 #include "tests/registers/RegistersFixture.h"
+#include "tests/support/typing/Typing.h"
+
+#include <QPointer>
+#include <QTableView>
 
 namespace regtest {
 namespace {
@@ -21,7 +30,19 @@ TEST(TemplateTable, FollowsTheKindAndTheImportLetterOfTheRegister) {
             << c.kind << " " << c.type;
 }
 
-class Templates : public RegistersTest {};
+class Templates : public RegistersTest {
+protected:
+    // The read-write transactions open on the test's attachment, the asking one aside.
+    int writingTransactions() {
+        return static_cast<int>(
+            fb::readRow(dm().IBDatabaseZORV(),
+                        QStringLiteral("select count(*) from MON$TRANSACTIONS "
+                                       "where MON$ATTACHMENT_ID = CURRENT_CONNECTION and MON$READ_ONLY = 0 "
+                                       "and MON$TRANSACTION_ID <> CURRENT_TRANSACTION"))
+                ->at(0)
+                .toInt());
+    }
+};
 
 TEST_F(Templates, ARegisterOfImportsEditsItsOwnTable) {
     addRegister(4, QStringLiteral("Import"), QStringLiteral("ZI"));
@@ -136,6 +157,68 @@ TEST_F(Templates, TheDefinitionWindowCopiesAfterItsQuestionsAndAddsRowsByLp) {
     EXPECT_EQ(values(w.rows(), "LP"), (QStringList{"1", "5"}));
     EXPECT_EQ(ui().texts(core::ScriptedInteraction::Kind::Input).size(), 5);
     w.close();
+}
+
+// The editors read their rows read-only and write each posted or deleted row
+// in a save of its own: what is typed is committed at once, seen by a fresh
+// read, and no writing transaction stays open while the window does.
+TEST_F(Templates, TheEditorsCommitEachRowAtOnceAndKeepNoWritingTransactionOpen) {
+    const QString t = QStringLiteral("RZVAT");
+    addRegister(5, QStringLiteral("Zakup"), QStringLiteral("Z"));
+    core::g().RegisterKind = QStringLiteral("Z");
+    core::g().ActiveRegister = QStringLiteral("5");
+    templateRow(t, 5, 1, 1, "WARTOSC", "T", "", "202", "Brutto");
+    templateRow(t, 5, 2, 2, "WAR_23", "T", "401", "", "Netto");
+    const int before = writingTransactions();
+
+    {
+        SCOPED_TRACE("a cell typed in the definition window");
+        QPointer<registers::TfmViewRzVat> w = registers::TfmViewRzVat::Pokaz();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(typing::activate(w));
+        QTableView* grid = w->grid()->view();
+        ASSERT_TRUE(typing::clickCell(grid, 1, QStringLiteral("KONTO_WN")));
+        ASSERT_TRUE(typing::type(QStringLiteral("402")) && typing::enter());
+        EXPECT_EQ(templateRows(t, 5),
+                  (QStringList{"1|1|WARTOSC|T||202|Brutto||0.0000", "2|2|WAR_23|T|402||Netto||0.0000"}));
+        EXPECT_EQ(writingTransactions(), before);
+        EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Zamknij"), w));
+        typing::settle();
+        EXPECT_TRUE(w.isNull());
+    }
+    {
+        SCOPED_TRACE("a row saved from the panel of a cost-text variant");
+        QPointer<registers::TfmSzablonyKontRejestru> w = registers::TfmSzablonyKontRejestru::Pokaz();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(typing::activate(w));
+        w->OpenVariant(7, QStringLiteral("Paliwo"));
+        const int key = registers::CostTextVariantKey(5, 7);
+        ASSERT_EQ(templateRows(t, key).size(), 2);
+        ASSERT_TRUE(typing::clickCell(w->grid()->view(), 0, QStringLiteral("OPIS")));
+        ASSERT_TRUE(typing::enter());
+        ASSERT_TRUE(w->editPanel()->isVisible());
+        ASSERT_TRUE(typing::retype(QStringLiteral("Brutto paliwo")));
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("&Zapisz"), w));
+        EXPECT_FALSE(w->editPanel()->isVisible());
+        EXPECT_EQ(templateRows(t, key).first(), QStringLiteral("1|1|WARTOSC|T||202|Brutto paliwo||0.0000"));
+        EXPECT_EQ(writingTransactions(), before);
+        EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
+        w->close();
+        typing::settle();
+    }
+    {
+        SCOPED_TRACE("a row deleted from the list");
+        registers::TemplateRows rows(dm().IBDatabaseZORV());
+        rows.Open(t, 5);
+        data::DataSet& ds = rows.dataSet();
+        ASSERT_TRUE(ds.locate(QStringLiteral("LP"), {fb::Value(1)}));
+        ds.remove();
+        EXPECT_EQ(templateRows(t, 5), QStringList{"2|2|WAR_23|T|402||Netto||0.0000"});
+        EXPECT_EQ(writingTransactions(), before);
+        rows.Open(t, 5);
+        EXPECT_EQ(values(ds, QStringLiteral("LP")), QStringList{"2"});
+    }
 }
 
 } // namespace

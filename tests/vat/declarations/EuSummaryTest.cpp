@@ -192,11 +192,12 @@ TEST_F(EuSummaryTest, ASecondWorkstationIsRefusedWhileTheFirstComputes) {
     ASSERT_EQ(computeEu({{1, QStringLiteral("S")}}, 3, 3), Outcome::Done);
     // Another workstation is computing: it holds the table's lock.
     std::unique_ptr<fb::Database> other = secondConnection();
-    std::unique_ptr<fb::Transaction> running = vat::declarations::NoWaitTransaction(*other);
-    ASSERT_TRUE(vat::declarations::LockWorkTable(*other, *running, QStringLiteral("TEMP_VAT_UE")));
+    fb::Transaction running(*other, vat::declarations::NoWaitOptions());
+    running.start();
+    ASSERT_TRUE(vat::declarations::LockWorkTable(*other, running, QStringLiteral("TEMP_VAT_UE")));
     EXPECT_EQ(computeEu({{2, QStringLiteral("S")}}, 3, 3), Outcome::Busy);
     EXPECT_EQ(euRows(), QStringList{QStringLiteral("10 1 1 111  10.00")});
-    running->rollback();
+    running.rollback();
     EXPECT_EQ(computeEu({{2, QStringLiteral("S")}}, 3, 3), Outcome::Done);
     EXPECT_EQ(euRows(), QStringList{QStringLiteral("10 2 1 222  20.00")});
 }

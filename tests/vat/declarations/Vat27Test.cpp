@@ -142,12 +142,13 @@ TEST_F(Vat27Computation, ASecondWorkstationIsRefusedWhileTheFirstComputes) {
     sale(2, 2, 3, "500.00", np("300.00"));
     ASSERT_EQ(compute({1}).outcome, Outcome::Done);
     std::unique_ptr<fb::Database> other = secondConnection();
-    std::unique_ptr<fb::Transaction> running = vat::declarations::NoWaitTransaction(*other);
-    ASSERT_TRUE(vat::declarations::LockWorkTable(*other, *running, QStringLiteral("TEMP_VAT27")));
+    fb::Transaction running(*other, vat::declarations::NoWaitOptions());
+    running.start();
+    ASSERT_TRUE(vat::declarations::LockWorkTable(*other, running, QStringLiteral("TEMP_VAT27")));
     EXPECT_EQ(compute({2}).outcome, Outcome::Busy);
     EXPECT_EQ(vat27Rows(QStringLiteral("TEMP_VAT27"), QStringLiteral(" WHERE KOD<>0")),
               QStringList{QStringLiteral("1 1 1 1 400.00")});
-    running->rollback();
+    running.rollback();
 }
 
 } // namespace
