@@ -12,6 +12,7 @@
 #include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "core/writer/SavedEdits.h"
 #include "core/writer/dFBDane.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/OwnedList.h"
@@ -402,7 +403,7 @@ QString ClassSevenTableMissingText() {
                           "Założy go administrator, otwierając \"Konta 7\".");
 }
 
-bool OpenClassSevenAccounts(core::TdmBazaFB& dm, data::DataSet& ds) {
+bool OpenClassSevenAccounts(core::TdmBazaFB& dm, data::OwnedList& list) {
     fb::Database& db = dm.IBDatabaseZORV();
     if (!fb::Catalogue(db).table(QStringLiteral("KONTA7"))) {
         if (!schema::TdmStartBazy::IsSchemaAdministrator(dm)) {
@@ -414,13 +415,13 @@ bool OpenClassSevenAccounts(core::TdmBazaFB& dm, data::DataSet& ds) {
         start.EnsureTable(dm, QStringLiteral("KONTA7"));
         schema::GrantTableRights(dm);
     }
-    ds.close();
-    ds.setSql(QStringLiteral("select * from KONTA7 ORDER BY KONTO_7"));
+    data::DataSet& ds = list.dataSet();
+    ds.setRowWriter(core::SavedEdits(db));
     ds.setInsertSql(QStringLiteral("INSERT INTO KONTA7( KONTO_7,NAZWA)  VALUES(:KONTO_7,:NAZWA)"));
     ds.setModifySql(
         QStringLiteral("UPDATE KONTA7 SET KONTO_7=:KONTO_7,NAZWA=:NAZWA\nWHERE KONTO_7=:OLD_KONTO_7"));
     ds.setDeleteSql(QStringLiteral("delete from KONTA7 where KONTO_7=:OLD_KONTO_7"));
-    ds.open();
+    list.openOrThrow(QStringLiteral("select * from KONTA7 ORDER BY KONTO_7"));
     return true;
 }
 

@@ -141,10 +141,10 @@ struct ChartStructureNode {
 };
 std::vector<ChartStructureNode> ReadChartStructure(fb::Database& db);
 
-// The class-7 list (KONTA7, one table for every year) opened for editing in
-// its own transaction. The table is made by the first administrator who opens
-// the list; for other users, while it is missing, a message says so (false).
-bool OpenClassSevenAccounts(core::TdmBazaFB& dm, data::DataSet& ds);
+// The class-7 list (KONTA7, one table for every year) opened for editing: each
+// row posted or deleted is committed by a save of its own. The table is made by the first administrator who
+// opens the list; for other users, while it is missing, a message says so (false).
+bool OpenClassSevenAccounts(core::TdmBazaFB& dm, data::OwnedList& list);
 // The message an ordinary user gets while KONTA7 is missing.
 QString ClassSevenTableMissingText();
 

@@ -10,6 +10,8 @@
 #include "masterdata/ContractorList.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/OwnedList.h"
+#include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statements.h"
 #include "platform/rtf/Rtf.h"
@@ -258,9 +260,10 @@ void OpenOurBanks(data::DataSet& ds, fb::Transaction& tr, const QString& currenc
     ds.open();
 }
 
-bool ChooseOurBank(data::DataSet& row, data::DataSet& banks, fb::Transaction& tr,
+namespace {
+// The pick among our banks opened for the row's currency.
+bool ourBankChosen(data::DataSet& row, data::DataSet& banks,
                    const std::function<bool(data::DataSet&, const QString&)>& pick) {
-    OpenOurBanks(banks, tr, row.value(QStringLiteral("SYM_WAL")).toString());
     if (banks.isEmpty()) return false;
     const QString stored = row.value(QStringLiteral("NASZBANK")).toString().trimmed();
     if (banks.value(QStringLiteral("NR")).toString().trimmed() == stored) return false;
@@ -270,6 +273,21 @@ bool ChooseOurBank(data::DataSet& row, data::DataSet& banks, fb::Transaction& tr
     if (chosen.toString().trimmed() == stored) return false;
     row.setValue(QStringLiteral("NASZBANK"), chosen);
     return true;
+}
+} // namespace
+
+bool ChooseOurBank(data::DataSet& row, data::DataSet& banks, fb::Transaction& tr,
+                   const std::function<bool(data::DataSet&, const QString&)>& pick) {
+    OpenOurBanks(banks, tr, row.value(QStringLiteral("SYM_WAL")).toString());
+    return ourBankChosen(row, banks, pick);
+}
+
+bool ChooseOurBank(data::DataSet& row, data::OwnedList& banks,
+                   const std::function<bool(data::DataSet&, const QString&)>& pick) {
+    const QString currency = row.value(QStringLiteral("SYM_WAL")).toString();
+    banks.openOrThrow(
+        [&](data::DataSet& ds, fb::Database&, fb::Transaction& tr) { OpenOurBanks(ds, tr, currency); });
+    return ourBankChosen(row, banks.dataSet(), pick);
 }
 
 QString UserDisplayName(fb::Database& db, const QString& login) {
@@ -303,6 +321,15 @@ void OpenCommunes(data::DataSet& ds, fb::Transaction& tr, const QString& text) {
     ds.setParam(QStringLiteral("NAZWA"), fb::Value(text.trimmed()));
     if (!tr.active()) tr.start();
     ds.open();
+}
+
+void OpenCommunes(data::OwnedList& list, const QString& text) {
+    list.openOrThrow(
+        [&](data::DataSet& ds, fb::Database&, fb::Transaction& tr) { OpenCommunes(ds, tr, text); });
+}
+
+void DiscardCardEdits(data::DataSet& card) {
+    if (card.transaction() && card.transaction()->active()) card.transaction()->rollback();
 }
 
 void TakeCommune(data::DataSet& row, const data::DataSet& communes) {

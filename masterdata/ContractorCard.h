@@ -18,7 +18,8 @@ class TdmBazaFB;
 }
 namespace data {
 class DataSet;
-}
+class OwnedList;
+} // namespace data
 namespace fb {
 class Database;
 class Transaction;
@@ -79,6 +80,9 @@ void OpenOurBanks(data::DataSet& ds, fb::Transaction& tr, const QString& currenc
 // NASZBANK takes the chosen NR. True when NASZBANK changed.
 bool ChooseOurBank(data::DataSet& row, data::DataSet& banks, fb::Transaction& tr,
                    const std::function<bool(data::DataSet&, const QString&)>& pick);
+// The same with our banks opened in the list's own fresh transaction.
+bool ChooseOurBank(data::DataSet& row, data::OwnedList& banks,
+                   const std::function<bool(data::DataSet&, const QString&)>& pick);
 
 // The surname and first name of the user with that login (MYUSERS.LOGUZ),
 // or the login itself when no user has it.
@@ -87,6 +91,11 @@ QString UserDisplayName(fb::Database& db, const QString& login);
 // Communes (GMINY of type 3) whose name holds the text, case ignored, with
 // the names of their district (POWIAT_NAZWA) and voivodeship (WOJ_NAZWA), by code.
 void OpenCommunes(data::DataSet& ds, fb::Transaction& tr, const QString& text);
+void OpenCommunes(data::OwnedList& list, const QString& text);
+
+// Rolls back what the card's dataset holds unsaved in its own transaction
+// (the card left or moved on without saving).
+void DiscardCardEdits(data::DataSet& card);
 // The chosen commune into the row (put into edit state): GMINA, POWIAT,
 // KWOJ, and KOD_WOJ the abbreviation of its voivodeship, empty when unknown.
 void TakeCommune(data::DataSet& row, const data::DataSet& communes);

@@ -13,6 +13,7 @@
 #include "masterdata/ContractorLists.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/OwnedList.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
@@ -270,14 +271,10 @@ QuickSearch QuickSearchOf(const QString& text) {
     return r;
 }
 
-void OpenQuickSearchList(data::DataSet& ds, fb::Transaction& tr, const data::FieldFilter& where) {
-    ds.close();
-    tr.end();
-    tr.start();
-    ds.setSql(QStringLiteral("Select KOD,NAZWA,NIP,MIEJSCE,ULICA From KARTOD WHERE ") + where.condition +
-              QStringLiteral(" ORDER BY KOD"));
-    data::bind(ds, where.params);
-    ds.open();
+void OpenQuickSearchList(data::OwnedList& list, const data::FieldFilter& where) {
+    list.openOrThrow(QStringLiteral("Select KOD,NAZWA,NIP,MIEJSCE,ULICA From KARTOD WHERE ") +
+                         where.condition + QStringLiteral(" ORDER BY KOD"),
+                     where.params);
 }
 
 // ---- delete, copy ----
@@ -371,14 +368,9 @@ QStringList BankAccountExportSql(const QString& fields, const QString& condition
             QStringLiteral("LEFT JOIN BENEF_KD KD ON K.KOD=KD.KOD"), QStringLiteral("ORDER BY K.") + order};
 }
 
-void OpenBankAccountExport(data::DataSet& ds, fb::Transaction& tr, const QString& fields,
-                           const ListCondition& c, const QString& orderBy) {
-    ds.close();
-    tr.end();
-    tr.start();
-    ds.setSql(BankAccountExportSql(fields, c.filter.condition, orderBy));
-    data::bind(ds, c.filter.params);
-    ds.open();
+void OpenBankAccountExport(data::OwnedList& list, const QString& fields, const ListCondition& c,
+                           const QString& orderBy) {
+    list.openOrThrow(BankAccountExportSql(fields, c.filter.condition, orderBy).join(u'\n'), c.filter.params);
 }
 
 // ---- printing ----
@@ -402,12 +394,8 @@ ListCondition PrintCondition(const QString& typed, const QStringList& groups) {
     return c;
 }
 
-void OpenContractorGroups(data::DataSet& ds, fb::Transaction& tr) {
-    ds.close();
-    tr.end();
-    tr.start();
-    ds.setSql(QStringLiteral("Select Grupa,Nazwa from GRUPYK Order by GRUPA "));
-    ds.open();
+void OpenContractorGroups(data::OwnedList& list) {
+    list.openOrThrow(QStringLiteral("Select Grupa,Nazwa from GRUPYK Order by GRUPA "));
 }
 
 // ---- required fields ----

@@ -16,7 +16,8 @@ class TdmZapis;
 } // namespace core
 namespace data {
 class DataSet;
-}
+class OwnedList;
+} // namespace data
 namespace fb {
 class Transaction;
 }
@@ -106,7 +107,9 @@ struct QuickSearch {
 // What a text typed into the quick search box asks for (the check may ask the user).
 QuickSearch QuickSearchOf(const QString& text);
 // The pick list of the quick search (KOD, NAZWA, NIP, MIEJSCE, ULICA by KOD).
-void OpenQuickSearchList(data::DataSet& ds, fb::Transaction& tr, const data::FieldFilter& where);
+// Each of these lists opens in the list's own fresh transaction and throws
+// the server's refusal.
+void OpenQuickSearchList(data::OwnedList& list, const data::FieldFilter& where);
 
 // ---- delete, copy ----
 // Deletes the contractor with its payees, settlement rows and register rows in
@@ -122,15 +125,15 @@ CopyResult CopyContractor(TdmFBKartoteki& m, int fromCode, int toCode);
 // The list's rows with the contractor's bank accounts (BENEF and BENEF_KD):
 // the list's own statement, whole, as a derived table.
 QStringList BankAccountExportSql(const QString& fields, const QString& condition, const QString& orderBy);
-void OpenBankAccountExport(data::DataSet& ds, fb::Transaction& tr, const QString& fields,
-                           const ListCondition& c, const QString& orderBy);
+void OpenBankAccountExport(data::OwnedList& list, const QString& fields, const ListCondition& c,
+                           const QString& orderBy);
 
 // ---- printing ----
 // The print condition: the typed text and the chosen groups (bound), as "(text) AND (groups)".
 ListCondition PrintCondition(const QString& typed, const QStringList& groups);
 
 // The contractor groups to choose from (GRUPA, NAZWA of GRUPYK).
-void OpenContractorGroups(data::DataSet& ds, fb::Transaction& tr);
+void OpenContractorGroups(data::OwnedList& list);
 
 // ---- required fields (text 79) ----
 constexpr int RequiredFieldsTextNumber = 79;

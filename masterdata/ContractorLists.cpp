@@ -4,8 +4,10 @@
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/lookups/ChoiceSets.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/OwnedList.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statements.h"
 
@@ -105,6 +107,29 @@ void OpenLocalContractors(data::DataSet& ds, fb::Transaction& tr, const data::Fi
         QStringLiteral(" ORDER BY KOD"));
     data::bind(ds, filter.params);
     ds.open();
+}
+
+void OpenLocalContractors(data::OwnedList& list) {
+    list.openOrThrow(
+        [](data::DataSet& ds, fb::Database&, fb::Transaction& tr) { OpenLocalContractors(ds, tr); });
+}
+
+void OpenLocalContractors(data::OwnedList& list, const data::FieldFilter& filter) {
+    list.openOrThrow(
+        [&](data::DataSet& ds, fb::Database&, fb::Transaction& tr) { OpenLocalContractors(ds, tr, filter); });
+}
+
+void OpenContractorChoiceList(data::OwnedList& list, bool debtorsOnly, const data::FieldFilter& typed,
+                              const QString& sortField) {
+    list.openOrThrow([&](data::DataSet& ds, fb::Database&, fb::Transaction& tr) {
+        OpenContractorChoiceList(ds, tr, debtorsOnly, typed, sortField);
+    });
+}
+
+void OpenContractorSets(data::OwnedList& list) {
+    list.openOrThrow([](data::DataSet& ds, fb::Database&, fb::Transaction& tr) {
+        core::OpenChoiceSets(ds, tr, QStringLiteral("YK"));
+    });
 }
 
 void OpenContractorChoiceList(data::DataSet& ds, fb::Transaction& tr, bool debtorsOnly,

@@ -11,7 +11,8 @@
 
 namespace data {
 class DataSet;
-}
+class OwnedList;
+} // namespace data
 namespace fb {
 class Transaction;
 }
@@ -41,6 +42,9 @@ data::FieldFilter ContractorNameContains(const QString& text);
 // street): all of them, or, filtered, those the filter keeps (with WYRKONTA).
 void OpenLocalContractors(data::DataSet& ds, fb::Transaction& tr);
 void OpenLocalContractors(data::DataSet& ds, fb::Transaction& tr, const data::FieldFilter& filter);
+// The same in a list's own fresh transaction; the server's refusal is thrown.
+void OpenLocalContractors(data::OwnedList& list);
+void OpenLocalContractors(data::OwnedList& list, const data::FieldFilter& filter);
 
 // The multi-select's list: contractors with a code above 0 that are not
 // inactive, only those who owe (a payment row with WARTOSC above ZAPLATA)
@@ -49,6 +53,11 @@ void OpenLocalContractors(data::DataSet& ds, fb::Transaction& tr, const data::Fi
 // code above 0. The transaction is restarted.
 void OpenContractorChoiceList(data::DataSet& ds, fb::Transaction& tr, bool debtorsOnly,
                               const data::FieldFilter& typed, const QString& sortField);
+// The same in a list's own fresh transaction; a refused fallback is thrown.
+void OpenContractorChoiceList(data::OwnedList& list, bool debtorsOnly, const data::FieldFilter& typed,
+                              const QString& sortField);
+// The saved sets of chosen contractors (RAPDOWOLNY of type "YK"), by title.
+void OpenContractorSets(data::OwnedList& list);
 // Replaces this login's TEMP_KOD rows by the codes (each once); false
 // (nothing changed, the error shown) on a database error.
 bool WriteChosenContractors(const QList<int>& codes);

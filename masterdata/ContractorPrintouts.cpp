@@ -3,6 +3,7 @@
 #include "base/types/DateText.h"
 #include "core/helpers/Periods.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/OwnedList.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
@@ -202,6 +203,13 @@ void OpenInactiveDocuments(data::DataSet& ds, fb::Transaction& tr, const QDate& 
     data::bind(ds, condition.filter.params);
     ds.open();
     if (data::Field* f = ds.findField(QStringLiteral("WARTOSC"))) f->visible = false;
+}
+
+void OpenInactiveDocuments(data::OwnedList& list, const QDate& from, const QDate& to, int who,
+                           const ListCondition& condition) {
+    list.openOrThrow([&](data::DataSet& ds, fb::Database&, fb::Transaction& tr) {
+        OpenInactiveDocuments(ds, tr, from, to, who, condition);
+    });
 }
 
 QString InactiveDocumentsTitle(const QDate& from, const QDate& to) {

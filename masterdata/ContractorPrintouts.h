@@ -16,7 +16,8 @@ class Database;
 }
 namespace data {
 class DataSet;
-}
+class OwnedList;
+} // namespace data
 
 namespace masterdata {
 
@@ -48,6 +49,9 @@ public:
 // The list's print condition is added in brackets; its values stay bound.
 void OpenInactiveDocuments(data::DataSet& ds, fb::Transaction& tr, const QDate& from, const QDate& to,
                            int who, const ListCondition& condition);
+// The same in a list's own fresh transaction; the server's refusal is thrown.
+void OpenInactiveDocuments(data::OwnedList& list, const QDate& from, const QDate& to, int who,
+                           const ListCondition& condition);
 QString InactiveDocumentsTitle(const QDate& from, const QDate& to);
 
 class TfmQrWydrNieAktKontr : public report::Report {

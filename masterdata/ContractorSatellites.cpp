@@ -2,9 +2,11 @@
 
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
+#include "core/writer/SavedEdits.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DateMask.h"
+#include "platform/data/OwnedList.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statements.h"
 
@@ -98,6 +100,11 @@ void OpenDeliveryPlaces(data::DataSet& ds, fb::Transaction& tr, int code) {
     if (data::Field* f = ds.findField(QStringLiteral("KRAJ"))) f->displayWidth = 10;
 }
 
+void OpenDeliveryPlaces(data::OwnedList& list, int code) {
+    list.openOrThrow(
+        [code](data::DataSet& ds, fb::Database&, fb::Transaction& tr) { OpenDeliveryPlaces(ds, tr, code); });
+}
+
 bool DeleteDeliveryPlace(core::TdmBazaFB& dm, qint64 key, const QString& name) {
     // The key is a number of the table itself, never typed text.
     return dm.ExecSQLConfirmed(QStringLiteral("DELETE FROM MDOSTAWY WHERE KLUCZ=") + QString::number(key),
@@ -127,6 +134,18 @@ void OpenFarmerContracts(data::DataSet& ds, fb::Transaction& tr, int code) {
     ds.open();
     for (const char* name : {"DATA_UMOWY", "DATA_KONCA"})
         if (data::Field* f = ds.findField(QString::fromLatin1(name))) f->editMask = data::dateTypingMask();
+}
+
+void OpenFarmerContracts(data::OwnedList& list, int code) {
+    list.openOrThrow([code](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        ds.setRowWriter(core::SavedEdits(db));
+        OpenFarmerContracts(ds, tr, code);
+    });
+}
+
+void OpenCustomerNotes(data::OwnedList& list, int code) {
+    list.openOrThrow(
+        [code](data::DataSet& ds, fb::Database&, fb::Transaction& tr) { OpenCustomerNotes(ds, tr, code); });
 }
 
 void OpenCustomerNotes(data::DataSet& ds, fb::Transaction& tr, int code) {
@@ -278,6 +297,11 @@ void OpenWebRights(data::DataSet& ds, fb::Transaction& tr, int code) {
     ds.setParam(QStringLiteral("KOD"), fb::Value(code));
     if (!tr.active()) tr.start();
     ds.open();
+}
+
+void OpenWebRights(data::OwnedList& list, int code) {
+    list.openOrThrow(
+        [code](data::DataSet& ds, fb::Database&, fb::Transaction& tr) { OpenWebRights(ds, tr, code); });
 }
 
 QString RightValueByDescription(fb::Database& db, qint64 right, const QString& description) {

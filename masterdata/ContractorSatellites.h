@@ -16,7 +16,8 @@ class TdmBazaFB;
 }
 namespace data {
 class DataSet;
-}
+class OwnedList;
+} // namespace data
 namespace fb {
 class Database;
 class Transaction;
@@ -41,6 +42,8 @@ CorrespondenceAddress AddressFromRow(const data::DataSet& ds, const Corresponden
 // ---- delivery places ----
 // The contractor's delivery places by key (KLUCZ and KOD hidden).
 void OpenDeliveryPlaces(data::DataSet& ds, fb::Transaction& tr, int code);
+// The same in the list's own fresh transaction; the server's refusal is thrown.
+void OpenDeliveryPlaces(data::OwnedList& list, int code);
 // Deletes the place after the central module's own confirmation (its name shown there).
 bool DeleteDeliveryPlace(core::TdmBazaFB& dm, qint64 key, const QString& name);
 
@@ -49,10 +52,14 @@ bool DeleteDeliveryPlace(core::TdmBazaFB& dm, qint64 key, const QString& name);
 // the transaction given; a new row is written under the contractor's code,
 // a changed or deleted one found by that code and its old date.
 void OpenFarmerContracts(data::DataSet& ds, fb::Transaction& tr, int code);
+// The same as a list of its own whose rows, posted or deleted, are each
+// committed by a save of their own.
+void OpenFarmerContracts(data::OwnedList& list, int code);
 
 // ---- customer notes ----
 // The contractor's notes by date (every column of INFO_OK).
 void OpenCustomerNotes(data::DataSet& ds, fb::Transaction& tr, int code);
+void OpenCustomerNotes(data::OwnedList& list, int code);
 // A new note dated today, or the text of the note with that key; each in a
 // transaction of its own. A failure is shown (false).
 bool AddCustomerNote(fb::Database& db, int code, const QString& text);
@@ -81,6 +88,7 @@ bool WebLoginAcceptable(fb::Database& db, const QString& login, const QString& p
 void AddMissingWebRights(fb::Database& db, int code, const QString& grupa);
 // The contractor's rights: NAZWA_LIBUPR, OPIS_LIBUPR, PARAMETRY, ID_KTODGK, ID_LIBUPR, POWLIB_KTODGK.
 void OpenWebRights(data::DataSet& ds, fb::Transaction& tr, int code);
+void OpenWebRights(data::OwnedList& list, int code);
 // The value of a right chosen by its description; empty when none matches.
 QString RightValueByDescription(fb::Database& db, qint64 right, const QString& description);
 // The descriptions of a right's allowed values, in their order.

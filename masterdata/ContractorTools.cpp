@@ -10,6 +10,7 @@
 #include "core/users/Rights.h"
 #include "core/users/dDM.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/OwnedList.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -234,6 +235,27 @@ void OpenGoodsGroups(data::DataSet& ds, fb::Transaction& tr, bool forOffer) {
     ds.open();
 }
 
+void OpenPriceNames(data::OwnedList& list) {
+    list.openOrThrow([](data::DataSet& ds, fb::Database&, fb::Transaction& tr) { OpenPriceNames(ds, tr); });
+}
+
+void OpenGoodsGroups(data::OwnedList& list, bool forOffer) {
+    list.openOrThrow([forOffer](data::DataSet& ds, fb::Database&, fb::Transaction& tr) {
+        OpenGoodsGroups(ds, tr, forOffer);
+    });
+}
+
+void OpenOfferGoods(data::OwnedList& list, const QString& year, const QStringList& groups,
+                    const QString& period) {
+    const QStringList sql = OfferGoodsSql(year, groups);
+    list.openOrThrow([&](data::DataSet& ds, fb::Database&, fb::Transaction&) {
+        ds.setSql(sql);
+        ds.setParam(QStringLiteral("ROKMC"), period);
+        BindChoices(ds, groups);
+        ds.open();
+    });
+}
+
 // ---- EU VAT numbers ----
 
 QDate EuListDefaultDate() {
@@ -254,6 +276,11 @@ void OpenEuVatNumbers(data::DataSet& ds, fb::Transaction& tr, const QDate& date)
     ds.setParam(QStringLiteral("DATA"), date);
     ds.setParam(QStringLiteral("ROKMC"), date.toString(QStringLiteral("yyyy.MM")));
     ds.open();
+}
+
+void OpenEuVatNumbers(data::OwnedList& list, const QDate& date) {
+    list.openOrThrow(
+        [&](data::DataSet& ds, fb::Database&, fb::Transaction& tr) { OpenEuVatNumbers(ds, tr, date); });
 }
 
 // ---- tax-number checks ----

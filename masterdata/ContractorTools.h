@@ -15,7 +15,8 @@ class Transaction;
 } // namespace fb
 namespace data {
 class DataSet;
-}
+class OwnedList;
+} // namespace data
 
 namespace masterdata {
 
@@ -59,6 +60,9 @@ QStringList PriceOfferSql(const QString& year, const QStringList& groups, const 
 QString OfferPriceNumber(const QString& nrCeny, bool multiplePriceNumbers);
 // The goods in stock of a period :ROKMC (for the offer's item choice), chosen groups bound as :GRPn.
 QStringList OfferGoodsSql(const QString& year, const QStringList& groups);
+// Opens that list for the period, the groups bound, in the list's fresh transaction.
+void OpenOfferGoods(data::OwnedList& list, const QString& year, const QStringList& groups,
+                    const QString& period);
 // Binds :GRPn and :ASOn of the statements above.
 void BindChoices(data::DataSet& ds, const QStringList& groups, const QStringList& items = {});
 
@@ -66,12 +70,16 @@ void BindChoices(data::DataSet& ds, const QStringList& groups, const QStringList
 void OpenPriceNames(data::DataSet& ds, fb::Transaction& tr);
 // The offer leaves out the group "-11".
 void OpenGoodsGroups(data::DataSet& ds, fb::Transaction& tr, bool forOffer = false);
+// The same in a list's own fresh transaction; the server's refusal is thrown.
+void OpenPriceNames(data::OwnedList& list);
+void OpenGoodsGroups(data::OwnedList& list, bool forOffer = false);
 
 // ---- "LISTA AKTYWNOŚCI NUMERÓW VAT KONTRAHENTÓW UE" ----
 // The default date: the day before the first day of the active month.
 QDate EuListDefaultDate();
 // Opens the EU VAT numbers used in the month of the date.
 void OpenEuVatNumbers(data::DataSet& ds, fb::Transaction& tr, const QDate& date);
+void OpenEuVatNumbers(data::OwnedList& list, const QDate& date);
 
 // ---- tax-number checks ----
 // "Czynny?": the "iCZYNNY" answer for a NIP longer than 9 characters, an empty text on failure.

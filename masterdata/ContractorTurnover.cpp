@@ -8,6 +8,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
+#include "platform/db/Statements.h"
 
 #include <functional>
 #include <stdexcept>
@@ -116,56 +117,54 @@ QStringList ItemDocumentsStatement(const QString& year, TurnoverSide side) {
 // ---- the window's state ----
 
 ContractorTurnover::ContractorTurnover(fb::Database& db)
-    : db_(db), tr_(std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions())) {
-    for (auto* p : {&years_, &months_, &itemsOfYear_, &itemsOfMonth_, &documents_}) {
-        *p = std::make_unique<data::DataSet>();
-        (*p)->setDatabase(&db_, tr_.get());
-    }
-}
+    : db_(db), years_(db), months_(db), itemsOfYear_(db), itemsOfMonth_(db), documents_(db), wholeYear_(db),
+      itemDocuments_(db) {}
 
 ContractorTurnover::~ContractorTurnover() {
-    for (auto* p : {&documents_, &itemsOfMonth_, &itemsOfYear_, &months_, &years_})
-        (*p)->close();
-    tr_->end();
+    closeAll();
+}
+
+void ContractorTurnover::closeAll() {
+    for (data::OwnedList* l :
+         {&itemDocuments_, &wholeYear_, &documents_, &itemsOfMonth_, &itemsOfYear_, &months_, &years_})
+        l->close();
 }
 
 QString ContractorTurnover::Label() const {
     return QString::number(code) + QLatin1Char(' ') + name;
 }
 
-bool ContractorTurnover::reopen(data::DataSet& ds) {
-    try {
-        // open() applies the display formats itself; formatting again would
-        // only reset the attached grids a second time.
-        ds.open();
-        return true;
-    } catch (const fb::Error&) {
-        ds.close();
-        core::interaction().message(kNoData);
-        return false;
-    }
+bool ContractorTurnover::reopen(data::OwnedList& list, const QStringList& sql,
+                                const data::OwnedList::Params& params) {
+    // open() applies the display formats itself; formatting again would
+    // only reset the attached grids a second time.
+    if (list.open(sql.join(u'\n'), params)) return true;
+    core::interaction().message(kNoData);
+    return false;
 }
 
 bool ContractorTurnover::Compute() {
     core::WaitCursor cursor;
-    for (auto* p : {&documents_, &itemsOfMonth_, &itemsOfYear_, &months_, &years_})
-        (*p)->close();
-    tr_->end();
+    closeAll();
     checkedYears_.clear();
     const QStringList years = TurnoverYears(fromYear, core::GetActiveYear().toInt());
     try {
-        tr_->start();
         // Both tables of every year must be there; their names are then safe
         // to write. Tables are never dropped, so a year found once is not
         // looked up again when the window recomputes.
-        for (const QString& y : years) {
-            if (!foundYears_.contains(y)) {
-                core::checkedYear(db_, *tr_, y, QStringLiteral("MAGA"));
-                core::checkedYear(db_, *tr_, y, QStringLiteral("KARTAS"));
-                foundYears_ << y;
-            }
-            checkedYears_ << y;
-        }
+        fb::inOwnTransaction(
+            db_,
+            [&](fb::Transaction& tr) {
+                for (const QString& y : years) {
+                    if (!foundYears_.contains(y)) {
+                        core::checkedYear(db_, tr, y, QStringLiteral("MAGA"));
+                        core::checkedYear(db_, tr, y, QStringLiteral("KARTAS"));
+                        foundYears_ << y;
+                    }
+                    checkedYears_ << y;
+                }
+            },
+            fb::ReadOnlyOptions());
     } catch (const std::exception&) {
         checkedYears_.clear();
     }
@@ -173,23 +172,18 @@ bool ContractorTurnover::Compute() {
         core::interaction().message(kNoData);
         return false;
     }
-    // The statements are set (and prepared again) only when the years, the
-    // direction or the item names change; otherwise the prepared ones serve.
+    // The statements are built only when the years, the direction or the
+    // item names change.
     const bool secondName = core::ShowsSecondProductName();
     const QString shape =
         checkedYears_.join(u',') + (side == TurnoverSide::Sale ? u'S' : u'Z') + (secondName ? u'2' : u'1');
     if (shape != statementsShape_) {
-        const TurnoverStatements s = BuildTurnoverStatements(checkedYears_, side, secondName);
-        years_->setSql(s.years);
-        months_->setSql(s.months);
-        itemsOfYear_->setSql(s.itemsOfYear);
-        itemsOfMonth_->setSql(s.itemsOfMonth);
-        documents_->setSql(s.documents);
+        statements_ = BuildTurnoverStatements(checkedYears_, side, secondName);
         statementsShape_ = shape;
     }
-    years_->setParam(QStringLiteral("PKOD"), fb::Value(code));
-    months_->setParam(QStringLiteral("PKOD"), fb::Value(code));
-    if (!reopen(*years_) || !reopen(*months_)) return false;
+    const data::OwnedList::Params byCode{{QStringLiteral("PKOD"), fb::Value(code)}};
+    if (!reopen(years_, statements_.years, byCode) || !reopen(months_, statements_.months, byCode))
+        return false;
     RefreshItemsOfYear();
     RefreshItemsOfMonth();
     return true;
@@ -197,67 +191,61 @@ bool ContractorTurnover::Compute() {
 
 void ContractorTurnover::RefreshItemsOfYear() {
     if (checkedYears_.isEmpty()) return;
-    itemsOfYear_->close();
-    const bool row = years_->active() && !years_->isEmpty();
-    itemsOfYear_->setParam(QStringLiteral("KOD"),
-                           row ? years_->value(QStringLiteral("KOD")) : fb::Value(code));
-    itemsOfYear_->setParam(QStringLiteral("ROK"),
-                           row ? years_->value(QStringLiteral("ROK")) : fb::Value(QString()));
-    reopen(*itemsOfYear_);
+    data::DataSet& years = Years();
+    const bool row = years.active() && !years.isEmpty();
+    reopen(itemsOfYear_, statements_.itemsOfYear,
+           {{QStringLiteral("KOD"), row ? years.value(QStringLiteral("KOD")) : fb::Value(code)},
+            {QStringLiteral("ROK"), row ? years.value(QStringLiteral("ROK")) : fb::Value(QString())}});
 }
 
 void ContractorTurnover::RefreshItemsOfMonth() {
     if (checkedYears_.isEmpty()) return;
-    itemsOfMonth_->close();
-    const bool row = months_->active() && !months_->isEmpty();
-    itemsOfMonth_->setParam(QStringLiteral("KOD"),
-                            row ? months_->value(QStringLiteral("KOD")) : fb::Value(code));
-    itemsOfMonth_->setParam(QStringLiteral("ROKMC"),
-                            row ? months_->value(QStringLiteral("ROKMC")) : fb::Value(QString()));
-    if (reopen(*itemsOfMonth_)) RefreshDocuments();
+    data::DataSet& months = Months();
+    const bool row = months.active() && !months.isEmpty();
+    if (reopen(
+            itemsOfMonth_, statements_.itemsOfMonth,
+            {{QStringLiteral("KOD"), row ? months.value(QStringLiteral("KOD")) : fb::Value(code)},
+             {QStringLiteral("ROKMC"), row ? months.value(QStringLiteral("ROKMC")) : fb::Value(QString())}}))
+        RefreshDocuments();
 }
 
 void ContractorTurnover::RefreshDocuments() {
     if (checkedYears_.isEmpty()) return;
-    documents_->close();
-    const bool row = itemsOfMonth_->active() && !itemsOfMonth_->isEmpty();
-    documents_->setParam(QStringLiteral("KOD"), fb::Value(code));
-    documents_->setParam(QStringLiteral("ROKMC"),
-                         row ? itemsOfMonth_->value(QStringLiteral("ROKMC")) : fb::Value(QString()));
-    documents_->setParam(QStringLiteral("ASORT"),
-                         row ? itemsOfMonth_->value(QStringLiteral("ASORT")) : fb::Value(QString()));
-    reopen(*documents_);
+    data::DataSet& items = ItemsOfMonth();
+    const bool row = items.active() && !items.isEmpty();
+    reopen(documents_, statements_.documents,
+           {{QStringLiteral("KOD"), fb::Value(code)},
+            {QStringLiteral("ROKMC"), row ? items.value(QStringLiteral("ROKMC")) : fb::Value(QString())},
+            {QStringLiteral("ASORT"), row ? items.value(QStringLiteral("ASORT")) : fb::Value(QString())}});
 }
 
-bool ContractorTurnover::OpenWholeYearItems(data::DataSet& ds) {
+data::DataSet* ContractorTurnover::OpenWholeYearItems() {
     const QString y = QString::number(fromYear);
     if (!checkedYears_.contains(y)) {
         core::interaction().message(kNoData);
-        return false;
+        return nullptr;
     }
-    ds.close();
-    ds.setDatabase(&db_, tr_.get());
-    ds.setSql(WholeYearItemsStatement(y, side));
-    const bool row = years_->active() && !years_->isEmpty();
-    ds.setParam(QStringLiteral("KOD"), row ? years_->value(QStringLiteral("KOD")) : fb::Value(code));
-    return reopen(ds);
+    data::DataSet& years = Years();
+    const bool row = years.active() && !years.isEmpty();
+    if (!reopen(wholeYear_, WholeYearItemsStatement(y, side),
+                {{QStringLiteral("KOD"), row ? years.value(QStringLiteral("KOD")) : fb::Value(code)}}))
+        return nullptr;
+    return &wholeYear_.dataSet();
 }
 
-bool ContractorTurnover::OpenItemDocuments(data::DataSet& ds) {
+data::DataSet* ContractorTurnover::OpenItemDocuments() {
     const QString y = QString::number(fromYear);
-    if (!checkedYears_.contains(y) || !itemsOfYear_->active() || itemsOfYear_->isEmpty()) return false;
-    ds.close();
-    ds.setDatabase(&db_, tr_.get());
-    ds.setSql(ItemDocumentsStatement(y, side));
-    ds.setParam(QStringLiteral("KOD"), fb::Value(code));
-    ds.setParam(QStringLiteral("ASORT"), itemsOfYear_->value(QStringLiteral("ASORT")));
-    return reopen(ds);
+    data::DataSet& items = ItemsOfYear();
+    if (!checkedYears_.contains(y) || !items.active() || items.isEmpty()) return nullptr;
+    if (!reopen(itemDocuments_, ItemDocumentsStatement(y, side),
+                {{QStringLiteral("KOD"), fb::Value(code)},
+                 {QStringLiteral("ASORT"), items.value(QStringLiteral("ASORT"))}}))
+        return nullptr;
+    return &itemDocuments_.dataSet();
 }
 
 void ContractorTurnover::Finish() {
-    for (auto* p : {&documents_, &itemsOfMonth_, &itemsOfYear_, &months_, &years_})
-        (*p)->close();
-    tr_->end();
+    closeAll();
 }
 
 } // namespace masterdata

@@ -6,17 +6,10 @@
 // is joined to the next by UNION ALL; the window "Obroty kontrahenta" shows
 // the five datasets, each detail re-read when its master row changes.
 
+#include "platform/data/OwnedList.h"
+
 #include <QString>
 #include <QStringList>
-#include <memory>
-
-namespace fb {
-class Database;
-class Transaction;
-} // namespace fb
-namespace data {
-class DataSet;
-}
 
 namespace masterdata {
 
@@ -43,7 +36,7 @@ QStringList WholeYearItemsStatement(const QString& year, TurnoverSide side);
 // The documents of one item over one year (a double click on the items of the year); :KOD, :ASORT.
 QStringList ItemDocumentsStatement(const QString& year, TurnoverSide side);
 
-// The state and the datasets of the turnover window, in a transaction of its own.
+// The state and the datasets of the turnover window, each a list of its own.
 class ContractorTurnover {
 public:
     explicit ContractorTurnover(fb::Database& db);
@@ -67,29 +60,30 @@ public:
     void RefreshItemsOfYear();
     void RefreshItemsOfMonth();
     void RefreshDocuments();
-    // Opens ds (in the window's transaction) over every item and period of the
-    // year in "Od roku"; false after the refusal is shown.
-    bool OpenWholeYearItems(data::DataSet& ds);
-    // Opens ds over the documents of the current item of the year; false after the refusal is shown.
-    bool OpenItemDocuments(data::DataSet& ds);
-    // "&Wyjście": the transaction rolls back.
+    // Opens the list of every item and period of the year in "Od roku" and
+    // answers its dataset; nullptr after the refusal is shown.
+    data::DataSet* OpenWholeYearItems();
+    // Opens the list of the documents of the current item of the year;
+    // nullptr when there is none or after the refusal is shown.
+    data::DataSet* OpenItemDocuments();
+    // "&Wyjście": every list is closed.
     void Finish();
 
-    data::DataSet& Years() { return *years_; }
-    data::DataSet& Months() { return *months_; }
-    data::DataSet& ItemsOfYear() { return *itemsOfYear_; }
-    data::DataSet& ItemsOfMonth() { return *itemsOfMonth_; }
-    data::DataSet& Documents() { return *documents_; }
-    fb::Transaction& transaction() { return *tr_; }
+    data::DataSet& Years() { return years_.dataSet(); }
+    data::DataSet& Months() { return months_.dataSet(); }
+    data::DataSet& ItemsOfYear() { return itemsOfYear_.dataSet(); }
+    data::DataSet& ItemsOfMonth() { return itemsOfMonth_.dataSet(); }
+    data::DataSet& Documents() { return documents_.dataSet(); }
 
 private:
-    bool reopen(data::DataSet& ds);
+    bool reopen(data::OwnedList& list, const QStringList& sql, const data::OwnedList::Params& params);
+    void closeAll();
     fb::Database& db_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> years_, months_, itemsOfYear_, itemsOfMonth_, documents_;
+    data::OwnedList years_, months_, itemsOfYear_, itemsOfMonth_, documents_, wholeYear_, itemDocuments_;
     QStringList checkedYears_;
     QStringList foundYears_;  // years whose two tables were found
-    QString statementsShape_; // what the datasets' statements were built for
+    QString statementsShape_; // what the statements were built for
+    TurnoverStatements statements_;
 };
 
 } // namespace masterdata

@@ -8,7 +8,9 @@
 #include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "core/writer/SavedEdits.h"
 #include "masterdata/ProductGroups.h"
+#include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
@@ -87,16 +89,12 @@ bool IsDictionaryKey(const QString& key) {
     return ruleOf(key) != nullptr;
 }
 
-TDictionaryEditor::TDictionaryEditor(fb::Database& db)
-    : db_(db), tr_(std::make_unique<fb::Transaction>(db)), list_(std::make_unique<data::DataSet>()) {
-    list_->setObjectName(QStringLiteral("tblGrupy"));
-    list_->setDatabase(&db_, tr_.get());
+TDictionaryEditor::TDictionaryEditor(fb::Database& db) : db_(db), list_(db) {
+    list_.dataSet().setObjectName(QStringLiteral("tblGrupy"));
+    list_.dataSet().setRowWriter(core::SavedEdits(db));
 }
 
-TDictionaryEditor::~TDictionaryEditor() {
-    list_.reset();
-    tr_->end();
-}
+TDictionaryEditor::~TDictionaryEditor() = default;
 
 bool TDictionaryEditor::numberedGroups() const {
     return table_ == u"GRUPYAS" && core::UsesProductCollections();
@@ -182,8 +180,8 @@ QString TDictionaryEditor::whereText() const {
 
 std::vector<std::pair<QString, fb::ColumnKind>> TDictionaryEditor::tableColumns() {
     // The columns of the table in their order, as the server describes them.
-    if (!tr_->active()) tr_->start();
-    fb::Query q(db_, *tr_);
+    fb::Transaction tr(db_, fb::ReadOnlyOptions());
+    fb::Query q(db_, tr);
     q.setSql(QStringLiteral("SELECT * FROM ") + quoted(table_));
     q.prepare();
     std::vector<std::pair<QString, fb::ColumnKind>> cols;
@@ -252,74 +250,72 @@ void TDictionaryEditor::buildStatements(const std::vector<std::pair<QString, fb:
 }
 
 void TDictionaryEditor::OpenList() {
-    list_->close();
-    if (tr_->active()) tr_->commit();
-    tr_->start();
+    list_.close();
     buildStatements(tableColumns());
-    list_->setSql(selectSql_);
+    data::OwnedList::Params params;
     for (const auto& [name, value] : restrictionParams_)
-        list_->setParam(name, value);
-    for (const auto& [name, value] : filter_.params)
-        list_->setParam(name, value);
-    list_->setInsertSql(insertSql_);
-    list_->setModifySql(modifySql_);
-    list_->setDeleteSql(deleteSql_);
-    list_->open();
+        params.append({name, value});
+    params += filter_.params;
+    data::DataSet& ds = list_.dataSet();
+    ds.setInsertSql(insertSql_);
+    ds.setModifySql(modifySql_);
+    ds.setDeleteSql(deleteSql_);
+    list_.openOrThrow(selectSql_, params);
 }
 
 void TDictionaryEditor::SetFilter(const QString& column, const QString& text) {
     filter_ = {};
     if (!text.trimmed().isEmpty()) {
-        if (const data::Field* f = list_->findField(column))
+        if (const data::Field* f = list().findField(column))
             filter_ = data::BuildFieldFilter(f->name, f->kind, text.trimmed(), QStringLiteral("="));
     }
     OpenList();
 }
 
 void TDictionaryEditor::SortBy(const QString& column) {
-    const int i = list_->fieldIndex(column);
+    const int i = list().fieldIndex(column);
     if (i < 0) return;
-    const QString name = list_->field(i).name;
-    const fb::Value key = rowKey_.isEmpty() || list_->fieldIndex(rowKey_) < 0 || list_->isEmpty()
+    const QString name = list().field(i).name;
+    const fb::Value key = rowKey_.isEmpty() || list().fieldIndex(rowKey_) < 0 || list().isEmpty()
                               ? fb::Value()
-                              : list_->value(rowKey_);
+                              : list().value(rowKey_);
     sortColumn_ = name;
     OpenList();
     if (!key.isNull() && !rowKey_.isEmpty()) {
         data::LocateOptions o;
         o.caseInsensitive = true;
-        list_->locate(rowKey_, {key}, o);
+        list().locate(rowKey_, {key}, o);
     }
 }
 
 TDictionaryEditor::SearchResult TDictionaryEditor::Search(const QString& text) {
-    const data::Field* f = list_->findField(sortColumn_);
-    if (!f || !list_->active()) return SearchResult::NotFound;
+    const data::Field* f = list().findField(sortColumn_);
+    if (!f || !list().active()) return SearchResult::NotFound;
     if (data::isTextKind(f->kind)) {
         data::LocateOptions o;
         o.partialKey = true;
-        if (list_->locate(f->name, {fb::Value(text)}, o)) return SearchResult::Found;
+        if (list().locate(f->name, {fb::Value(text)}, o)) return SearchResult::Found;
         // No row starts with the text: the first greater value, else the last row.
-        for (list_->first(); !list_->eof(); list_->next()) {
-            if (list_->value(f->name).toString() > text) return SearchResult::Greater;
+        for (list().first(); !list().eof(); list().next()) {
+            if (list().value(f->name).toString() > text) return SearchResult::Greater;
         }
-        list_->last();
+        list().last();
         return SearchResult::Greater;
     }
     if (data::isIntegerKind(f->kind))
-        return list_->locate(f->name, {fb::Value(intOrZero(text))}) ? SearchResult::Found
+        return list().locate(f->name, {fb::Value(intOrZero(text))}) ? SearchResult::Found
                                                                     : SearchResult::NotFound;
     const auto number = core::Decimal::parse(text.trimmed());
     if (!number) return SearchResult::NotFound;
-    return list_->locate(f->name, {fb::Value(number->toDouble())}) ? SearchResult::Found
+    return list().locate(f->name, {fb::Value(number->toDouble())}) ? SearchResult::Found
                                                                    : SearchResult::NotFound;
 }
 
 void TDictionaryEditor::NewRow() {
-    list_->append();
+    list().append();
     auto set = [&](const char* field, const fb::Value& v) {
-        if (list_->fieldIndex(QString::fromLatin1(field)) >= 0)
-            list_->setValue(QString::fromLatin1(field), v);
+        if (list().fieldIndex(QString::fromLatin1(field)) >= 0)
+            list().setValue(QString::fromLatin1(field), v);
     };
     set("WYBOR", 0);
     if (table_ == u"SLOW_KASY") set("KOD", contractor_);
@@ -331,19 +327,19 @@ bool TDictionaryEditor::NewNumberedGroup() {
     QString group;
     try {
         group = NextProductGroupNumber(db_, core::ParamStore().GoodsGroupLength());
-        list_->append();
-        if (list_->fieldIndex(QStringLiteral("WYBOR")) >= 0) list_->setValue(QStringLiteral("WYBOR"), 0);
-        list_->setValue(QStringLiteral("GRUPA"), group);
+        list().append();
+        if (list().fieldIndex(QStringLiteral("WYBOR")) >= 0) list().setValue(QStringLiteral("WYBOR"), 0);
+        list().setValue(QStringLiteral("GRUPA"), group);
     } catch (const fb::Error& e) {
         core::interaction().message(e.text());
         return false;
     }
     if (!Post()) {
-        if (list_->state() != data::DataSet::State::Browse) list_->cancel();
+        if (list().state() != data::DataSet::State::Browse) list().cancel();
         return false;
     }
     OpenList();
-    list_->locate(QStringLiteral("GRUPA"), {fb::Value(group)});
+    list().locate(QStringLiteral("GRUPA"), {fb::Value(group)});
     return true;
 }
 
@@ -355,8 +351,7 @@ bool TDictionaryEditor::ComputeMarketEntry() {
         return false;
     }
     Post();
-    if (list_->state() != data::DataSet::State::Browse && list_->active()) list_->cancel();
-    if (tr_->active()) tr_->commitRetaining();
+    if (list().state() != data::DataSet::State::Browse && list().active()) list().cancel();
     const QString month =
         core::g().ActiveMonth.isEmpty() ? core::ParamStore().ActiveMonth() : core::g().ActiveMonth;
     bool done = false;
@@ -376,10 +371,10 @@ bool TDictionaryEditor::ComputeMarketEntry() {
 }
 
 bool TDictionaryEditor::Post() {
-    if (list_->state() != data::DataSet::State::Edit && list_->state() != data::DataSet::State::Insert)
+    if (list().state() != data::DataSet::State::Edit && list().state() != data::DataSet::State::Insert)
         return true;
     try {
-        list_->post();
+        list().post();
         return true;
     } catch (const fb::Error& e) {
         core::interaction().message(e.hasCode(UniqueKeyViolationDictionaryEditor)
@@ -390,27 +385,26 @@ bool TDictionaryEditor::Post() {
 }
 
 bool TDictionaryEditor::Delete() {
-    if (!list_->active() || list_->isEmpty()) return false;
+    if (!list().active() || list().isEmpty()) return false;
     if (core::interaction().question(QStringLiteral("Skasowac ten rekord: "), QString(),
                                      {core::Answer::Yes, core::Answer::No}, core::Answer::Yes,
                                      core::Answer::No) != core::Answer::Yes)
         return false;
     try {
-        list_->remove();
+        list().remove();
     } catch (const fb::Error& e) {
         core::interaction().message(e.text());
         return false;
     }
-    tr_->commitRetaining();
     return true;
 }
 
 bool TDictionaryEditor::Pick() {
-    if (!pickable() || !list_->active() || list_->isEmpty()) return false;
+    if (!pickable() || !list().active() || list().isEmpty()) return false;
     core::Globals& g = core::g();
-    g.ExportFileName = list_->value(QStringLiteral("TRESC")).toString();
-    if (list_->fieldIndex(QStringLiteral("ID_SZABLON")) >= 0)
-        g.SharedNumber = static_cast<int>(list_->value(QStringLiteral("ID_SZABLON")).toInt());
+    g.ExportFileName = list().value(QStringLiteral("TRESC")).toString();
+    if (list().fieldIndex(QStringLiteral("ID_SZABLON")) >= 0)
+        g.SharedNumber = static_cast<int>(list().value(QStringLiteral("ID_SZABLON")).toInt());
     return true;
 }
 
@@ -420,11 +414,10 @@ void TDictionaryEditor::ShowAll() {
 }
 
 void TDictionaryEditor::Close() {
-    if (list_->state() == data::DataSet::State::Edit || list_->state() == data::DataSet::State::Insert)
+    if (list().state() == data::DataSet::State::Edit || list().state() == data::DataSet::State::Insert)
         Post();
-    if (list_->state() != data::DataSet::State::Browse && list_->active()) list_->cancel();
-    list_->close();
-    if (tr_->active()) tr_->commit();
+    if (list().state() != data::DataSet::State::Browse && list().active()) list().cancel();
+    list_.close();
 }
 
 // ---- CSV import of minimum stock levels ----

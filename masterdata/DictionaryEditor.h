@@ -7,6 +7,7 @@
 
 #include "platform/data/DataSet.h"
 #include "platform/data/FieldFilter.h"
+#include "platform/data/OwnedList.h"
 
 #include <QStringList>
 #include <memory>
@@ -29,8 +30,8 @@ public:
     // A key outside the list throws std::invalid_argument.
     void SetUp();
 
-    data::DataSet& list() { return *list_; }
-    fb::Transaction& transaction() { return *tr_; }
+    // Each row posted or deleted is committed by a save of its own.
+    data::DataSet& list() { return list_.dataSet(); }
     const QString& table() const { return table_; }
     const QString& caption() const { return caption_; }
     const QString& sortColumn() const { return sortColumn_; }
@@ -52,8 +53,7 @@ public:
     // Product groups with the web-shop panel and pictures (UsesWebShopColumns).
     bool webShopGroups() const;
 
-    // Commits the list's transaction, starts a new one and opens the list
-    // with the restrictions, the filter and the sort column.
+    // Opens the list afresh with the restrictions, the filter and the sort column.
     void OpenList();
     // The column filter for the typed text ("=" on the column); empty text clears it.
     void SetFilter(const QString& column, const QString& text);
@@ -75,17 +75,17 @@ public:
     // and standing on it. The server's refusal is shown (false).
     bool NewNumberedGroup();
     // "Oblicz datę wejścia na rynek": asks first (No only reopens the list),
-    // posts and commits a pending edit, computes the market-entry dates for
+    // posts a pending edit, computes the market-entry dates for
     // the active year under a wait note and reopens the list, also after a
     // refusal, which is shown. True when the dates were computed.
     bool ComputeMarketEntry();
-    // Asks "Skasowac ten rekord: " and deletes, committed retaining.
+    // Asks "Skasowac ten rekord: " and deletes.
     bool Delete();
     // The pick: TRESC into ExportFileName, ID_SZABLON into SharedNumber when the table has it.
     bool Pick();
     // "Pokaż wszystko": HandoverText "0" and the set-up again.
     void ShowAll();
-    // Posts a pending edit, commits and closes the list.
+    // Posts a pending edit and closes the list.
     void Close();
 
 private:
@@ -94,8 +94,7 @@ private:
     QString whereText() const;
 
     fb::Database& db_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> list_;
+    data::OwnedList list_;
     QString table_, caption_, sortColumn_, rowKey_;
     QString rowCondition_, deleteCondition_;
     bool ownRowCondition_ = false;

@@ -5,6 +5,8 @@
 #include "core/params/IniFile.h"
 #include "core/params/Param.h"
 #include "net/Curl.h"
+#include "platform/data/DataSet.h"
+#include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
@@ -256,6 +258,17 @@ RateImportResult ImportAverageRates(fb::Database& db, fb::Transaction& tr, RateS
                                      result.failedTables.join(QStringLiteral(", "));
     ui.message(result.message);
     return result;
+}
+
+RateImportResult ImportAverageRatesIntoList(data::DataSet& list, RateSource& source,
+                                            const QString& activePeriod, const QString& currency,
+                                            const QString& programDir, const QDate& today) {
+    fb::Transaction& tr = *list.transaction();
+    const RateImportResult r =
+        ImportAverageRates(*list.database(), tr, source, activePeriod, currency, programDir, today);
+    list.close();
+    if (tr.active()) tr.commit();
+    return r;
 }
 
 } // namespace masterdata

@@ -13,6 +13,9 @@
 #include <functional>
 #include <optional>
 
+namespace data {
+class DataSet;
+}
 namespace fb {
 class Database;
 class Transaction;
@@ -96,5 +99,10 @@ struct RateImportResult {
 RateImportResult ImportAverageRates(fb::Database& db, fb::Transaction& tr, RateSource& source,
                                     const QString& activePeriod, const QString& currency,
                                     const QString& programDir, const QDate& today);
+// The import written in the rate list's own transaction together with what the
+// list has posted, committed; the list is closed.
+RateImportResult ImportAverageRatesIntoList(data::DataSet& list, RateSource& source,
+                                            const QString& activePeriod, const QString& currency,
+                                            const QString& programDir, const QDate& today);
 
 } // namespace masterdata

@@ -88,31 +88,22 @@ fb::ConnectParams PersonnelConnectParams(core::TdmBazaFB& dm) {
     return p;
 }
 
-TPersonPicker::TPersonPicker(fb::Database& main) : main_(main) {
-    trKonta_ = std::make_unique<fb::Transaction>(main_, fb::ReadOnlyOptions());
-    accounts_ = std::make_unique<data::DataSet>();
-    accounts_->setObjectName(QStringLiteral("IBQueryKonta"));
-    accounts_->setDatabase(&main_, trKonta_.get());
-    personnel_ = std::make_unique<data::DataSet>();
-    personnel_->setObjectName(QStringLiteral("IBQuery1"));
+TPersonPicker::TPersonPicker(fb::Database& main) : main_(main), accounts_(main), personnel_(main) {
+    accounts_.dataSet().setObjectName(QStringLiteral("IBQueryKonta"));
+    personnel_.dataSet().setObjectName(QStringLiteral("IBQuery1"));
 }
 
 TPersonPicker::~TPersonPicker() {
-    accounts_.reset();
+    accounts_.close();
     Disconnect();
-    personnel_.reset();
 }
 
 void TPersonPicker::OpenAccounts(int slot, const QString& typed) {
-    accounts_->close();
-    trKonta_->end();
-    const QStringList sql =
-        AccountPersonsSql(core::g().ActiveYear, slot, PersonCondition(typed, false, slot));
+    accounts_.close();
+    const data::FieldFilter condition = PersonCondition(typed, false, slot);
+    const QStringList sql = AccountPersonsSql(core::g().ActiveYear, slot, condition);
     if (sql.isEmpty()) return;
-    trKonta_->start();
-    accounts_->setSql(sql);
-    data::bind(*accounts_, PersonCondition(typed, false, slot).params);
-    accounts_->open();
+    accounts_.openOrThrow(sql.join(u'\n'), condition.params);
 }
 
 bool TPersonPicker::ConnectPersonnel() {
@@ -122,15 +113,11 @@ bool TPersonPicker::ConnectPersonnel() {
     db->attach(path, PersonnelConnectParams(core::dmBazaFB()));
     Disconnect();
     hr_ = std::move(db);
-    trHr_ = std::make_unique<fb::Transaction>(*hr_, fb::ReadOnlyOptions());
-    try {
-        trHr_->start();
-        personnel_->setDatabase(hr_.get(), trHr_.get());
-        personnel_->setSql(PersonnelSql({}));
-        personnel_->open();
-    } catch (...) {
+    personnel_.setDatabase(*hr_);
+    if (!personnel_.open(PersonnelSql({}).join(u'\n'))) {
+        const data::ListFailure failure = personnel_.failure();
         Disconnect();
-        throw;
+        failure.rethrow();
     }
     return true;
 }
@@ -138,10 +125,7 @@ bool TPersonPicker::ConnectPersonnel() {
 void TPersonPicker::OpenPersonnel(const QString& typed) {
     if (!connected()) return;
     const data::FieldFilter c = PersonCondition(typed, true, 0);
-    personnel_->close();
-    personnel_->setSql(PersonnelSql(c));
-    data::bind(*personnel_, c.params);
-    personnel_->open();
+    personnel_.openOrThrow(PersonnelSql(c).join(u'\n'), c.params);
 }
 
 bool TPersonPicker::connected() const {
@@ -149,12 +133,7 @@ bool TPersonPicker::connected() const {
 }
 
 void TPersonPicker::Disconnect() {
-    if (personnel_) {
-        personnel_->close();
-        personnel_->setDatabase(nullptr, nullptr);
-    }
-    if (trHr_) trHr_->end();
-    trHr_.reset();
+    personnel_.setDatabase(main_);
     if (hr_) hr_->detach();
     hr_.reset();
 }

@@ -7,6 +7,7 @@
 
 #include "platform/data/DataSet.h"
 #include "platform/data/FieldFilter.h"
+#include "platform/data/OwnedList.h"
 
 #include "platform/db/Database.h"
 
@@ -17,9 +18,6 @@
 namespace core {
 class TdmBazaFB;
 }
-namespace fb {
-class Transaction;
-} // namespace fb
 
 namespace masterdata {
 
@@ -53,8 +51,8 @@ public:
     TPersonPicker(const TPersonPicker&) = delete;
     TPersonPicker& operator=(const TPersonPicker&) = delete;
 
-    data::DataSet& accounts() { return *accounts_; }
-    data::DataSet& personnel() { return *personnel_; }
+    data::DataSet& accounts() { return accounts_.dataSet(); }
+    data::DataSet& personnel() { return personnel_.dataSet(); }
 
     // The persons of the slot in the accounts of the year (ActiveYear).
     void OpenAccounts(int slot, const QString& typed);
@@ -67,10 +65,11 @@ public:
 
 private:
     fb::Database& main_;
-    std::unique_ptr<fb::Transaction> trKonta_;
+    data::OwnedList accounts_;
+    // Reads the personnel database while it is attached, the main one (and
+    // nothing) when it is not, so that it never points at a detached one.
+    data::OwnedList personnel_;
     std::unique_ptr<fb::Database> hr_;
-    std::unique_ptr<fb::Transaction> trHr_;
-    std::unique_ptr<data::DataSet> accounts_, personnel_;
 };
 
 } // namespace masterdata

@@ -3,6 +3,7 @@
 #include "masterdata/SmallDictionaries.h"
 
 #include "base/interaction/Interaction.h"
+#include "core/writer/SavedEdits.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -19,10 +20,11 @@ void showRefusal(const fb::Error& e) {
                                     : e.text());
 }
 
-void restart(fb::Transaction& tr) {
-    if (tr.active()) tr.commit();
-    tr.start();
-}
+const QString kVoivodeshipsSql = QStringLiteral("Select Woj,Nazwa from GMINY Where typ=1\nOrder by woj");
+const QString kCountiesSql =
+    QStringLiteral("Select Kod_pow,Nazwa from GMINY Where typ=2 and WOJ=:WOJ\nOrder by Kod_pow");
+const QString kCommunesSql = QStringLiteral(
+    "Select Kod_Gm,Nazwa,Nazwa_cd from GMINY Where typ=3 and KOD_POW=:KOD_POW\nOrder by Kod_Gm");
 } // namespace
 
 // ---- payment forms ----
@@ -67,59 +69,37 @@ const QStringList& PaymentKindLegend() {
 
 // ---- territorial division ----
 
-TCommunes::TCommunes(fb::Database& db)
-    : db_(db), tr_(std::make_unique<fb::Transaction>(db)), trFind_(std::make_unique<fb::Transaction>(db)) {
-    for (auto* p : {&woj_, &pow_, &gm_, &found_}) {
-        *p = std::make_unique<data::DataSet>();
-        (*p)->setDatabase(&db_, p == &found_ ? trFind_.get() : tr_.get());
-    }
-    woj_->setSql(QStringList{QStringLiteral("Select Woj,Nazwa from GMINY Where typ=1"),
-                             QStringLiteral("Order by woj")});
-    pow_->setSql(QStringList{QStringLiteral("Select Kod_pow,Nazwa from GMINY Where typ=2 and WOJ=:WOJ"),
-                             QStringLiteral("Order by Kod_pow")});
-    gm_->setSql(QStringList{
-        QStringLiteral("Select Kod_Gm,Nazwa,Nazwa_cd from GMINY Where typ=3 and KOD_POW=:KOD_POW"),
-        QStringLiteral("Order by Kod_Gm")});
-}
+TCommunes::TCommunes(fb::Database& db) : woj_(db), pow_(db), gm_(db), found_(db) {}
 
-TCommunes::~TCommunes() {
-    woj_.reset();
-    pow_.reset();
-    gm_.reset();
-    found_.reset();
-}
+TCommunes::~TCommunes() = default;
 
 void TCommunes::Open(const QString& woj, const QString& pow, const QString& gm) {
-    woj_->close();
-    pow_->close();
-    gm_->close();
-    tr_->end();
-    tr_->start();
-    woj_->open();
+    gm_.close();
+    pow_.close();
+    woj_.openOrThrow(kVoivodeshipsSql);
     data::LocateOptions o;
     o.caseInsensitive = true;
-    if (!woj.isEmpty()) woj_->locate(QStringLiteral("WOJ"), {fb::Value(woj)}, o);
+    if (!woj.isEmpty()) woj_.dataSet().locate(QStringLiteral("WOJ"), {fb::Value(woj)}, o);
     openCounties(pow);
     openCommunes(gm);
 }
 
 void TCommunes::openCounties(const QString& pos) {
-    pow_->close();
-    pow_->setParam(QStringLiteral("WOJ"), woj_->isEmpty() ? fb::Value() : woj_->value(QStringLiteral("WOJ")));
-    pow_->open();
+    data::DataSet& woj = woj_.dataSet();
+    pow_.openOrThrow(kCountiesSql, {{QStringLiteral("WOJ"),
+                                     woj.isEmpty() ? fb::Value() : woj.value(QStringLiteral("WOJ"))}});
     data::LocateOptions o;
     o.caseInsensitive = true;
-    if (!pos.isEmpty()) pow_->locate(QStringLiteral("KOD_POW"), {fb::Value(pos)}, o);
+    if (!pos.isEmpty()) pow_.dataSet().locate(QStringLiteral("KOD_POW"), {fb::Value(pos)}, o);
 }
 
 void TCommunes::openCommunes(const QString& pos) {
-    gm_->close();
-    gm_->setParam(QStringLiteral("KOD_POW"),
-                  pow_->isEmpty() ? fb::Value() : pow_->value(QStringLiteral("KOD_POW")));
-    gm_->open();
+    data::DataSet& pow = pow_.dataSet();
+    gm_.openOrThrow(kCommunesSql, {{QStringLiteral("KOD_POW"),
+                                    pow.isEmpty() ? fb::Value() : pow.value(QStringLiteral("KOD_POW"))}});
     data::LocateOptions o;
     o.caseInsensitive = true;
-    if (!pos.isEmpty()) gm_->locate(QStringLiteral("KOD_GM"), {fb::Value(pos)}, o);
+    if (!pos.isEmpty()) gm_.dataSet().locate(QStringLiteral("KOD_GM"), {fb::Value(pos)}, o);
 }
 
 void TCommunes::FollowVoivodeship() {
@@ -132,69 +112,55 @@ void TCommunes::FollowCounty() {
 }
 
 data::DataSet& TCommunes::FindCounties(const QString& text) {
-    found_->close();
-    trFind_->end();
-    trFind_->start();
-    found_->setSql(QStringList{QStringLiteral("Select Woj,KOD_POW,NAZWA from GMINY"),
-                               QStringLiteral("Where typ=2 and UPPER(NAZWA) LIKE :T"),
-                               QStringLiteral("ORDER by KOD_POW")});
-    found_->setParam(QStringLiteral("T"), fb::Value(u'%' + text.trimmed().toUpper() + u'%'));
-    found_->open();
-    return *found_;
+    found_.openOrThrow(QStringLiteral("Select Woj,KOD_POW,NAZWA from GMINY\n"
+                                      "Where typ=2 and UPPER(NAZWA) LIKE :T\n"
+                                      "ORDER by KOD_POW"),
+                       {{QStringLiteral("T"), fb::Value(u'%' + text.trimmed().toUpper() + u'%')}});
+    return found_.dataSet();
 }
 
 data::DataSet& TCommunes::FindCommunes(const QString& text) {
-    found_->close();
-    trFind_->end();
-    trFind_->start();
-    found_->setSql(QStringList{QStringLiteral("Select KOD_POW,KOD_GM,NAZWA,NAZWA_CD,WOJ from GMINY"),
-                               QStringLiteral("Where typ=3 and UPPER(NAZWA) LIKE :T"),
-                               QStringLiteral("ORDER by KOD_GM")});
-    found_->setParam(QStringLiteral("T"), fb::Value(u'%' + text.trimmed().toUpper() + u'%'));
-    found_->open();
-    return *found_;
+    found_.openOrThrow(QStringLiteral("Select KOD_POW,KOD_GM,NAZWA,NAZWA_CD,WOJ from GMINY\n"
+                                      "Where typ=3 and UPPER(NAZWA) LIKE :T\n"
+                                      "ORDER by KOD_GM"),
+                       {{QStringLiteral("T"), fb::Value(u'%' + text.trimmed().toUpper() + u'%')}});
+    return found_.dataSet();
 }
 
 void TCommunes::GoToFoundCounty() {
-    Open(found_->value(QStringLiteral("WOJ")).toString(),
-         found_->value(QStringLiteral("KOD_POW")).toString());
+    const data::DataSet& f = found_.dataSet();
+    Open(f.value(QStringLiteral("WOJ")).toString(), f.value(QStringLiteral("KOD_POW")).toString());
 }
 
 void TCommunes::GoToFoundCommune() {
-    Open(found_->value(QStringLiteral("WOJ")).toString(), found_->value(QStringLiteral("KOD_POW")).toString(),
-         found_->value(QStringLiteral("KOD_GM")).toString());
+    const data::DataSet& f = found_.dataSet();
+    Open(f.value(QStringLiteral("WOJ")).toString(), f.value(QStringLiteral("KOD_POW")).toString(),
+         f.value(QStringLiteral("KOD_GM")).toString());
 }
 
 // ---- a table edited whole ----
 
-TTableEditor::TTableEditor(fb::Database& db, const QString& table)
-    : db_(db), table_(table), tr_(std::make_unique<fb::Transaction>(db)),
-      list_(std::make_unique<data::DataSet>()) {
-    list_->setDatabase(&db_, tr_.get());
+TTableEditor::TTableEditor(fb::Database& db, const QString& table) : db_(db), table_(table), list_(db) {
+    list_.dataSet().setRowWriter(core::SavedEdits(db));
 }
 
-TTableEditor::~TTableEditor() {
-    list_.reset();
-    if (tr_->active()) tr_->commit();
-}
+TTableEditor::~TTableEditor() = default;
 
 void TTableEditor::Open() {
-    list_->close();
-    restart(*tr_);
     // The table is one of the system's own; its key comes from the catalogue.
     const QString t = table_;
     const QStringList keys = fb::readNames(
-        db_, *tr_,
+        db_,
         QStringLiteral("SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C "
                        "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
                        "WHERE C.RDB$RELATION_NAME = :T AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
                        "ORDER BY S.RDB$FIELD_POSITION"),
         {{QStringLiteral("T"), fb::Value(t)}});
-    list_->setSql(QStringLiteral("select * from ") + t);
-    list_->open();
+    list_.openOrThrow(QStringLiteral("select * from ") + t);
+    data::DataSet& list = list_.dataSet();
     QStringList cols, params, sets, where;
-    for (int i = 0; i < list_->fieldCount(); ++i) {
-        const QString f = list_->field(i).name;
+    for (int i = 0; i < list.fieldCount(); ++i) {
+        const QString f = list.field(i).name;
         if (!fb::isPlainIdentifier(f)) continue;
         cols << f;
         params << u':' + f;
@@ -202,20 +168,20 @@ void TTableEditor::Open() {
     }
     for (const QString& k : keys)
         where << k + QStringLiteral("=:OLD_") + k;
-    list_->setInsertSql(QStringLiteral("INSERT INTO ") + t + u'(' + cols.join(u',') +
-                        QStringLiteral(") VALUES(") + params.join(u',') + u')');
-    list_->setModifySql(QStringLiteral("UPDATE ") + t + QStringLiteral(" SET ") + sets.join(u',') +
-                        QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
-    list_->setDeleteSql(QStringLiteral("DELETE FROM ") + t + QStringLiteral(" WHERE ") +
-                        where.join(QStringLiteral(" AND ")));
+    list.setInsertSql(QStringLiteral("INSERT INTO ") + t + u'(' + cols.join(u',') +
+                      QStringLiteral(") VALUES(") + params.join(u',') + u')');
+    list.setModifySql(QStringLiteral("UPDATE ") + t + QStringLiteral(" SET ") + sets.join(u',') +
+                      QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
+    list.setDeleteSql(QStringLiteral("DELETE FROM ") + t + QStringLiteral(" WHERE ") +
+                      where.join(QStringLiteral(" AND ")));
 }
 
 bool TTableEditor::Post() {
-    if (list_->state() != data::DataSet::State::Edit && list_->state() != data::DataSet::State::Insert)
+    data::DataSet& list = list_.dataSet();
+    if (list.state() != data::DataSet::State::Edit && list.state() != data::DataSet::State::Insert)
         return true;
     try {
-        list_->post();
-        tr_->commitRetaining();
+        list.post();
         return true;
     } catch (const fb::Error& e) {
         showRefusal(e);
@@ -224,11 +190,11 @@ bool TTableEditor::Post() {
 }
 
 bool TTableEditor::Delete() {
-    if (!list_->active() || list_->isEmpty()) return false;
+    data::DataSet& list = list_.dataSet();
+    if (!list.active() || list.isEmpty()) return false;
     if (!core::interaction().confirm(QStringLiteral("Skasować ten rekord: "))) return false;
     try {
-        list_->remove();
-        tr_->commitRetaining();
+        list.remove();
         return true;
     } catch (const fb::Error& e) {
         core::interaction().message(e.text());
@@ -238,9 +204,9 @@ bool TTableEditor::Delete() {
 
 void TTableEditor::Close() {
     Post();
-    if (list_->state() != data::DataSet::State::Browse && list_->active()) list_->cancel();
-    list_->close();
-    if (tr_->active()) tr_->commit();
+    data::DataSet& list = list_.dataSet();
+    if (list.state() != data::DataSet::State::Browse && list.active()) list.cancel();
+    list_.close();
 }
 
 // ---- contractor dictionaries ----
@@ -261,15 +227,11 @@ const std::vector<ContractorDictionaryTab>& ContractorDictionaryTabs() {
     return tabs;
 }
 
-TContractorDictionaries::TContractorDictionaries(fb::Database& db)
-    : db_(db), tr_(std::make_unique<fb::Transaction>(db)), list_(std::make_unique<data::DataSet>()) {
-    list_->setDatabase(&db_, tr_.get());
+TContractorDictionaries::TContractorDictionaries(fb::Database& db) : list_(db) {
+    list_.dataSet().setRowWriter(core::SavedEdits(db));
 }
 
-TContractorDictionaries::~TContractorDictionaries() {
-    list_.reset();
-    if (tr_->active()) tr_->commit();
-}
+TContractorDictionaries::~TContractorDictionaries() = default;
 
 const ContractorDictionaryTab& TContractorDictionaries::current() const {
     return ContractorDictionaryTabs().at(static_cast<size_t>(tab_));
@@ -281,46 +243,47 @@ bool TContractorDictionaries::showsId() const {
     return current().number == 14;
 }
 data::DataSet& TContractorDictionaries::list() {
-    return *list_;
+    return list_.dataSet();
 }
 
 void TContractorDictionaries::OpenTab(int index) {
     tab_ = index;
-    list_->close();
-    restart(*tr_);
+    data::DataSet& ds = list_.dataSet();
+    QString sql;
+    data::OwnedList::Params params;
     const QString table = QString::fromLatin1(current().table);
     if (typed()) {
-        list_->setSql(QStringList{QStringLiteral("select TYP,KOD,ID,NAZWA,KONTO,Wybor"),
-                                  QStringLiteral(" from SLOW_KART Where TYP=:TYP  Order by kod")});
-        list_->setParam(QStringLiteral("TYP"), fb::Value(current().number));
-        list_->setInsertSql(QStringLiteral(
+        sql = QStringLiteral(
+            "select TYP,KOD,ID,NAZWA,KONTO,Wybor\n from SLOW_KART Where TYP=:TYP  Order by kod");
+        params = {{QStringLiteral("TYP"), fb::Value(current().number)}};
+        ds.setInsertSql(QStringLiteral(
             "INSERT INTO SLOW_KART(TYP,KOD,ID,NAZWA,KONTO,WYBOR)VALUES(:TYP,:KOD,:ID,:NAZWA,:KONTO,0)"));
-        list_->setModifySql(QStringLiteral("UPDATE SLOW_KART SET KOD=:KOD,NAZWA=:NAZWA,ID=:ID,KONTO=:KONTO "
-                                           "WHERE TYP=:OLD_TYP AND KOD=:OLD_KOD"));
-        list_->setDeleteSql(QStringLiteral("delete from SLOW_KART WHERE TYP=:OLD_TYP AND KOD=:OLD_KOD"));
+        ds.setModifySql(QStringLiteral("UPDATE SLOW_KART SET KOD=:KOD,NAZWA=:NAZWA,ID=:ID,KONTO=:KONTO "
+                                       "WHERE TYP=:OLD_TYP AND KOD=:OLD_KOD"));
+        ds.setDeleteSql(QStringLiteral("delete from SLOW_KART WHERE TYP=:OLD_TYP AND KOD=:OLD_KOD"));
     } else if (table == u"GRUPYK") {
-        list_->setSql(QStringLiteral("select * from GRUPYK  ORDER BY GRUPA"));
-        list_->setInsertSql(
+        sql = QStringLiteral("select * from GRUPYK  ORDER BY GRUPA");
+        ds.setInsertSql(
             QStringLiteral("INSERT INTO GRUPYK (GRUPA,NAZWA,WYBOR)  VALUES( :GRUPA,:NAZWA,:WYBOR)"));
-        list_->setModifySql(QStringLiteral(
+        ds.setModifySql(QStringLiteral(
             "UPDATE GRUPYK SET GRUPA=:GRUPA,NAZWA=:NAZWA,WYBOR=:WYBOR WHERE GRUPA=:OLD_GRUPA"));
-        list_->setDeleteSql(QStringLiteral("delete from GRUPYK where GRUPA=:OLD_GRUPA"));
+        ds.setDeleteSql(QStringLiteral("delete from GRUPYK where GRUPA=:OLD_GRUPA"));
     } else if (table == u"TRASY") {
-        list_->setSql(QStringLiteral("select * from TRASY  ORDER BY TRASA"));
-        list_->setInsertSql(
+        sql = QStringLiteral("select * from TRASY  ORDER BY TRASA");
+        ds.setInsertSql(
             QStringLiteral("INSERT INTO TRASY (TRASA,NAZWA,WYBOR)  VALUES( :TRASA,:NAZWA,:WYBOR)"));
-        list_->setModifySql(
+        ds.setModifySql(
             QStringLiteral("UPDATE TRASY SET TRASA=:TRASA,NAZWA=:NAZWA,WYBOR=:WYBOR WHERE TRASA=:OLD_TRASA"));
-        list_->setDeleteSql(QStringLiteral("DELETE From TRASY Where TRASA=:OLD_TRASA"));
+        ds.setDeleteSql(QStringLiteral("DELETE From TRASY Where TRASA=:OLD_TRASA"));
     } else {
-        list_->setSql(QStringLiteral("select * from TRASY_LOG ORDER BY TRASA"));
-        list_->setInsertSql(QStringLiteral(
+        sql = QStringLiteral("select * from TRASY_LOG ORDER BY TRASA");
+        ds.setInsertSql(QStringLiteral(
             "INSERT INTO TRASY_LOG (TRASA,NAZWA,KIEROWCA,WYBOR)  VALUES( :TRASA,:NAZWA,:KIEROWCA,:WYBOR)"));
-        list_->setModifySql(QStringLiteral("UPDATE TRASY_LOG SET TRASA=:TRASA,NAZWA=:NAZWA,WYBOR=:WYBOR "
-                                           ",Kierowca=:KIerowca WHERE TRASA=:OLD_TRASA"));
-        list_->setDeleteSql(QStringLiteral("DELETE From TRASY_LOG Where TRASA=:OLD_TRASA"));
+        ds.setModifySql(QStringLiteral("UPDATE TRASY_LOG SET TRASA=:TRASA,NAZWA=:NAZWA,WYBOR=:WYBOR "
+                                       ",Kierowca=:KIerowca WHERE TRASA=:OLD_TRASA"));
+        ds.setDeleteSql(QStringLiteral("DELETE From TRASY_LOG Where TRASA=:OLD_TRASA"));
     }
-    list_->open();
+    list_.openOrThrow(sql, params);
 }
 
 QStringList TContractorDictionaries::hiddenColumns() const {
@@ -334,19 +297,19 @@ QStringList TContractorDictionaries::hiddenColumns() const {
 
 ContractorDictionaryRow TContractorDictionaries::CurrentRow() {
     ContractorDictionaryRow r;
-    if (!list_->active() || list_->isEmpty()) return r;
+    if (!list_.dataSet().active() || list_.dataSet().isEmpty()) return r;
     const QString table = QString::fromLatin1(current().table);
     if (typed()) {
-        r.code = static_cast<int>(list_->value(QStringLiteral("KOD")).toInt());
-        r.id = list_->value(QStringLiteral("ID")).toString();
-        r.name = list_->value(QStringLiteral("NAZWA")).toString();
+        r.code = static_cast<int>(list_.dataSet().value(QStringLiteral("KOD")).toInt());
+        r.id = list_.dataSet().value(QStringLiteral("ID")).toString();
+        r.name = list_.dataSet().value(QStringLiteral("NAZWA")).toString();
     } else if (table == u"GRUPYK") {
-        r.group = list_->value(QStringLiteral("GRUPA")).toString();
-        r.name = list_->value(QStringLiteral("NAZWA")).toString();
+        r.group = list_.dataSet().value(QStringLiteral("GRUPA")).toString();
+        r.name = list_.dataSet().value(QStringLiteral("NAZWA")).toString();
     } else {
-        r.code = static_cast<int>(list_->value(QStringLiteral("TRASA")).toInt());
-        r.name = list_->value(QStringLiteral("NAZWA")).toString();
-        if (table == u"TRASY_LOG") r.driver = list_->value(QStringLiteral("KIEROWCA")).toString();
+        r.code = static_cast<int>(list_.dataSet().value(QStringLiteral("TRASA")).toInt());
+        r.name = list_.dataSet().value(QStringLiteral("NAZWA")).toString();
+        if (table == u"TRASY_LOG") r.driver = list_.dataSet().value(QStringLiteral("KIEROWCA")).toString();
     }
     return r;
 }
@@ -354,49 +317,49 @@ ContractorDictionaryRow TContractorDictionaries::CurrentRow() {
 bool TContractorDictionaries::Save(const ContractorDictionaryRow& row, bool isNew) {
     const QString table = QString::fromLatin1(current().table);
     if (isNew)
-        list_->append();
-    else if (list_->isEmpty())
+        list_.dataSet().append();
+    else if (list_.dataSet().isEmpty())
         return false;
     else
-        list_->edit();
+        list_.dataSet().edit();
     try {
         if (typed()) {
-            if (isNew) list_->setValue(QStringLiteral("TYP"), current().number);
-            list_->setValue(QStringLiteral("KOD"), row.code);
-            list_->setValue(QStringLiteral("NAZWA"), row.name);
-            list_->setValue(QStringLiteral("KONTO"), QString());
-            list_->setValue(QStringLiteral("ID"), showsId() ? row.id : QString());
+            if (isNew) list_.dataSet().setValue(QStringLiteral("TYP"), current().number);
+            list_.dataSet().setValue(QStringLiteral("KOD"), row.code);
+            list_.dataSet().setValue(QStringLiteral("NAZWA"), row.name);
+            list_.dataSet().setValue(QStringLiteral("KONTO"), QString());
+            list_.dataSet().setValue(QStringLiteral("ID"), showsId() ? row.id : QString());
         } else if (table == u"GRUPYK") {
-            list_->setValue(QStringLiteral("GRUPA"), row.group);
-            list_->setValue(QStringLiteral("NAZWA"), row.name);
-            if (isNew) list_->setValue(QStringLiteral("WYBOR"), 0);
+            list_.dataSet().setValue(QStringLiteral("GRUPA"), row.group);
+            list_.dataSet().setValue(QStringLiteral("NAZWA"), row.name);
+            if (isNew) list_.dataSet().setValue(QStringLiteral("WYBOR"), 0);
         } else {
-            list_->setValue(QStringLiteral("TRASA"), row.code);
-            list_->setValue(QStringLiteral("NAZWA"), row.name);
-            if (table == u"TRASY_LOG") list_->setValue(QStringLiteral("KIEROWCA"), row.driver);
-            if (isNew) list_->setValue(QStringLiteral("WYBOR"), 0);
+            list_.dataSet().setValue(QStringLiteral("TRASA"), row.code);
+            list_.dataSet().setValue(QStringLiteral("NAZWA"), row.name);
+            if (table == u"TRASY_LOG") list_.dataSet().setValue(QStringLiteral("KIEROWCA"), row.driver);
+            if (isNew) list_.dataSet().setValue(QStringLiteral("WYBOR"), 0);
         }
-        list_->post();
+        list_.dataSet().post();
         return true;
     } catch (const fb::Error& e) {
-        list_->cancel();
+        list_.dataSet().cancel();
         showRefusal(e);
         return false;
     } catch (const data::DataError& e) {
-        list_->cancel();
+        list_.dataSet().cancel();
         core::interaction().message(e.text());
         return false;
     }
 }
 
 bool TContractorDictionaries::Delete() {
-    if (!list_->active() || list_->isEmpty()) return false;
+    if (!list_.dataSet().active() || list_.dataSet().isEmpty()) return false;
     if (core::interaction().question(QStringLiteral("Skasowac ten rekord: "), QString(),
                                      {core::Answer::Yes, core::Answer::No}, core::Answer::Yes,
                                      core::Answer::No) != core::Answer::Yes)
         return false;
     try {
-        list_->remove();
+        list_.dataSet().remove();
         return true;
     } catch (const fb::Error& e) {
         core::interaction().message(e.text());
@@ -405,8 +368,7 @@ bool TContractorDictionaries::Delete() {
 }
 
 void TContractorDictionaries::Close() {
-    list_->close();
-    if (tr_->active()) tr_->commit();
+    list_.close();
 }
 
 // ---- web-shop permissions of contractor groups ----
@@ -421,6 +383,14 @@ void OpenGroupPermissions(fb::Database& db, fb::Transaction& tr, data::DataSet& 
         "WHERE POWUSGK_KTODGK=:GRUPA ORDER BY LP_LIBUPR ASC"));
     ds.setParam(QStringLiteral("GRUPA"), fb::Value(group.trimmed()));
     ds.open();
+}
+
+void OpenGroupPermissions(data::OwnedList& list, const QString& group) {
+    list.close();
+    if (group.trimmed().isEmpty()) return;
+    list.openOrThrow([&](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        OpenGroupPermissions(db, tr, ds, group);
+    });
 }
 
 QString PermissionValueText(fb::Database& db, int permission, const QString& value) {

@@ -5,6 +5,7 @@
 // groups.
 
 #include "platform/data/DataSet.h"
+#include "platform/data/OwnedList.h"
 
 #include <QStringList>
 #include <memory>
@@ -25,9 +26,9 @@ class TCommunes {
 public:
     explicit TCommunes(fb::Database& db);
     ~TCommunes();
-    data::DataSet& voivodeships() { return *woj_; }
-    data::DataSet& counties() { return *pow_; }
-    data::DataSet& communes() { return *gm_; }
+    data::DataSet& voivodeships() { return woj_.dataSet(); }
+    data::DataSet& counties() { return pow_.dataSet(); }
+    data::DataSet& communes() { return gm_.dataSet(); }
     // Opens the three lists, each positioned on its code when given.
     void Open(const QString& woj = {}, const QString& pow = {}, const QString& gm = {});
     // Re-reads the counties of the current voivodeship and the communes of the current county.
@@ -44,29 +45,27 @@ public:
 private:
     void openCounties(const QString& pos);
     void openCommunes(const QString& pos);
-    fb::Database& db_;
-    std::unique_ptr<fb::Transaction> tr_, trFind_;
-    std::unique_ptr<data::DataSet> woj_, pow_, gm_, found_;
+    data::OwnedList woj_, pow_, gm_, found_;
 };
 
 // ---- a table edited whole in a grid (collection statuses) ----
+// Each row posted or deleted is committed by a save of its own.
 class TTableEditor {
 public:
     TTableEditor(fb::Database& db, const QString& table);
     ~TTableEditor();
-    data::DataSet& list() { return *list_; }
+    data::DataSet& list() { return list_.dataSet(); }
     void Open();
-    // Posts and commits retaining; a refusal is shown (false).
+    // Posts; a refusal is shown (false).
     bool Post();
-    // "Skasować ten rekord: " first; committed retaining.
+    // "Skasować ten rekord: " first.
     bool Delete();
     void Close();
 
 private:
     fb::Database& db_;
     QString table_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> list_;
+    data::OwnedList list_;
 };
 
 // ---- contractor dictionaries (SLOW_KART, GRUPYK, TRASY, TRASY_LOG) ----
@@ -85,11 +84,12 @@ struct ContractorDictionaryRow {
     QString driver; // KIEROWCA (logistic routes)
 };
 
+// Each row saved or deleted is committed by a save of its own.
 class TContractorDictionaries {
 public:
     explicit TContractorDictionaries(fb::Database& db);
     ~TContractorDictionaries();
-    // Commits what the previous tab posted and opens the tab's dataset.
+    // Opens the tab's dataset.
     void OpenTab(int index);
     int tab() const { return tab_; }
     const ContractorDictionaryTab& current() const;
@@ -106,15 +106,15 @@ public:
     void Close();
 
 private:
-    fb::Database& db_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> list_;
+    data::OwnedList list_;
     int tab_ = 0;
 };
 
 // ---- web-shop permissions of contractor groups ----
 // Opens the permissions of a group (nothing when the group is empty).
 void OpenGroupPermissions(fb::Database& db, fb::Transaction& tr, data::DataSet& ds, const QString& group);
+// The same in a list's own fresh transaction (closed when the group is empty).
+void OpenGroupPermissions(data::OwnedList& list, const QString& group);
 // The description of an allowed value, and the value of a description.
 QString PermissionValueText(fb::Database& db, int permission, const QString& value);
 QString PermissionValueOf(fb::Database& db, int permission, const QString& description);

@@ -154,13 +154,6 @@ core/windows/fParamFK.cpp                    holds the transaction of the banks 
 core/windows/fSaldoCentralne.cpp             shows the rows of the central database query it is handed
 ledger/windows/fCzytajInneNoty.cpp           holds the transaction of the notes list
 ledger/windows/fDoczytajNote.cpp             holds the note transaction; opens register lists in transactions of their own
-masterdata/windows/fEkranKontrFB.cpp         holds the transactions of the card notes, contracts, places and rights
-masterdata/windows/fKonta7.cpp               holds the transaction of its account list
-masterdata/windows/fKontrahent.cpp           holds the read-only transaction of the contractor list; opens groups in their own
-masterdata/windows/fKontrahent_Tools.cpp     opens prices, groups and printouts in read-only transactions of their own
-masterdata/windows/fSzukKontrah.cpp          holds the transaction of the local contractors list
-masterdata/windows/fWybKontrZListy.cpp       holds the transaction of the contractor choice and its saved sets
-masterdata/windows/fWykazyFB.cpp             holds the permissions transaction; imports rates in the list transaction
 receivables/windows/fAnaleznosci.cpp         holds the period table transaction; opens its choices in their own
 receivables/windows/fPotSald.cpp             holds the transaction of the confirmation rows
 receivables/windows/fTrescFa.cpp             holds the transaction of the invoice text it edits

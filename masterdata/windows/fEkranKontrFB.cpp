@@ -4,6 +4,7 @@
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
@@ -13,7 +14,7 @@
 #include "masterdata/dFBKartoteki.h"
 #include "masterdata/windows/fMiejsceDostawy.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Error.h"
+#include "platform/data/OwnedList.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
@@ -253,14 +254,12 @@ TfmEkranKontrFB::TfmEkranKontrFB(int mode) : QWidget(nullptr), mode_(mode == 0 ?
     setObjectName(QStringLiteral("TfmEkranKontrFB"));
     setWindowTitle(QStringLiteral("KARTOTEKA KONTRAHENTA"));
     setAttribute(Qt::WA_DeleteOnClose);
-    trDict_ = std::make_unique<fb::Transaction>(dbFEkranKontrFB(), fb::ReadOnlyOptions());
-    notes_ = std::make_unique<data::DataSet>();
-    contracts_ = std::make_unique<data::DataSet>();
-    trContracts_ = std::make_unique<fb::Transaction>(dbFEkranKontrFB());
-    rights_ = std::make_unique<data::DataSet>();
-    places_ = std::make_unique<data::DataSet>();
-    trPlaces_ = std::make_unique<fb::Transaction>(dbFEkranKontrFB(), fb::ReadOnlyOptions());
-    trRights_ = std::make_unique<fb::Transaction>(dbFEkranKontrFB(), fb::ReadOnlyOptions());
+    for (auto* list : {&notesList_, &contractsList_, &rightsList_, &placesList_, &banksList_})
+        *list = std::make_unique<data::OwnedList>(dbFEkranKontrFB());
+    notes_ = &notesList_->dataSet();
+    contracts_ = &contractsList_->dataSet();
+    rights_ = &rightsList_->dataSet();
+    places_ = &placesList_->dataSet();
     build();
     core::Globals& g = core::g();
     g.ChosenContractorCode = 0;
@@ -568,7 +567,7 @@ void TfmEkranKontrFB::build() {
     noteText_->setReadOnly(true);
     nl->addWidget(notesGrid_, 1);
     nl->addWidget(noteText_);
-    connect(notes_.get(), &data::DataSet::currentChanged, this, [this] {
+    connect(notes_, &data::DataSet::currentChanged, this, [this] {
         if (noteEdit_ != NoteEdit::None) return; // keeps what is being typed
         noteText_->setPlainText(notes_->active() && notes_->recNo() >= 0
                                     ? notes_->value(QStringLiteral("INFO_OK")).toString()
@@ -734,39 +733,33 @@ void TfmEkranKontrFB::loadAccounts() {
 
 void TfmEkranKontrFB::loadNotes() {
     notesGrid_->setDataSet(nullptr);
-    trDict_->end();
-    OpenCustomerNotes(*notes_, *trDict_, code());
+    OpenCustomerNotes(*notesList_, code());
     for (int i = 0; i < notes_->fieldCount(); ++i) {
         data::Field& f = notes_->field(i);
         f.visible = f.name == u"DATA" || f.name == u"OPERATOR" || f.name == u"STATUS";
         if (f.name == u"STATUS") f.displayLabel = QStringLiteral("W");
     }
-    notesGrid_->setDataSet(notes_.get());
+    notesGrid_->setDataSet(notes_);
 }
 
 void TfmEkranKontrFB::loadContracts() {
     if (!contractsGrid_) return;
     contractsGrid_->setDataSet(nullptr);
     if (contracts_->active() && contracts_->state() != data::DataSet::State::Browse) contracts_->cancel();
-    if (trContracts_->active()) trContracts_->commit();
-    OpenFarmerContracts(*contracts_, *trContracts_, code());
+    OpenFarmerContracts(*contractsList_, code());
     for (int i = 0; i < contracts_->fieldCount(); ++i) {
         data::Field& f = contracts_->field(i);
         f.visible = f.name != u"KOD" && f.name != u"TEKST";
         if (f.name == u"NR_KAT") f.displayWidth = 15;
         if (f.name == u"RODZ_DOK") f.displayLabel = QStringLiteral("R.D");
     }
-    contractsGrid_->setDataSet(contracts_.get());
+    contractsGrid_->setDataSet(contracts_);
 }
 
-void TfmEkranKontrFB::storeContracts(bool closing) {
-    if (!contractsGrid_ || !trContracts_->active()) return;
+void TfmEkranKontrFB::storeContracts() {
+    if (!contractsGrid_ || !contracts_->active()) return;
     try {
-        if (contracts_->active() && contracts_->state() != data::DataSet::State::Browse) contracts_->post();
-        if (closing)
-            trContracts_->commit();
-        else
-            trContracts_->commitRetaining();
+        if (contracts_->state() != data::DataSet::State::Browse) contracts_->post();
     } catch (const std::exception& ex) {
         core::interaction().message(QString::fromUtf8(ex.what()), {}, core::MsgIcon::Error);
     }
@@ -785,10 +778,9 @@ void TfmEkranKontrFB::EditAgreement() {
 void TfmEkranKontrFB::loadPlaces(qint64 key) {
     if (!placesGrid_) return;
     placesGrid_->setDataSet(nullptr);
-    trPlaces_->end();
-    OpenDeliveryPlaces(*places_, *trPlaces_, code());
+    OpenDeliveryPlaces(*placesList_, code());
     if (key != 0) places_->locate(QStringLiteral("KLUCZ"), {fb::Value(key)});
-    placesGrid_->setDataSet(places_.get());
+    placesGrid_->setDataSet(places_);
 }
 
 void TfmEkranKontrFB::EditDeliveryPlace(bool newPlace) {
@@ -901,7 +893,7 @@ bool TfmEkranKontrFB::save() {
     }
     const CardSave result = SaveCard(moduleFEkranKontrFB(), input());
     if (result == CardSave::PostRefused) return false;
-    storeContracts(false);
+    storeContracts();
     return true;
 }
 
@@ -949,21 +941,17 @@ void TfmEkranKontrFB::closeEvent(QCloseEvent* e) {
             OfferDeleteUnnamed(moduleFEkranKontrFB());
         }
     }
-    storeContracts(true);
+    storeContracts();
     if (contractsGrid_) contractsGrid_->setDataSet(nullptr);
-    contracts_->close();
-    trContracts_->end();
+    contractsList_->close();
     notesGrid_->setDataSet(nullptr);
     if (rightsGrid_) rightsGrid_->setDataSet(nullptr);
     if (placesGrid_) placesGrid_->setDataSet(nullptr);
-    notes_->close();
-    rights_->close();
-    places_->close();
-    trDict_->end();
-    trPlaces_->end();
-    trRights_->end();
+    notesList_->close();
+    rightsList_->close();
+    placesList_->close();
     if (row().active()) row().close();
-    if (row().transaction() && row().transaction()->active()) row().transaction()->rollback();
+    DiscardCardEdits(row());
     theTfmEkranKontrFB().forget(this);
     QWidget::closeEvent(e);
 }
@@ -989,7 +977,7 @@ void TfmEkranKontrFB::moveBy(int step) {
     if (list.recNo() < 0) return;
     const int next = int(list.value(QStringLiteral("KOD")).toInt());
     core::g().CurrentContractorCode = next;
-    if (row().transaction() && row().transaction()->active()) row().transaction()->rollback();
+    DiscardCardEdits(row());
     moduleFEkranKontrFB().OpenContractorEdit(
         {QStringLiteral("KOD=:KOD"), {{QStringLiteral("KOD"), fb::Value(next)}}});
     mode_ = CardEdit;
@@ -1057,8 +1045,9 @@ void TfmEkranKontrFB::EditBankAccounts() {
     flushEdits();
     try {
         EnsurePayee(dbFEkranKontrFB(), row());
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text(), QString(), core::MsgIcon::Error);
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e), QString(), core::MsgIcon::Error);
         return;
     }
     // "1BENEF" locks the code and the NIP in the payee dialog; the dialog
@@ -1074,13 +1063,13 @@ void TfmEkranKontrFB::WebRights() {
     try {
         AddMissingWebRights(dbFEkranKontrFB(), code(), row().value(QStringLiteral("GRUPA")).toString());
         rightsGrid_->setDataSet(nullptr);
-        trRights_->end();
-        OpenWebRights(*rights_, *trRights_, code());
+        OpenWebRights(*rightsList_, code());
         for (const char* hidden : {"ID_KTODGK", "ID_LIBUPR", "POWLIB_KTODGK"})
             if (data::Field* f = rights_->findField(QString::fromLatin1(hidden))) f->visible = false;
-        rightsGrid_->setDataSet(rights_.get());
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text(), QString(), core::MsgIcon::Error);
+        rightsGrid_->setDataSet(rights_);
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e), QString(), core::MsgIcon::Error);
     }
 }
 
@@ -1166,9 +1155,9 @@ void TfmEkranKontrFB::PickCommune() {
     const auto text = core::interaction().inputBox(QStringLiteral("Nazwa gminy ?"),
                                                    QStringLiteral("Nazwa gminy"), communeName_);
     if (!text) return;
-    fb::Transaction tr(dbFEkranKontrFB(), fb::ReadOnlyOptions());
-    data::DataSet communes;
-    OpenCommunes(communes, tr, *text);
+    data::OwnedList list(dbFEkranKontrFB());
+    data::DataSet& communes = list.dataSet();
+    OpenCommunes(list, *text);
     if (communes.isEmpty() || !ui::PickRecord(communes, QStringLiteral("Jaką gminę wybierasz ?"))) return;
     flushEdits();
     TakeCommune(row(), communes);
@@ -1273,11 +1262,10 @@ void TfmEkranKontrFB::showAuthors() {
 void TfmEkranKontrFB::CurrencyLeft() {
     if (!core::ChoosesOurBankByCurrency() || !row().active() || row().recNo() < 0) return;
     flushEdits();
-    if (!banks_) banks_ = std::make_unique<data::DataSet>();
-    if (ChooseOurBank(row(), *banks_, *trDict_, ui::PickRecord)) {
+    if (ChooseOurBank(row(), *banksList_, ui::PickRecord)) {
         if (widgets::DBEdit* b = edit(QStringLiteral("NASZBANK"))) b->setDataField(&row(), b->dataField());
     }
-    banks_->close();
+    banksList_->close();
 }
 
 bool TfmEkranKontrFB::eventFilter(QObject* o, QEvent* e) {

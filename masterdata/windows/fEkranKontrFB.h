@@ -22,10 +22,8 @@ class QTabWidget;
 
 namespace data {
 class DataSet;
-}
-namespace fb {
-class Transaction;
-}
+class OwnedList;
+} // namespace data
 namespace widgets {
 class DBEdit;
 class DBGrid;
@@ -169,17 +167,16 @@ private:
     QStringList countryCodes_;
     QStringList answerLines_;
     QString communeName_;
-    std::unique_ptr<fb::Transaction> trDict_;
-    std::unique_ptr<data::DataSet> notes_, rights_, places_, banks_;
-    std::unique_ptr<fb::Transaction> trPlaces_, trRights_;
+    std::unique_ptr<data::OwnedList> notesList_, rightsList_, placesList_, banksList_;
+    data::DataSet *notes_, *rights_, *places_; // the lists' datasets
     widgets::DBGrid *notesGrid_ = nullptr, *rightsGrid_ = nullptr, *placesGrid_ = nullptr;
     QPlainTextEdit* noteText_ = nullptr;
-    // Farmer contracts: committed retaining with every save, committed on closing.
-    std::unique_ptr<data::DataSet> contracts_;
-    std::unique_ptr<fb::Transaction> trContracts_;
+    // Farmer contracts: each row committed as it is posted or deleted.
+    std::unique_ptr<data::OwnedList> contractsList_;
+    data::DataSet* contracts_;
     widgets::DBGrid* contractsGrid_ = nullptr;
     void loadContracts();
-    void storeContracts(bool closing);
+    void storeContracts();
     QPushButton *noteSave_ = nullptr, *noteCancel_ = nullptr;
     QList<QPushButton*> cardButtons_;
     enum class NoteEdit { None, New, Change };

@@ -2,9 +2,10 @@
 
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
+#include "core/helpers/ErrorTexts.h"
 #include "masterdata/ChartOfAccounts.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Error.h"
+#include "platform/data/OwnedList.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 
@@ -17,13 +18,10 @@ namespace masterdata {
 TfmKonta7::TfmKonta7(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TfmKonta7"));
     setWindowTitle(QStringLiteral("Konta 7"));
-    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-    tr_ = std::make_unique<fb::Transaction>(db);
-    ds_ = std::make_unique<data::DataSet>();
-    ds_->setDatabase(&db, tr_.get());
+    list_ = std::make_unique<data::OwnedList>(core::dmBazaFB().IBDatabaseZORV());
     auto* layout = new QVBoxLayout(this);
     grid_ = new widgets::DBGrid(this);
-    grid_->setDataSet(ds_.get());
+    grid_->setDataSet(&list_->dataSet());
     layout->addWidget(grid_);
     auto* exit = widgets::button(this, QStringLiteral("&Wyjście"), "btnWyjscie");
     layout->addWidget(exit);
@@ -34,18 +32,23 @@ TfmKonta7::~TfmKonta7() {
     grid_->setDataSet(nullptr);
 }
 
+data::DataSet& TfmKonta7::list() {
+    return list_->dataSet();
+}
+
 bool TfmKonta7::Open() {
-    tr_->end(); // the list starts it when it opens, after the table may have been made
-    return OpenClassSevenAccounts(core::dmBazaFB(), *ds_);
+    return OpenClassSevenAccounts(core::dmBazaFB(), *list_);
 }
 
 void TfmKonta7::Finish() {
+    data::DataSet& ds = list_->dataSet();
     try {
-        if (ds_->state() != data::DataSet::State::Browse && ds_->active()) ds_->post();
-        if (tr_->active()) tr_->commit();
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text(), {}, core::MsgIcon::Error);
+        if (ds.state() != data::DataSet::State::Browse && ds.active()) ds.post();
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e), {}, core::MsgIcon::Error);
     }
+    list_->close();
 }
 
 void TfmKonta7::Run() {

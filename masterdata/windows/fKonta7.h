@@ -6,10 +6,8 @@
 
 namespace data {
 class DataSet;
-}
-namespace fb {
-class Transaction;
-}
+class OwnedList;
+} // namespace data
 namespace widgets {
 class DBGrid;
 }
@@ -25,14 +23,13 @@ public:
     static void Run();
     // Opens the list (making KONTA7 when an administrator opens it first).
     bool Open();
-    // Posts what is pending and commits.
+    // Posts what is pending (each row is committed as it is posted).
     void Finish();
-    data::DataSet& list() { return *ds_; }
+    data::DataSet& list();
     widgets::DBGrid* grid() const { return grid_; }
 
 private:
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> ds_;
+    std::unique_ptr<data::OwnedList> list_;
     widgets::DBGrid* grid_;
 };
 

@@ -5,6 +5,7 @@
 #include "base/types/Win1250.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
 #include "core/users/Rights.h"
@@ -17,7 +18,7 @@
 #include "masterdata/dFBKartoteki.h"
 #include "masterdata/windows/fWybranePola.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Error.h"
+#include "platform/data/OwnedList.h"
 #include "platform/rtf/Rtf.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
@@ -116,10 +117,7 @@ TfmKontrahent::TfmKontrahent() : QWidget(nullptr) {
     setObjectName(QStringLiteral("TfmKontrahent"));
     setWindowTitle(QStringLiteral("WYKAZ KONTRAHENTÓW"));
     setAttribute(Qt::WA_DeleteOnClose);
-    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-    trLista_ = std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions());
-    lista_ = std::make_unique<data::DataSet>();
-    lista_->setDatabase(&db, trLista_.get());
+    lista_ = std::make_unique<data::OwnedList>(core::dmBazaFB().IBDatabaseZORV());
 
     auto* lay = new QVBoxLayout(this);
     auto* bar = new QMenuBar(this);
@@ -524,9 +522,10 @@ void TfmKontrahent::QuickSearch() {
         positionOn(r.code);
         break;
     case masterdata::QuickSearch::PickList:
-        OpenQuickSearchList(*lista_, *trLista_, r.where);
-        if (!lista_->isEmpty() && ui::PickRecord(*lista_, QStringLiteral("Wybór kontrahenta "))) {
-            const int code = int(lista_->value(QStringLiteral("KOD")).toInt());
+        OpenQuickSearchList(*lista_, r.where);
+        if (data::DataSet& picks = lista_->dataSet();
+            !picks.isEmpty() && ui::PickRecord(picks, QStringLiteral("Wybór kontrahenta "))) {
+            const int code = int(picks.value(QStringLiteral("KOD")).toInt());
             edSzukaj_->setText(QString::number(code));
             positionOn(code);
         }
@@ -568,8 +567,9 @@ void TfmKontrahent::EditContractor() {
     f.params.append({QStringLiteral("KOD"), fb::Value(code)});
     try {
         module().OpenContractorEdit(f);
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text(), QStringLiteral("UWAGA "), core::MsgIcon::Warning);
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e), QStringLiteral("UWAGA "), core::MsgIcon::Warning);
         Reload();
         return;
     }
@@ -662,12 +662,10 @@ void TfmKontrahent::ChooseVisibleFields() {
 void TfmKontrahent::Print() {
     QStringList groups;
     if (rbGrupy_->isChecked()) {
-        fb::Transaction tr(core::dmBazaFB().IBDatabaseZORV(), fb::ReadOnlyOptions());
-        data::DataSet ds;
-        ds.setDatabase(&core::dmBazaFB().IBDatabaseZORV(), &tr);
-        OpenContractorGroups(ds, tr);
-        const bool chosen = ui::ChooseManyUnder(ds, QStringLiteral("Dokonaj wyboru grup kontrahentów"),
-                                                QStringLiteral("GRUPA"));
+        data::OwnedList list(core::dmBazaFB().IBDatabaseZORV());
+        OpenContractorGroups(list);
+        const bool chosen = ui::ChooseManyUnder(
+            list.dataSet(), QStringLiteral("Dokonaj wyboru grup kontrahentów"), QStringLiteral("GRUPA"));
         if (!chosen) return;
         groups = core::dmBazaFB().ChosenValues;
     }
@@ -695,12 +693,13 @@ void TfmKontrahent::Export() {
     }
     const ContractorListState& s = ContractorList();
     try {
-        OpenBankAccountExport(*lista_, *trLista_, s.Fields, applied_, s.KeyField);
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+        OpenBankAccountExport(*lista_, s.Fields, applied_, s.KeyField);
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
         return;
     }
-    ui::TfmNowyXLS::Pokaz(*lista_);
+    ui::TfmNowyXLS::Pokaz(lista_->dataSet());
     lista_->close();
 }
 

@@ -24,10 +24,8 @@ class QRadioButton;
 
 namespace data {
 class DataSet;
-}
-namespace fb {
-class Transaction;
-}
+class OwnedList;
+} // namespace data
 namespace widgets {
 class DBGrid;
 }
@@ -141,12 +139,11 @@ private:
     QMenu* menu_ = nullptr;
     QMenu* popup_ = nullptr;
     QPlainTextEdit* memoNip_ = nullptr;
-    QString filterColumn_;  // the column the filter was typed in
-    ListCondition applied_; // the condition the list was last read with
-    QString readSql_;       // the statement the list last read
-    bool prepared_ = false; // activations before the first reading change nothing
-    std::unique_ptr<fb::Transaction> trLista_;
-    std::unique_ptr<data::DataSet> lista_; // pick lists and the export with bank accounts
+    QString filterColumn_;                   // the column the filter was typed in
+    ListCondition applied_;                  // the condition the list was last read with
+    QString readSql_;                        // the statement the list last read
+    bool prepared_ = false;                  // activations before the first reading change nothing
+    std::unique_ptr<data::OwnedList> lista_; // pick lists and the export with bank accounts
 };
 
 // The contractor's active promotions of today in the query viewer, titled

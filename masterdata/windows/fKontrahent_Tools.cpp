@@ -8,6 +8,7 @@
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/helpers/Periods.h"
 #include "core/lookups/Lookups.h"
 #include "core/menu/MenuWindows.h"
@@ -21,7 +22,7 @@
 #include "masterdata/ContractorTransferData.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Error.h"
+#include "platform/data/OwnedList.h"
 #include "platform/report/DataSetSource.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
@@ -174,8 +175,9 @@ void TfmKontrahent::ShowSalesChart() {
     try {
         if (PrepareSalesChart(database(), currentCode(), currentText("NAZWA"), which == 1))
             ui::TfmGrafika1::pokaz();
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
     }
 }
 
@@ -191,8 +193,7 @@ void ShowContractorPromotions(int code) {
             title = ContractorPromotionsTitle(database(), code);
         } catch (const std::exception& e) {
             core::interaction().waitClose();
-            const auto* fbError = dynamic_cast<const fb::Error*>(&e);
-            core::interaction().message(fbError ? fbError->text() : QString::fromUtf8(e.what()));
+            core::interaction().message(core::ErrorText(e));
             return;
         }
         core::interaction().waitClose();
@@ -210,14 +211,14 @@ void TfmKontrahent::ShowPromotions() {
 
 void TfmKontrahent::ShowPrices() {
     core::Globals& g = core::g();
-    fb::Transaction tr(database(), fb::ReadOnlyOptions());
-    data::DataSet names;
+    data::OwnedList list(database());
+    data::DataSet& names = list.dataSet();
     QString priceId;
     try {
-        tr.start();
-        OpenPriceNames(names, tr);
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+        OpenPriceNames(list);
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
         return;
     }
     if (!ui::PickRecord(names, QStringLiteral("Którą cenę pokazać ?"))) {
@@ -242,10 +243,9 @@ void TfmKontrahent::ShowPrices() {
         {QStringLiteral(" &1 Wszystko"), QStringLiteral(" &2 Wybrane z tabeli")}, 0);
     QStringList groups;
     if (which == 1) {
-        data::DataSet all;
-        all.setDatabase(&database(), &tr);
-        OpenGoodsGroups(all, tr);
-        if (!ui::ChooseManyUnder(all, QStringLiteral("Dokonaj wyboru grup asortymentowych"),
+        data::OwnedList all(database());
+        OpenGoodsGroups(all);
+        if (!ui::ChooseManyUnder(all.dataSet(), QStringLiteral("Dokonaj wyboru grup asortymentowych"),
                                  QStringLiteral("GRUPA"), QString()))
             return;
         groups = core::dmBazaFB().ChosenValues;
@@ -283,18 +283,16 @@ void TfmKontrahent::PrepareOffer() {
     g.InfoMessage.clear();
     if (!dated) return;
     const QDate day = g.RangeDateFrom;
-    fb::Transaction tr(database(), fb::ReadOnlyOptions());
     QStringList groups, items;
     const QStringList allOrChosen{QStringLiteral(" &1 Wszystkie"), QStringLiteral(" &2 Wybrane z listy")};
     const int groupChoice =
         core::interaction().choice(QString(), QStringLiteral("Jakie grupy analizować ?"), allOrChosen, -1);
     if (groupChoice < 0) return;
     try {
-        tr.start();
         if (groupChoice == 1) {
-            data::DataSet all;
-            OpenGoodsGroups(all, tr, true);
-            if (!ui::ChooseManyUnder(all, QStringLiteral("Dokonaj wyboru grup asortymentowych"),
+            data::OwnedList all(database());
+            OpenGoodsGroups(all, true);
+            if (!ui::ChooseManyUnder(all.dataSet(), QStringLiteral("Dokonaj wyboru grup asortymentowych"),
                                      QStringLiteral("GRUPA")))
                 return;
             groups = core::dmBazaFB().ChosenValues;
@@ -304,13 +302,9 @@ void TfmKontrahent::PrepareOffer() {
             allOrChosen + QStringList{QStringLiteral(" &3 Asortymenty w promocji")}, -1);
         if (itemChoice < 0) return;
         if (itemChoice == 1) {
-            data::DataSet goods;
-            goods.setDatabase(&database(), &tr);
-            goods.setSql(OfferGoodsSql(core::GetActiveYear(), groups));
-            goods.setParam(QStringLiteral("ROKMC"), core::ActivePeriod());
-            BindChoices(goods, groups);
-            goods.open();
-            if (!ui::ChooseManyUnder(goods, QStringLiteral("Dokonaj wyboru asortymentów"),
+            data::OwnedList goods(database());
+            OpenOfferGoods(goods, core::GetActiveYear(), groups, core::ActivePeriod());
+            if (!ui::ChooseManyUnder(goods.dataSet(), QStringLiteral("Dokonaj wyboru asortymentów"),
                                      QStringLiteral("ASORT")))
                 return;
             items = core::dmBazaFB().ChosenValues;
@@ -333,10 +327,11 @@ void TfmKontrahent::PrepareOffer() {
                           QStringLiteral("CENNIK NA DZIEŃ ") + core::FormatDateDMY(day) +
                               QStringLiteral("  DLA KONTRAHENTA ") + name,
                           {});
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
     } catch (const std::invalid_argument& e) {
         core::interaction().message(QString::fromUtf8(e.what()));
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
     }
 }
 
@@ -371,16 +366,16 @@ void TfmKontrahent::PrintInactiveDocuments(const ListCondition& c) {
     const auto where = core::interaction().inputBox(QString(), QStringLiteral("Gdzie skierować wydruk ?"),
                                                     QStringLiteral("1:Na drukarke  2: Do XLS"));
     if (!where || where->trimmed().size() != 1 || !QStringLiteral("12").contains(where->trimmed())) return;
-    fb::Transaction tr(database(), fb::ReadOnlyOptions());
-    data::DataSet ds;
+    data::OwnedList list(database());
+    data::DataSet& ds = list.dataSet();
     try {
         core::interaction().waitOpen(QStringLiteral("Zaczekaj chwilę. Trwają obliczenia !"));
-        tr.start();
-        OpenInactiveDocuments(ds, tr, from, to, who->trimmed().toInt(), c);
+        OpenInactiveDocuments(list, from, to, who->trimmed().toInt(), c);
         core::interaction().waitClose();
-    } catch (const fb::Error& e) {
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
         core::interaction().waitClose();
-        core::interaction().message(e.text());
+        core::interaction().message(core::ErrorText(e));
         return;
     }
     if (where->trimmed() == u"1") {
@@ -442,13 +437,13 @@ void TfmKontrahent::ExportEuVatNumbers() {
     const bool asked = ui::AskDate();
     g.InfoMessage.clear();
     if (!asked) return;
-    fb::Transaction tr(database(), fb::ReadOnlyOptions());
-    data::DataSet ds;
+    data::OwnedList list(database());
+    data::DataSet& ds = list.dataSet();
     try {
-        tr.start();
-        OpenEuVatNumbers(ds, tr, g.RangeDateFrom);
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+        OpenEuVatNumbers(list, g.RangeDateFrom);
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
         return;
     }
     g.ExportFileName = QStringLiteral("KONTR_UE.XLS");

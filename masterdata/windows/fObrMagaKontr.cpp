@@ -206,8 +206,7 @@ void TfmObrMagaKontr::ExportItemsOfMonth() {
         exportData(ds);
         return;
     }
-    data::DataSet year;
-    if (t_->OpenWholeYearItems(year)) exportData(year);
+    if (data::DataSet* year = t_->OpenWholeYearItems()) exportData(*year);
 }
 
 void TfmObrMagaKontr::printGrid(widgets::DBGrid& grid, const QString& what) {
@@ -235,12 +234,12 @@ void TfmObrMagaKontr::PrintItemsOfMonth() {
 }
 
 void TfmObrMagaKontr::ShowItemDocuments() {
-    data::DataSet docs;
-    if (!t_->OpenItemDocuments(docs)) return;
+    data::DataSet* docs = t_->OpenItemDocuments();
+    if (!docs) return;
     data::DataSet& items = t_->ItemsOfYear();
     core::g().InfoMessage = items.value(QStringLiteral("ASORT")).toString().trimmed() + QLatin1Char(' ') +
                             items.value(QStringLiteral("NAZWA")).toString().trimmed();
-    ui::TfmViewQueryModal::Pokaz(docs);
+    ui::TfmViewQueryModal::Pokaz(*docs);
 }
 
 void TfmObrMagaKontr::reject() {

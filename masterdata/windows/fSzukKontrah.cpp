@@ -5,7 +5,7 @@
 #include "core/globals/Globals.h"
 #include "masterdata/ContractorLists.h"
 #include "masterdata/dFBKartoteki.h"
-#include "platform/db/Error.h"
+#include "platform/data/OwnedList.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/PickListKeys.h"
@@ -74,11 +74,10 @@ TfmSzukKontrah::TfmSzukKontrah(QWidget* parent) : QDialog(parent) {
 TfmSzukKontrah::~TfmSzukKontrah() {
     grid_->setDataSet(nullptr);
     own_.reset();
-    tr_.reset();
 }
 
 data::DataSet& TfmSzukKontrah::list() {
-    return local_ ? *own_ : module().IBQueryKartod();
+    return local_ ? own_->dataSet() : module().IBQueryKartod();
 }
 
 void TfmSzukKontrah::prepare() {
@@ -105,13 +104,10 @@ void TfmSzukKontrah::prepare() {
     }
     if (g.FormCommand == u"LOKALKARTOD") {
         local_ = true;
-        fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-        tr_ = std::make_unique<fb::Transaction>(db);
-        own_ = std::make_unique<data::DataSet>();
-        own_->setDatabase(&db, tr_.get());
-        masterdata::OpenLocalContractors(*own_, *tr_);
-        grid_->setDataSet(own_.get());
-        if (g.PickedCode != 0) own_->locate(QStringLiteral("KOD"), {fb::Value(g.PickedCode)});
+        own_ = std::make_unique<data::OwnedList>(core::dmBazaFB().IBDatabaseZORV());
+        masterdata::OpenLocalContractors(*own_);
+        grid_->setDataSet(&own_->dataSet());
+        if (g.PickedCode != 0) own_->dataSet().locate(QStringLiteral("KOD"), {fb::Value(g.PickedCode)});
         grid_->setFocus();
         return;
     }
@@ -150,7 +146,7 @@ void TfmSzukKontrah::Filter() {
     const QString field = grid_->selectedField();
     const data::FieldFilter f = FilterOnField(ds, field, edFiltr_->text(), cbZnak_->currentText());
     if (local_) {
-        masterdata::OpenLocalContractors(*own_, *tr_, f);
+        masterdata::OpenLocalContractors(*own_, f);
     } else {
         module().OpenContractors(masterdata::ContractorSearchFields(), f);
     }

@@ -12,12 +12,10 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 
-namespace fb {
-class Transaction;
-}
 namespace data {
 class DataSet;
-}
+class OwnedList;
+} // namespace data
 namespace widgets {
 class DBGrid;
 }
@@ -42,8 +40,7 @@ private:
     void prepare();
     bool local_ = false;
     bool moduleQuery_ = false;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> own_;
+    std::unique_ptr<data::OwnedList> own_; // the local list
     widgets::DBGrid* grid_;
     QLabel* lbFiltr_;
     QComboBox* cbZnak_;

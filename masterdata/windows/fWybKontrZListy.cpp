@@ -1,5 +1,4 @@
 #include "masterdata/windows/fWybKontrZListy.h"
-#include "platform/db/Statements.h"
 
 #include "base/interaction/Interaction.h"
 #include "core/db/SqlNames.h"
@@ -9,7 +8,7 @@
 #include "core/params/Param.h"
 #include "masterdata/ContractorLists.h"
 #include "masterdata/dFBKartoteki.h"
-#include "platform/db/Error.h"
+#include "platform/data/OwnedList.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/PickListKeys.h"
@@ -29,6 +28,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 namespace ui {
 
@@ -36,6 +36,16 @@ namespace {
 const QStringList listFields{QStringLiteral("KOD"),     QStringLiteral("PLATNIK"), QStringLiteral("NAZWA"),
                              QStringLiteral("MIEJSCE"), QStringLiteral("ULICA"),   QStringLiteral("NIP"),
                              QStringLiteral("TYP")};
+
+// Only a plain column name may order the list.
+bool plainColumnName(const QString& field) {
+    try {
+        core::checkedIdentifier(field);
+        return true;
+    } catch (const std::invalid_argument&) {
+        return false;
+    }
+}
 
 int codeTextNumber() {
     return core::g().UserId + 13000;
@@ -61,10 +71,8 @@ data::FieldFilter TypedFieldFilter(const data::DataSet& ds, const QString& field
 TfmWybKontrZListy::TfmWybKontrZListy(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TfmWybKontrZListy"));
     setWindowTitle(QStringLiteral("Dokonaj wyboru kontrahentów"));
-    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-    tr_ = std::make_unique<fb::Transaction>(db);
-    ds_ = std::make_unique<data::DataSet>();
-    ds_->setDatabase(&db, tr_.get());
+    list_ = std::make_unique<data::OwnedList>(core::dmBazaFB().IBDatabaseZORV());
+    ds_ = &list_->dataSet();
 
     auto* lay = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
@@ -143,17 +151,20 @@ TfmWybKontrZListy::TfmWybKontrZListy(QWidget* parent) : QDialog(parent) {
 
 TfmWybKontrZListy::~TfmWybKontrZListy() {
     grid_->setDataSet(nullptr);
-    ds_->close();
-    tr_->end();
+    list_->close();
+}
+
+data::DataSet& TfmWybKontrZListy::list() {
+    return *ds_;
 }
 
 void TfmWybKontrZListy::LoadList() {
     const data::FieldFilter typed = edFiltr_->text().isEmpty()
                                         ? data::FieldFilter()
                                         : TypedFieldFilter(*ds_, cbFiltr_->currentText(), edFiltr_->text());
-    masterdata::OpenContractorChoiceList(*ds_, *tr_, dluznicy_->isChecked(), typed, sortField_);
+    masterdata::OpenContractorChoiceList(*list_, dluznicy_->isChecked(), typed, sortField_);
     if (!grid_->dataSet()) {
-        grid_->setDataSet(ds_.get());
+        grid_->setDataSet(ds_);
         QList<widgets::GridColumn> cols;
         widgets::GridColumn tick;
         tick.tick = true;
@@ -172,7 +183,7 @@ void TfmWybKontrZListy::LoadList() {
 }
 
 void TfmWybKontrZListy::SortBy(const QString& field) {
-    if (!fb::isPlainIdentifier(field)) return;
+    if (!plainColumnName(field)) return;
     sortField_ = field.toUpper();
     const int i = cbFiltr_->findText(sortField_);
     if (i >= 0) cbFiltr_->setCurrentIndex(i);
@@ -245,9 +256,9 @@ void TfmWybKontrZListy::SaveCodeList() {
 }
 
 void TfmWybKontrZListy::LoadSet() {
-    fb::Transaction tr(core::dmBazaFB().IBDatabaseZORV());
-    data::DataSet sets;
-    core::OpenChoiceSets(sets, tr, QStringLiteral("YK"));
+    data::OwnedList list(core::dmBazaFB().IBDatabaseZORV());
+    masterdata::OpenContractorSets(list);
+    data::DataSet& sets = list.dataSet();
     if (!PickRecord(sets, QStringLiteral("Jaki zestaw wybierasz ?"))) return;
     lastSetTitle_ = sets.value(QStringLiteral("TYTUL")).toString();
     ds_->unmarkAll();

@@ -17,12 +17,10 @@ class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
 
-namespace fb {
-class Transaction;
-}
 namespace data {
 class DataSet;
-}
+class OwnedList;
+} // namespace data
 namespace widgets {
 class DBGrid;
 }
@@ -39,7 +37,7 @@ public:
     explicit TfmWybKontrZListy(QWidget* parent = nullptr);
     ~TfmWybKontrZListy() override;
 
-    data::DataSet& list() { return *ds_; }
+    data::DataSet& list();
     widgets::DBGrid* grid() const { return grid_; }
     QLineEdit* edFiltr() const { return edFiltr_; }
     QComboBox* cbFiltr() const { return cbFiltr_; }
@@ -58,8 +56,8 @@ public:
     void SaveSet();
 
 private:
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> ds_;
+    std::unique_ptr<data::OwnedList> list_;
+    data::DataSet* ds_; // the list's dataset
     widgets::DBGrid* grid_;
     QLineEdit *edFiltr_, *edSzukaj_;
     QComboBox* cbFiltr_;

@@ -4,6 +4,7 @@
 #include "core/db/FieldFormats.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
@@ -11,7 +12,7 @@
 #include "masterdata/SmallDictionaries.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Error.h"
+#include "platform/data/OwnedList.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
@@ -239,8 +240,8 @@ TfmWykazyFB* TfmWykazyFB::pokaz() {
 }
 
 TfmWykazyFB::TfmWykazyFB(TdmFBKartoteki& md, QWidget* parent)
-    : QWidget(parent), md_(md), permTr_(std::make_unique<fb::Transaction>(md.central().IBDatabaseZORV())),
-      perms_(std::make_unique<data::DataSet>()) {
+    : QWidget(parent), md_(md), permList_(std::make_unique<data::OwnedList>(md.central().IBDatabaseZORV())),
+      perms_(&permList_->dataSet()) {
     setObjectName(QStringLiteral("TfmWykazyFB"));
     setAttribute(Qt::WA_DeleteOnClose);
     const core::Globals& g = core::g();
@@ -301,7 +302,7 @@ TfmWykazyFB::TfmWykazyFB(TdmFBKartoteki& md, QWidget* parent)
     permPanel_->setWindowTitle(QStringLiteral("Uprawnienia"));
     auto* pl = new QVBoxLayout(permPanel_);
     permGrid_ = new widgets::DBGrid(permPanel_);
-    permGrid_->setDataSet(perms_.get());
+    permGrid_->setDataSet(perms_);
     // Only the value column opens an editor: the drop-down of allowed values.
     permGrid_->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     permGrid_->view()->setItemDelegateForColumn(
@@ -370,7 +371,7 @@ data::DataSet& TfmWykazyFB::list() {
 
 void TfmWykazyFB::openList() {
     data::DataSet& ds = list();
-    if (ds.transaction() && ds.transaction()->active()) ds.transaction()->rollback();
+    // Opening the table rolls back what the list held uncommitted.
     if (table_ == u"KURSY") {
         md_.OpenTable(QStringLiteral("KURSY"));
         ds.close();
@@ -465,19 +466,17 @@ bool TfmWykazyFB::SaveRate() {
 void TfmWykazyFB::DeleteRow() {
     try {
         md_.DeleteRow(list());
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
     }
 }
 
 void TfmWykazyFB::ImportRates() {
     data::DataSet& ds = list();
     if (ds.state() != data::DataSet::State::Browse && ds.active() && !md_.PostRow(ds)) return;
-    fb::Transaction& tr = *ds.transaction();
-    ImportAverageRates(md_.central().IBDatabaseZORV(), tr, rateSource(), core::ActivePeriod(),
-                       waluta_->text(), core::ParamStore().ProgramDir(), QDate::currentDate());
-    ds.close();
-    if (tr.active()) tr.commit();
+    ImportAverageRatesIntoList(ds, rateSource(), core::ActivePeriod(), waluta_->text(),
+                               core::ParamStore().ProgramDir(), QDate::currentDate());
     openList();
 }
 
@@ -486,10 +485,7 @@ void TfmWykazyFB::ReadPermissions() {
     const QString group = list().value(QStringLiteral("GRUPA")).toString();
     const fb::Value current =
         perms_->active() && !perms_->isEmpty() ? perms_->value(QStringLiteral("ID_KTODGK")) : fb::Value();
-    perms_->close();
-    if (permTr_->active()) permTr_->commit();
-    permTr_->start();
-    OpenGroupPermissions(md_.central().IBDatabaseZORV(), *permTr_, *perms_, group);
+    OpenGroupPermissions(*permList_, group);
     if (!perms_->active()) return;
     QList<widgets::GridColumn> cols;
     for (int i = 0; i < perms_->fieldCount(); ++i) {
@@ -564,8 +560,7 @@ void TfmWykazyFB::closeEvent(QCloseEvent* e) {
         closed_ = true;
         md_.Commit(QStringLiteral("IBTblWykazy"));
         ds.close();
-        perms_->close();
-        if (permTr_->active()) permTr_->commit();
+        permList_->close();
         core::Globals& g = core::g();
         g.InfoMessage.clear();
         g.FormCommand.clear();

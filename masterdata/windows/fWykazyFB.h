@@ -21,11 +21,8 @@ class DateEdit;
 
 namespace data {
 class DataSet;
-}
-
-namespace fb {
-class Transaction;
-}
+class OwnedList;
+} // namespace data
 
 namespace masterdata {
 
@@ -99,8 +96,8 @@ private:
     QPushButton *btnImport_, *btnUprawnienia_, *btnZapisz_;
     QWidget* permPanel_;
     widgets::DBGrid* permGrid_;
-    std::unique_ptr<fb::Transaction> permTr_;
-    std::unique_ptr<data::DataSet> perms_;
+    std::unique_ptr<data::OwnedList> permList_;
+    data::DataSet* perms_; // the list's dataset
     std::vector<PermissionChoice> permChoices_;
     bool closed_ = false;
 };

@@ -13,6 +13,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
 #include "platform/widgets/DBGrid.h"
+#include "tests/support/typing/Typing.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -21,6 +22,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTableView>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
@@ -275,6 +278,54 @@ TEST_F(Chart, ClassSevenListIsMadeByAnAdministratorAndExplainedToOthers) {
     EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
     EXPECT_EQ(text(QStringLiteral("SELECT NAZWA FROM KONTA7 WHERE KONTO_7='701-1'")),
               QStringLiteral("Przychody"));
+}
+
+// Each row of the class-7 list is committed as it is posted or deleted, seen
+// by a fresh read while the window is still open, and no writing transaction
+// is left behind by the window.
+TEST_F(Chart, TheClassSevenListCommitsEachRowAsItIsPostedOrDeleted) {
+    core::setProfileOption(QStringLiteral("UsesClassSevenAccounts"), true);
+    core::g().DbUserName = QStringLiteral("SYSDBA");
+    const QString stored = QStringLiteral(
+        "SELECT LIST(K, ' ') FROM (SELECT KONTO_7 || ':' || NAZWA AS K FROM KONTA7 ORDER BY KONTO_7)");
+    const int writingBefore = writingTransactions();
+    QStringList afterPost, afterDelete;
+    int writingAfterPost = -1, writingAfterDelete = -1;
+    ui().answerModal(typing::inDialog([&](QDialog& d) {
+        data::DataSet& list = static_cast<masterdata::TfmKonta7&>(d).list();
+        for (const char* konto : {"701-1", "701-2"}) {
+            list.append();
+            list.setValue(QStringLiteral("KONTO_7"), QString::fromLatin1(konto));
+            list.setValue(QStringLiteral("NAZWA"), QStringLiteral("Przychody"));
+            list.post();
+        }
+        afterPost << text(stored);
+        writingAfterPost = writingTransactions();
+        // A changed name typed into the grid is written when Enter leaves the cell.
+        QTableView* grid = typing::gridOf(&d);
+        grid->setFocus();
+        ASSERT_TRUE(typing::clickCell(grid, 0, QStringLiteral("NAZWA")));
+        QTest::keyClicks(grid, QStringLiteral("K"));
+        QWidget* editor = grid->indexWidget(grid->currentIndex());
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, QStringLiteral("oszty"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        afterPost << text(stored);
+        list.last();
+        list.remove();
+        afterDelete << text(stored);
+        writingAfterDelete = writingTransactions();
+        typing::pressButton(QStringLiteral("&Wyjście"), &d);
+    }));
+    masterdata::TfmKonta7::Run();
+    EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
+    EXPECT_EQ(afterPost, (QStringList{QStringLiteral("701-1:Przychody 701-2:Przychody"),
+                                      QStringLiteral("701-1:Koszty 701-2:Przychody")}));
+    EXPECT_EQ(afterDelete, QStringList{QStringLiteral("701-1:Koszty")});
+    EXPECT_EQ(writingAfterPost, writingBefore);
+    EXPECT_EQ(writingAfterDelete, writingBefore);
+    EXPECT_EQ(writingTransactions(), writingBefore);
 }
 
 TEST_F(Chart, TheMenuOpensTheChartWindowOnce) {

@@ -2,6 +2,7 @@
 // correspondence address, notes, e-mail list, XML path, web-portal login and
 // rights, and the bank accounts of the payee book.
 #include "masterdata/ContractorSatellites.h"
+#include "platform/data/OwnedList.h"
 #include "platform/db/Statements.h"
 #include "tests/support/masterdata/MasterDataFixture.h"
 
@@ -205,6 +206,24 @@ TEST_F(Satellites, FarmerContractsAreWrittenUnderTheContractorsCodeAndOldDate) {
     tr.commit();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM UMOWY_RR WHERE KOD=10")).toInt(), 0);
     EXPECT_EQ(text(QStringLiteral("SELECT NR_UMOWY FROM UMOWY_RR WHERE KOD=11")), QStringLiteral("OBCA"));
+}
+
+// The card's contract grid writes each row as it is posted or deleted: no
+// commit of the caller's, and no writing transaction left open.
+TEST_F(Satellites, FarmerContractsInTheirOwnListCommitEachRowAtOnce) {
+    const int writingBefore = writingTransactions();
+    data::OwnedList list(db());
+    OpenFarmerContracts(list, 10);
+    data::DataSet& ds = list.dataSet();
+    ds.append();
+    ds.setValue(QStringLiteral("DATA_UMOWY"), fb::Value(QDate(2024, 3, 1)));
+    ds.setValue(QStringLiteral("NR_UMOWY"), fb::Value(QStringLiteral("U/2")));
+    ds.post();
+    EXPECT_EQ(text(QStringLiteral("SELECT NR_UMOWY FROM UMOWY_RR WHERE KOD=10")), QStringLiteral("U/2"));
+    EXPECT_EQ(writingTransactions(), writingBefore);
+    ds.remove();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM UMOWY_RR WHERE KOD=10")).toInt(), 0);
+    EXPECT_EQ(writingTransactions(), writingBefore);
 }
 
 } // namespace

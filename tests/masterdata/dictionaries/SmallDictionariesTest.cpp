@@ -3,9 +3,12 @@
 #include "tests/masterdata/dictionaries/DictFixture.h"
 
 #include "base/interaction/windows/ScriptedInteraction.h"
+#include "core/globals/Globals.h"
+#include "masterdata/DictionaryEditor.h"
 #include "masterdata/SmallDictionaries.h"
 #include "platform/db/Query.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace masterdata;
@@ -128,6 +131,72 @@ TEST_F(SmallDictionariesTest, ContractorDictionariesByTab) {
               (QStringList{"G1:Grupa:0"}));
     EXPECT_EQ(column(QStringLiteral("SELECT TRASA||':'||KIEROWCA FROM TRASY_LOG")),
               (QStringList{"12:Kowalski"}));
+}
+
+// The dictionary editors write each row posted or deleted by a save of its
+// own: a fresh read sees it at once, and no writing transaction stays open
+// while the editor does.
+TEST_F(SmallDictionariesTest, EditorsCommitEachRowAsItIsPostedOrDeleted) {
+    TTableEditor statuses(dm().IBDatabaseZORV(), QStringLiteral("STAT_WIND"));
+    TContractorDictionaries routes(dm().IBDatabaseZORV());
+    core::g().DictionaryTable = QStringLiteral("KRAJ");
+    TDictionaryEditor countries(dm().IBDatabaseZORV());
+    // Each editor opened, a row with the key added and posted; then the row found and deleted.
+    const auto typed = [](data::DataSet& list, const char* field, const QString& key) {
+        if (list.state() == data::DataSet::State::Browse) list.append();
+        list.setValue(QString::fromLatin1(field), key);
+    };
+    const auto found = [](data::DataSet& list, const char* field, const fb::Value& key) {
+        return list.locate(QString::fromLatin1(field), {key});
+    };
+    struct Case {
+        const char* name;
+        std::function<bool()> add;
+        std::function<bool()> remove;
+        const char* stored;
+    } cases[] = {
+        {"collection statuses",
+         [&] {
+             statuses.Open();
+             typed(statuses.list(), "WSK_WIND", QStringLiteral("W9"));
+             return statuses.Post();
+         },
+         [&] {
+             return found(statuses.list(), "WSK_WIND", fb::Value(QStringLiteral("W9"))) && statuses.Delete();
+         },
+         "SELECT COUNT(*) FROM STAT_WIND WHERE WSK_WIND='W9'"},
+        {"routes",
+         [&] {
+             routes.OpenTab(6);
+             return routes.Save({77, {}, {}, QStringLiteral("Trasa")}, true);
+         },
+         [&] { return found(routes.list(), "TRASA", fb::Value(77)) && routes.Delete(); },
+         "SELECT COUNT(*) FROM TRASY WHERE TRASA=77"},
+        {"countries",
+         [&] {
+             countries.SetUp();
+             countries.NewRow();
+             typed(countries.list(), "KOD_KRAJU", QStringLiteral("QQ"));
+             return countries.Post();
+         },
+         [&] {
+             return found(countries.list(), "KOD_KRAJU", fb::Value(QStringLiteral("QQ"))) &&
+                    countries.Delete();
+         },
+         "SELECT COUNT(*) FROM KRAJ WHERE KOD_KRAJU='QQ'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int writingBefore = writingTransactions();
+        ASSERT_TRUE(c.add());
+        EXPECT_EQ(scalar(QString::fromLatin1(c.stored)).toInt(), 1);
+        EXPECT_EQ(writingTransactions(), writingBefore);
+        ui().answer(core::Answer::Yes);
+        ASSERT_TRUE(c.remove());
+        EXPECT_EQ(scalar(QString::fromLatin1(c.stored)).toInt(), 0);
+        EXPECT_EQ(writingTransactions(), writingBefore);
+        EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
+    }
 }
 
 TEST_F(SmallDictionariesTest, GroupPermissionValuesAreBound) {

@@ -222,17 +222,17 @@ TEST_F(ContractorTurnoverTest, RecomputingSeesNewTablesAndNewLines) {
 TEST_F(ContractorTurnoverTest, TheWholeYearExportHoldsEveryPeriodOfTheYear) {
     auto t = open(10, thisYear());
     ASSERT_TRUE(result_);
-    data::DataSet ds;
-    ASSERT_TRUE(t->OpenWholeYearItems(ds));
+    data::DataSet* ds = t->OpenWholeYearItems();
+    ASSERT_TRUE(ds);
     EXPECT_EQ(
-        rows(ds, {QStringLiteral("ROKMC"), QStringLiteral("ASORT"), QStringLiteral("WARTOSC")}),
+        rows(*ds, {QStringLiteral("ROKMC"), QStringLiteral("ASORT"), QStringLiteral("WARTOSC")}),
         (QStringList{period(0, 3) + QStringLiteral("|A1|150.00"), period(0, 4) + QStringLiteral("|A1|150.00"),
                      period(0, 3) + QStringLiteral("|A2|40.00")}));
     // The documents of the year's first item, all periods, by date.
-    data::DataSet docs;
-    ASSERT_TRUE(t->OpenItemDocuments(docs));
-    EXPECT_EQ(rows(docs, kDoc), (QStringList{QStringLiteral("FV/1|100.00"), QStringLiteral("FV/2|50.00"),
-                                             QStringLiteral("FV/3|150.00")}));
+    data::DataSet* docs = t->OpenItemDocuments();
+    ASSERT_TRUE(docs);
+    EXPECT_EQ(rows(*docs, kDoc), (QStringList{QStringLiteral("FV/1|100.00"), QStringLiteral("FV/2|50.00"),
+                                              QStringLiteral("FV/3|150.00")}));
 }
 
 TEST_F(ContractorTurnoverTest, TheWindowRecomputesOnDirectionAndYear) {

@@ -19,6 +19,13 @@ void MasterDataTest::TearDown() {
     DbTest::TearDown();
 }
 
+int MasterDataTest::writingTransactions() {
+    return int(scalar(QStringLiteral("select count(*) from MON$TRANSACTIONS "
+                                     "where MON$ATTACHMENT_ID = CURRENT_CONNECTION and MON$READ_ONLY = 0 "
+                                     "and MON$TRANSACTION_ID <> CURRENT_TRANSACTION"))
+                   .toInt());
+}
+
 namespace {
 // Runs one insert with its values bound and commits.
 void insertRow(fb::Database& db, const QString& sql, const QList<std::pair<const char*, fb::Value>>& values) {

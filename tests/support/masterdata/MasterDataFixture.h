@@ -26,6 +26,9 @@ protected:
     void addWarehouse(const QString& code, const QString& name, const QString& wsk,
                       const QString& uprawnieni = {}, int inactive = 0);
     QString text(const QString& sql) { return scalar(sql).toString(); }
+    // The read-write transactions of the test's attachment open now, besides
+    // the one that counts them.
+    int writingTransactions();
 
     std::unique_ptr<masterdata::TdmFBKartoteki> md_;
 };
