@@ -40,6 +40,45 @@ PageCounts attachmentPages(fb::Database& db) {
     return {static_cast<double>(row->at(0).toInt()), static_cast<double>(row->at(1).toInt())};
 }
 
+// The cost of the first and the last batch of a fill: wall time, processor
+// time and the pages read and written, each per thousand lines.
+struct Batches {
+    struct One {
+        double ms = 0, cpu = 0;
+        PageCounts pages;
+    };
+    One first, last;
+
+    void record(bool isFirst, const One& batch) {
+        if (isFirst) first = batch;
+        last = batch;
+    }
+    void report(benchmark::State& state) const {
+        const double perBatch = benchsupport::detail::kBatch / 1000.0;
+        state.counters["first_batch_ms_per_1000"] = first.ms / perBatch;
+        state.counters["last_batch_ms_per_1000"] = last.ms / perBatch;
+        state.counters["last_to_first"] = last.ms / first.ms;
+        state.counters["last_to_first_cpu"] = last.cpu / first.cpu;
+        state.counters["first_batch_page_reads_per_1000"] = first.pages.reads / perBatch;
+        state.counters["last_batch_page_reads_per_1000"] = last.pages.reads / perBatch;
+        state.counters["first_batch_page_writes_per_1000"] = first.pages.writes / perBatch;
+        state.counters["last_batch_page_writes_per_1000"] = last.pages.writes / perBatch;
+    }
+};
+
+// One batch written over db, measured.
+Batches::One measuredBatch(fb::Database& db, int first, int lines) {
+    QElapsedTimer t;
+    t.start();
+    const double cpuBefore = processCpuMs();
+    const PageCounts before = attachmentPages(db);
+    benchsupport::detail::fillBatch(db, first, std::min(benchsupport::detail::kBatch, lines - first), lines);
+    const PageCounts after = attachmentPages(db);
+    return {static_cast<double>(t.nsecsElapsed()) / 1e6,
+            processCpuMs() - cpuBefore,
+            {after.reads - before.reads, after.writes - before.writes}};
+}
+
 void BM_LedgerFill(benchmark::State& state) {
     const int lines = static_cast<int>(state.range(0));
     const int cache = static_cast<int>(state.range(1));
@@ -57,20 +96,15 @@ void BM_LedgerFill(benchmark::State& state) {
         fb::Database db;
         db.attach(path, benchsupport::detail::sysdba());
         state.ResumeTiming();
-        double lastMs = 0;
+        Batches batches;
         QElapsedTimer all;
         all.start();
-        for (int first = 0; first < lines; first += benchsupport::detail::kBatch) {
-            QElapsedTimer t;
-            t.start();
-            benchsupport::detail::fillBatch(db, first, std::min(benchsupport::detail::kBatch, lines - first),
-                                            lines);
-            lastMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
-        }
+        for (int first = 0; first < lines; first += benchsupport::detail::kBatch)
+            batches.record(first == 0, measuredBatch(db, first, lines));
         state.PauseTiming();
         db.detach();
         state.counters["ms_per_1000"] = static_cast<double>(all.nsecsElapsed()) / 1e6 / (lines / 1000.0);
-        state.counters["last_batch_ms_per_1000"] = lastMs / (benchsupport::detail::kBatch / 1000.0);
+        batches.report(state);
         state.ResumeTiming();
     }
 }
@@ -83,7 +117,11 @@ void BM_LedgerFill(benchmark::State& state) {
 // last within 1.5 times the first), the same ratio in processor time (the
 // engine runs in the process, so a loaded machine does not change it), the
 // pages each of the two batches read and wrote per thousand lines, and the
-// cache the last session worked with.
+// cache the last session worked with. Its floor is BM_LedgerFill/N/65536, the
+// same batches on one bare attachment with the cache set before the first:
+// what the engine needs as a ledger's indexes grow. Where that floor's own
+// last batch costs more than 1.5 times its first, the goal is 1.1 times the
+// floor's ratio.
 void BM_LedgerFillOpenRoad(benchmark::State& state) {
     const int lines = static_cast<int>(state.range(0));
     for (auto _ : state) {
@@ -100,8 +138,7 @@ void BM_LedgerFillOpenRoad(benchmark::State& state) {
         QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         benchsupport::detail::setProperty(path,
                                           {QStringLiteral("prp_write_mode"), QStringLiteral("prp_wm_sync")});
-        double firstMs = 0, lastMs = 0, firstCpu = 0, lastCpu = 0;
-        PageCounts firstPages, lastPages;
+        Batches batches;
         qint64 lastCache = 0;
         for (int first = 0; first < lines; first += benchsupport::detail::kBatch) {
             core::TdmBazaFB dm;
@@ -110,45 +147,24 @@ void BM_LedgerFillOpenRoad(benchmark::State& state) {
             state.ResumeTiming();
             t.start();
             const double cpuBefore = processCpuMs();
+            // The open is part of a day's work: it fits the cache.
             const bool opened = dm.OpenDatabase(QString(), path, QString(), false);
-            PageCounts pagesBefore, pagesAfter;
-            if (opened) {
-                pagesBefore = attachmentPages(dm.IBDatabaseZORV());
-                benchsupport::detail::fillBatch(dm.IBDatabaseZORV(), first,
-                                                std::min(benchsupport::detail::kBatch, lines - first), lines);
-                pagesAfter = attachmentPages(dm.IBDatabaseZORV());
-            }
-            const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
-            const double cpu = processCpuMs() - cpuBefore;
+            Batches::One batch;
+            if (opened) batch = measuredBatch(dm.IBDatabaseZORV(), first, lines);
+            batch.ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+            batch.cpu = processCpuMs() - cpuBefore;
             state.PauseTiming();
-            const PageCounts pages{pagesAfter.reads - pagesBefore.reads,
-                                   pagesAfter.writes - pagesBefore.writes};
             if (!opened) {
                 core::setDmBazaFB(nullptr);
                 state.SkipWithError("the database did not open");
                 return;
             }
-            if (first == 0) {
-                firstMs = ms;
-                firstCpu = cpu;
-                firstPages = pages;
-            }
-            lastMs = ms;
-            lastCpu = cpu;
-            lastPages = pages;
+            batches.record(first == 0, batch);
             lastCache = dm.IBDatabaseZORV().pageBuffers();
             dm.Disconnect();
             core::setDmBazaFB(nullptr);
         }
-        const double perBatch = benchsupport::detail::kBatch / 1000.0;
-        state.counters["first_batch_ms_per_1000"] = firstMs / perBatch;
-        state.counters["last_batch_ms_per_1000"] = lastMs / perBatch;
-        state.counters["last_to_first"] = lastMs / firstMs;
-        state.counters["last_to_first_cpu"] = lastCpu / firstCpu;
-        state.counters["first_batch_page_reads_per_1000"] = firstPages.reads / perBatch;
-        state.counters["last_batch_page_reads_per_1000"] = lastPages.reads / perBatch;
-        state.counters["first_batch_page_writes_per_1000"] = firstPages.writes / perBatch;
-        state.counters["last_batch_page_writes_per_1000"] = lastPages.writes / perBatch;
+        batches.report(state);
         state.counters["last_cache_pages"] = static_cast<double>(lastCache);
         state.ResumeTiming();
     }
