@@ -217,13 +217,6 @@ MonthBalances& TdmFBDane::LedgerBalances() {
     return *ledgerBalances_;
 }
 
-void TdmFBDane::UpdateAccountMonth(int year, int month, int robr, const QString& account, Money debit,
-                                   Money credit, bool add) {
-    const QString period =
-        QString::number(year) + u'.' + PadLeft(QString::number(month), QStringLiteral("0"), 2);
-    AddToMonthBalance(db_, *trFk_, GetActiveYear(), period, robr, account, debit, credit, add);
-}
-
 QString TdmFBDane::NextDocumentNumberInDataModule(const QString& counterName, const QString& pattern) {
     return DrawDocumentNumber(db_, *trFk_, DocNumberRequest(), counterName, pattern,
                               NumbersCashDocumentsPerOperator());
