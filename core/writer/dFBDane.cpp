@@ -273,8 +273,7 @@ void TdmFBDane::OpenAccounts(const data::FieldFilter& condition, const QString& 
     konta_->setSql(QStringLiteral("select * from ") + table +
                    (condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition.condition) +
                    QStringLiteral(" ORDER BY ") + orderBy);
-    for (const auto& [name, value] : condition.params)
-        konta_->setParam(name, value);
+    data::bind(*konta_, condition.params);
     QStringList columns = {"KONTO", "NAZWA", "TYP", "K_SYNT", "RO_KONTA", "K_D", "K_K", "NAZWAA"};
     if (WritesAccountComponentSymbol()) columns << "SYM_SKL";
     if (IsAgriProcessingProfile())

@@ -238,8 +238,7 @@ bool LimitLists::showLimits(const QDate& day, const CustomerChoice& choice, cons
         return true;
     }
     rows_->setSql(sql);
-    for (const auto& p : params)
-        rows_->setParam(p.first, p.second);
+    data::bind(*rows_, params);
     try {
         rows_->open();
     } catch (const fb::Error& e) {
