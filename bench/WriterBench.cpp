@@ -4,6 +4,7 @@
 // and the ledger rows with the monthly-balance rows the save changes.
 #include "bench/BenchDbMain.h"
 #include "core/globals/Globals.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "tests/support/writer/WriterFixture.h"
 
@@ -76,16 +77,17 @@ void BM_WriterSaves(benchmark::State& state) {
         zapis.IBSQLZapis().setSql(insertSql());
         for (int doc = 0; doc < kDocuments; ++doc) {
             const core::Money amount = core::Money::fromCents(100 + doc);
-            zapis.StartSave();
-            bindLine(zapis.IBSQLZapis(), period, doc, 1, debitAccount(doc), amount, core::Money());
-            zapis.IBSQLZapis().execute();
-            zapis.UpdateAccountMonth(writertest::year().toInt(), 3, 1, 2, debitAccount(doc), amount,
-                                     core::Money(), true);
-            bindLine(zapis.IBSQLZapis(), period, doc, 2, creditAccount(doc), core::Money(), amount);
-            zapis.IBSQLZapis().execute();
-            zapis.UpdateAccountMonth(writertest::year().toInt(), 3, 1, 2, creditAccount(doc), core::Money(),
-                                     amount, true);
-            if (!zapis.FinishSave()) state.SkipWithError("a save failed");
+            const bool saved = zapis.RunSave([&](core::Save& save) {
+                bindLine(zapis.IBSQLZapis(), period, doc, 1, debitAccount(doc), amount, core::Money());
+                zapis.IBSQLZapis().execute();
+                save.addToMonthBalance(writertest::year().toInt(), 3, 1, 2, debitAccount(doc), amount,
+                                       core::Money());
+                bindLine(zapis.IBSQLZapis(), period, doc, 2, creditAccount(doc), core::Money(), amount);
+                zapis.IBSQLZapis().execute();
+                save.addToMonthBalance(writertest::year().toInt(), 3, 1, 2, creditAccount(doc), core::Money(),
+                                       amount);
+            });
+            if (!saved) state.SkipWithError("a save failed");
         }
         zapis.IBSQLZapis().unprepare();
     });

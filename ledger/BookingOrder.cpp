@@ -368,7 +368,7 @@ void WriteBookingOrder(core::Save& save, core::TdmZapis& zapis, const SaveReques
             const qint64 package = newPackage();
             insertLedgerLine(db, tr, table, rq, l, position, package, out.number);
             out.lastNumber = out.number.isEmpty() ? l.NR_DOWODU : out.number;
-            zapis.UpdateAccountMonth(year, month, 1, 0, l.KONTO, l.KWOTA_WN, l.KWOTA_MA, true);
+            save.addToMonthBalance(year, month, 1, 0, l.KONTO, l.KWOTA_WN, l.KWOTA_MA, true);
             if (l.KOD != 0 && l.RODZ_REK == 20) insertSettlementRow(db, tr, rq, l, package);
         } catch (const core::WriteError&) {
             out.writeFailed = true;

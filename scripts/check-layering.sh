@@ -15,8 +15,9 @@
 #   - no flag of its own tells a failed write (WriteFailed): the save seam's
 #     answer and report do;
 #   - the routines the seam composes (EnsureMonthOpen, LockRegisterRow,
-#     NextRegisterPosition, AddToMonthBalance) are called only inside
-#     core/writer (and server/); a writer reaches them through its save;
+#     NextRegisterPosition, AddToMonthBalance, the writer module's former
+#     UpdateAccountMonth) are called only inside core/writer (and server/);
+#     a writer reaches them through its save;
 #   - the writer module's own transaction (IBTRZapis) is named only inside
 #     core/writer: a save body uses save.transaction(), a read outside a save
 #     a read-only transaction of its own;
@@ -112,14 +113,15 @@ find . \( -path ./tests -o -path ./bench -o -path './build*' -o -path ./.git -o 
       print "check-layering: no write failure flag beside the save seam"
     }' || status=1
 # The routines the seam composes (closed months, the register's row lock,
-# its next position, the monthly balances) are private to core/writer: a
+# its next position, the monthly balances, also under the writer module's
+# former name UpdateAccountMonth) are private to core/writer: a
 # writer reaches them through the save it runs in (save.refuseClosed,
 # save.lockRegister, save.nextPosition, save.addToMonthBalance). The PSQL
 # builders of server/ run on the server.
 find . \( -path ./tests -o -path ./bench -o -path './build*' -o -path ./.git -o -path ./cmake \
   -o -path ./core/writer -o -path ./server \) -prune \
   -o -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' \) -print0 |
-  { xargs -0 -r grep -H -n -w -E '(EnsureMonthOpen|NextRegisterPosition|LockRegisterRow|AddToMonthBalance)' || true; } |
+  { xargs -0 -r grep -H -n -w -E '(EnsureMonthOpen|NextRegisterPosition|LockRegisterRow|AddToMonthBalance|UpdateAccountMonth)' || true; } |
   awk '
     { file = $0; sub(/^\.\//, "", file); split(file, parts, ":")
       text = $0; sub(/^[^:]*:[^:]*:/, "", text)

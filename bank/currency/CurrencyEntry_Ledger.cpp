@@ -32,7 +32,7 @@ struct FkLine {
 class LedgerWriter {
 public:
     LedgerWriter(core::TdmZapis& zapis, const CurrencyEntry& e)
-        : zapis_(zapis), save_(core::Save::running(zapis)), e_(e), period_(core::ActivePeriod()),
+        : save_(core::Save::running(zapis)), e_(e), period_(core::ActivePeriod()),
           table_(QStringLiteral("FK_") +
                  core::checkedYear(save_.database(), save_.transaction(), core::GetActiveYear())) {}
 
@@ -83,9 +83,9 @@ public:
 
     // Adds amounts to the account's month turnover (negative amounts take off).
     bool addToMonth(const QString& account, const Exact& debit, const Exact& credit) {
-        zapis_.UpdateAccountMonth(period_.left(4).toInt(), period_.mid(5, 2).toInt(), 1, 0, account,
-                                  core::Money::fromDecimal(AsAmount(R2(debit))),
-                                  core::Money::fromDecimal(AsAmount(R2(credit))), true);
+        save_.addToMonthBalance(period_.left(4).toInt(), period_.mid(5, 2).toInt(), 1, 0, account,
+                                core::Money::fromDecimal(AsAmount(R2(debit))),
+                                core::Money::fromDecimal(AsAmount(R2(credit))), true);
         return true;
     }
 
@@ -93,7 +93,6 @@ public:
     const QString& period() const { return period_; }
 
 private:
-    core::TdmZapis& zapis_;
     core::Save& save_;
     const CurrencyEntry& e_;
     QString period_;

@@ -79,9 +79,9 @@ CommandOutcome CurrencyRegister::DeleteEntry(const BankRow& entry) {
                 q.close();
             }
             for (const Line& l : lines) {
-                zapis_.UpdateAccountMonth(periodYear(), periodMonth(), 1, 0, l.account,
-                                          -core::Money::fromDecimal(l.debit),
-                                          -core::Money::fromDecimal(l.credit), true);
+                save.addToMonthBalance(periodYear(), periodMonth(), 1, 0, l.account,
+                                       -core::Money::fromDecimal(l.debit),
+                                       -core::Money::fromDecimal(l.credit), true);
                 fb::execute(db, tr,
                             QStringLiteral("DELETE FROM ") + fk + QStringLiteral(" WHERE KLUCZ=:KLUCZ"),
                             {{QStringLiteral("KLUCZ"), l.key}});
@@ -239,8 +239,8 @@ CommandOutcome CurrencyRegister::SwapAccount(const BankRow& entry, const QString
                                       lines);
         const core::Money debit = core::Money::fromDecimal(decimalOfCurrencyRegisterEdit(sums->at(0)));
         const core::Money credit = core::Money::fromDecimal(decimalOfCurrencyRegisterEdit(sums->at(1)));
-        zapis_.UpdateAccountMonth(periodYear(), periodMonth(), 1, 0, from, -debit, -credit, true);
-        zapis_.UpdateAccountMonth(periodYear(), periodMonth(), 1, 0, to, debit, credit, true);
+        save.addToMonthBalance(periodYear(), periodMonth(), 1, 0, from, -debit, -credit, true);
+        save.addToMonthBalance(periodYear(), periodMonth(), 1, 0, to, debit, credit, true);
         fb::Params moved = lines;
         moved.append({QStringLiteral("KONTO"), to});
         fb::execute(db, tr,

@@ -49,11 +49,11 @@ Posting ReadPosting(fb::Database& db, fb::Transaction& tr, const QString& fk, in
 }
 
 // Moves the account's monthly totals of the posting's month by the amounts.
-void MoveMonth(core::TdmZapis& zapis, const QString& period, const QString& account, const Decimal& debit,
+void MoveMonth(core::Save& save, const QString& period, const QString& account, const Decimal& debit,
                const Decimal& credit, int sign = 1) {
     const core::Money wn = core::Money::fromDecimal(debit), ma = core::Money::fromDecimal(credit);
-    zapis.UpdateAccountMonth(period.left(4).toInt(), period.mid(5, 2).toInt(), 1, 0, account,
-                             sign < 0 ? -wn : wn, sign < 0 ? -ma : ma, true);
+    save.addToMonthBalance(period.left(4).toInt(), period.mid(5, 2).toInt(), 1, 0, account,
+                           sign < 0 ? -wn : wn, sign < 0 ? -ma : ma, true);
 }
 
 // The ledger columns of the year's table other than its key, in their order.
@@ -155,7 +155,7 @@ PostingOutcome AddPostings(core::TdmZapis& zapis, int key, const QString& accoun
                          {QStringLiteral("WSK"), 1},
                          {QStringLiteral("OPERATOR"), core::g().UserLogin.left(12)},
                          {QStringLiteral("SOURCE"), key}});
-            MoveMonth(zapis, source.period, account, wn, ma);
+            MoveMonth(save, source.period, account, wn, ma);
         };
         if (!(debit == Decimal())) add(debit, Decimal());
         if (!(credit == Decimal())) add(Decimal(), credit);
@@ -174,14 +174,14 @@ PostingOutcome ChangePostingAccount(core::TdmZapis& zapis, int key, const QStrin
         changes = p.found && p.kind != FixedAccountKind;
         if (!changes) return;
         save.refuseClosed(p.period);
-        MoveMonth(zapis, p.period, p.account, p.debit, p.credit, -1);
+        MoveMonth(save, p.period, p.account, p.debit, p.credit, -1);
         fb::execute(db, tr,
                     QStringLiteral("UPDATE ") + fk +
                         QStringLiteral(" SET KONTO=:KONTO, KTO_AKT=:KTO_AKT WHERE KLUCZ=:KLUCZ"),
                     {{QStringLiteral("KONTO"), account},
                      {QStringLiteral("KTO_AKT"), core::g().UserLogin.left(12)},
                      {QStringLiteral("KLUCZ"), key}});
-        MoveMonth(zapis, p.period, account, p.debit, p.credit);
+        MoveMonth(save, p.period, account, p.debit, p.credit);
         // The entry's register row names the account of each of its amounts.
         const auto entry =
             fb::readRow(db, tr,
@@ -222,7 +222,7 @@ PostingOutcome DeletePosting(core::TdmZapis& zapis, int key) {
         const Posting p = ReadPosting(db, tr, fk, key);
         if (!p.found) return;
         save.refuseClosed(p.period);
-        MoveMonth(zapis, p.period, p.account, p.debit, p.credit, -1);
+        MoveMonth(save, p.period, p.account, p.debit, p.credit, -1);
         fb::execute(db, tr, QStringLiteral("DELETE FROM ") + fk + QStringLiteral(" WHERE KLUCZ=:KLUCZ"),
                     {{QStringLiteral("KLUCZ"), key}});
     });

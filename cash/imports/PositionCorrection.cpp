@@ -124,14 +124,13 @@ bool PositionCorrection::Save(const PositionValues& edited) {
 
         // Only rows kept in the monthly balances (TYP_FK "1") move turnovers.
         if (typeFk_ == QStringLiteral("1")) {
-            const int year = period.left(4).toInt();
-            const int month = period.mid(5, 2).toInt();
+            const QString year = core::GetActiveYear();
             if (newAccount != oldAccount) {
-                dane_.UpdateAccountMonth(year, month, 1, oldAccount, -Shown.debit, -Shown.credit, true);
-                dane_.UpdateAccountMonth(year, month, 1, newAccount, debit, credit, true);
+                save.addToMonthBalance(year, period, 1, oldAccount, -Shown.debit, -Shown.credit);
+                save.addToMonthBalance(year, period, 1, newAccount, debit, credit);
             } else if (debit != Shown.debit || credit != Shown.credit) {
-                dane_.UpdateAccountMonth(year, month, 1, newAccount, debit - Shown.debit,
-                                         credit - Shown.credit, true);
+                save.addToMonthBalance(year, period, 1, newAccount, debit - Shown.debit,
+                                       credit - Shown.credit);
             }
         }
     });

@@ -366,8 +366,8 @@ void TdmRap1Poz::setMainRowColumns() {
 }
 
 void TdmRap1Poz::updateMonth(const QString& account, core::Money debit, core::Money credit) {
-    const QString& month = core::g().ActiveMonth;
-    dane_.UpdateAccountMonth(month.mid(2, 4).toInt(), month.left(2).toInt(), 1, account, debit, credit, true);
+    core::Save::running(dane_.IBTRFK())
+        .addToMonthBalance(core::GetActiveYear(), core::ActivePeriod(), 1, account, debit, credit);
 }
 
 void TdmRap1Poz::AddLedgerRow(const QString& account, core::Money debit, core::Money credit) {

@@ -197,8 +197,7 @@ CashReportData LoadCashReport(fb::Database& db, const CashReportRequest& r,
             QStringLiteral("SELECT DATA, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, WSK, SYMBOL_DOK, NR_DOK, NUMFAK, "
                            "TRESC, NAZWAKONTA FROM ") +
             printoutProcedure(r) + fullFilter(r) + QStringLiteral(" ORDER BY DATA,LP_REJ,WSK"));
-        for (const auto& [name, value] : printoutParams(r))
-            q.setParam(name, value);
+        fb::bind(q, printoutParams(r));
         for (q.open(); !q.eof(); q.next()) {
             CashReportLine l;
             l.date = q.field(0).toDate();

@@ -42,7 +42,7 @@ const QString kColourParam = QStringLiteral("RAPKAS_KOLORKOD0");
 // A change of one ledger row of the report as one save over the data
 // module's transaction: the row editor is opened again in each attempt.
 bool commitLedgerChange(core::TdmFBDane& dane, core::TdmBazaFB& dm, const QString& period,
-                        const std::function<void()>& reopen, const std::function<void()>& change) {
+                        const std::function<void()>& reopen, const std::function<void(core::Save&)>& change) {
     core::SaveOptions options;
     // A month closed by another workstation since the window's own check.
     options.periods = {period};
@@ -55,7 +55,7 @@ bool commitLedgerChange(core::TdmFBDane& dane, core::TdmBazaFB& dm, const QStrin
     core::Save save(dm.IBDatabaseZORV(), dane.IBTRFK(), options);
     return save.run([&] {
         reopen();
-        change();
+        change(save);
     });
 }
 
@@ -193,13 +193,13 @@ bool TdmRaportKasa::DeleteOrCancelLine(int mode) {
         // Taken away by another workstation meanwhile: nothing more to change.
         if (fk.isEmpty()) throw core::SaveAbandoned();
     };
-    const bool done = commitLedgerChange(dane_, dm_, period, reopen, [&] {
+    const bool done = commitLedgerChange(dane_, dm_, period, reopen, [&](core::Save& save) {
         undoLinePayment();
         if (kind != 5)
-            dane_.UpdateAccountMonth(period.left(4).toInt(), period.mid(5, 2).toInt(), 1,
-                                     fk.value(QStringLiteral("KONTO")).toString(),
-                                     -fk.value(QStringLiteral("KWOTA_WN")).toMoney(),
-                                     -fk.value(QStringLiteral("KWOTA_MA")).toMoney(), true);
+            save.addToMonthBalance(core::GetActiveYear(), period, 1,
+                                   fk.value(QStringLiteral("KONTO")).toString(),
+                                   -fk.value(QStringLiteral("KWOTA_WN")).toMoney(),
+                                   -fk.value(QStringLiteral("KWOTA_MA")).toMoney());
         AdjustReportTotals(-1);
         if (cancel) {
             fk.edit();
@@ -263,7 +263,7 @@ bool TdmRaportKasa::SaveAdditionalDecree(const QString& account, core::Money deb
         OpenLedgerRowEditor(key);
         if (fk.isEmpty()) throw core::SaveAbandoned();
     };
-    const bool done = commitLedgerChange(dane_, dm_, period, reopen, [&] {
+    const bool done = commitLedgerChange(dane_, dm_, period, reopen, [&](core::Save& save) {
         QMap<QString, fb::Value> copy;
         for (int i = 0; i < fk.fieldCount(); ++i)
             if (fk.field(i).name.compare(QStringLiteral("KLUCZ"), Qt::CaseInsensitive) != 0)
@@ -282,8 +282,7 @@ bool TdmRaportKasa::SaveAdditionalDecree(const QString& account, core::Money deb
             fk.setValue(QStringLiteral("RO_KO1"), QString());
         }
         fk.post();
-        dane_.UpdateAccountMonth(period.left(4).toInt(), period.mid(5, 2).toInt(), 1, account, debit, credit,
-                                 true);
+        save.addToMonthBalance(core::GetActiveYear(), period, 1, account, debit, credit);
     });
     fk.close();
     if (!done) return false;

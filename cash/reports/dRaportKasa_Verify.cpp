@@ -50,57 +50,67 @@ bool TdmRaportKasa::VerifyReports(bool reload) {
     data::DataSet& list = ReportList();
     const int at = list.recNo();
     bool written = false;
+    bool ready = true;
     try {
         dane_.IBtblFk().close();
+        // What the transaction still holds is kept before the save starts it anew.
         if (tr.active()) tr.commit();
-        tr.start();
-        // Verification runs on its own at register change and close: in a
-        // closed month it leaves the rows as they are, without a word.
-        if (core::MonthClosedIn(db, tr, period)) {
-            tr.rollback();
-            return false;
-        }
-        if (logged)
-            dm_.LogOperation(QStringLiteral("FK"), QStringLiteral("polcard"),
-                             QStringLiteral("przed P_VER1RAP"));
-        fb::Query q(db, tr);
-        q.setSql(QStringLiteral("SELECT IREKORD FROM P_VER1RAP") + y +
-                 QStringLiteral("(:PROKMC,:PREJ,:PDOWOD,:PDATA,:PKONTOREJ,:PTYP_FK)"));
-        q.prepare();
-        for (list.first(); !list.eof(); list.next()) {
-            const QString number = list.value(QStringLiteral("NR_RAPORTU")).toString();
-            if (number.trimmed() == OpeningReportNumber()) continue;
-            q.setParam(QStringLiteral("PROKMC"), period);
-            q.setParam(QStringLiteral("PREJ"), register_);
-            q.setParam(QStringLiteral("PDOWOD"), number);
-            q.setParam(QStringLiteral("PDATA"), list.value(QStringLiteral("DATA")).toDate());
-            q.setParam(QStringLiteral("PKONTOREJ"), registerAccount);
-            q.setParam(QStringLiteral("PTYP_FK"), kind);
-            q.open();
-            q.close();
-        }
-        if (logged)
-            dm_.LogOperation(QStringLiteral("FK"), QStringLiteral("polcard"), QStringLiteral("po modiKas1"));
-        if (kind == QStringLiteral("1")) {
-            const auto sums =
-                fb::readRow(db, tr,
-                            QStringLiteral("Select Sum(KWOTA_WN) As Kwota_Wn,Sum(Kwota_Ma) As "
-                                           "Kwota_Ma From FK_") +
-                                y +
-                                QStringLiteral(" Where ROKMC=:ROKMC AND KONTO=:KONTO AND REJ<>0 "
-                                               "AND TYP_FK='1'"),
-                            {{QStringLiteral("ROKMC"), period}, {QStringLiteral("KONTO"), registerAccount}});
-            dane_.UpdateAccountMonth(period.left(4).toInt(), period.mid(5, 2).toInt(), 1, registerAccount,
-                                     sums ? sums->at(0).toMoney() : core::Money(),
-                                     sums ? sums->at(1).toMoney() : core::Money(), false);
-        }
-        tr.commit();
-        written = true;
-        if (logged)
-            dm_.LogOperation(QStringLiteral("FK"), QStringLiteral("polcard"), QStringLiteral("po P_VER1RAP"));
     } catch (const fb::Error& e) {
         tr.end();
         reportError(e.text());
+        ready = false;
+    }
+    if (ready) {
+        core::SaveOptions options;
+        options.dm = &dm_;
+        options.balances = &dane_.LedgerBalances();
+        options.report = [this](const std::exception& e) { reportSaveFailure(e); };
+        bool closed = false;
+        core::Save save(db, tr, options);
+        written = save.run([&] {
+            // Verification runs on its own at register change and close: in a
+            // closed month it leaves the rows as they are, without a word.
+            closed = core::MonthClosedIn(db, tr, period);
+            if (closed) throw core::SaveAbandoned();
+            if (logged)
+                dm_.LogOperation(QStringLiteral("FK"), QStringLiteral("polcard"),
+                                 QStringLiteral("przed P_VER1RAP"));
+            fb::Query q(db, tr);
+            q.setSql(QStringLiteral("SELECT IREKORD FROM P_VER1RAP") + y +
+                     QStringLiteral("(:PROKMC,:PREJ,:PDOWOD,:PDATA,:PKONTOREJ,:PTYP_FK)"));
+            q.prepare();
+            for (list.first(); !list.eof(); list.next()) {
+                const QString number = list.value(QStringLiteral("NR_RAPORTU")).toString();
+                if (number.trimmed() == OpeningReportNumber()) continue;
+                q.setParam(QStringLiteral("PROKMC"), period);
+                q.setParam(QStringLiteral("PREJ"), register_);
+                q.setParam(QStringLiteral("PDOWOD"), number);
+                q.setParam(QStringLiteral("PDATA"), list.value(QStringLiteral("DATA")).toDate());
+                q.setParam(QStringLiteral("PKONTOREJ"), registerAccount);
+                q.setParam(QStringLiteral("PTYP_FK"), kind);
+                q.open();
+                q.close();
+            }
+            if (logged)
+                dm_.LogOperation(QStringLiteral("FK"), QStringLiteral("polcard"),
+                                 QStringLiteral("po modiKas1"));
+            if (kind == QStringLiteral("1")) {
+                const auto sums = fb::readRow(
+                    db, tr,
+                    QStringLiteral("Select Sum(KWOTA_WN) As Kwota_Wn,Sum(Kwota_Ma) As "
+                                   "Kwota_Ma From FK_") +
+                        y +
+                        QStringLiteral(" Where ROKMC=:ROKMC AND KONTO=:KONTO AND REJ<>0 "
+                                       "AND TYP_FK='1'"),
+                    {{QStringLiteral("ROKMC"), period}, {QStringLiteral("KONTO"), registerAccount}});
+                save.addToMonthBalance(core::GetActiveYear(), period, 1, registerAccount,
+                                       sums ? sums->at(0).toMoney() : core::Money(),
+                                       sums ? sums->at(1).toMoney() : core::Money(), false);
+            }
+        });
+        if (closed) return false;
+        if (written && logged)
+            dm_.LogOperation(QStringLiteral("FK"), QStringLiteral("polcard"), QStringLiteral("po P_VER1RAP"));
     }
     if (at >= 0) list.moveTo(at);
     if (reload) OpenReportLines();

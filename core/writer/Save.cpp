@@ -5,13 +5,18 @@
 #include "core/db/Semaphores.h"
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
+#include "core/helpers/Conversions.h"
 #include "core/helpers/Periods.h"
+#include "core/lookups/MasterDataLinks.h"
 #include "core/params/Param.h"
 #include "core/writer/ClosedMonths.h"
 #include "core/writer/dZapis.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
+#include "platform/db/Statements.h"
 #include "platform/db/StoredProc.h"
+
+#include <QElapsedTimer>
 
 namespace core {
 
@@ -279,13 +284,49 @@ void Save::addToMonthBalance(const QString& year, const QString& period, int rob
     balances().add(year, period, robr, account, debit, credit, add);
 }
 
-void AddToMonthBalance(fb::Database& db, fb::Transaction& tr, const QString& year, const QString& period,
-                       int robr, const QString& account, Money debit, Money credit, bool add) {
-    if (Save* save = Save::runningOn(tr)) {
-        save->addToMonthBalance(year, period, robr, account, debit, credit, add);
-        return;
+QString Save::registerOwnAccount(int registerNo) {
+    // The writer's prepared lookup when the save runs over its transaction.
+    if (writer_) return writer_->RegisterOwnAccount(registerNo);
+    if (masterDataLinks().registerField)
+        return masterDataLinks().registerField(registerNo, QStringLiteral("KONTO"));
+    const auto row = fb::readRow(db_, tr_, QStringLiteral("SELECT KONTO FROM REJESTRY WHERE REJ=:REJ"),
+                                 {{QStringLiteral("REJ"), registerNo}});
+    return row ? row->at(0).toString() : QString();
+}
+
+void Save::addToMonthBalance(int year, int month, int robr, int registerNo, const QString& account,
+                             Money debit, Money credit, bool add) {
+    MonthBalances& lines = balances();
+    if (lines.switchedOff()) return;
+    const QString activeYear = GetActiveYear();
+    const QString period =
+        QString::number(year) + u'.' + PadLeft(QString::number(month), QStringLiteral("0"), 2);
+    const auto fail = [&](const std::exception& e) {
+        if (TdmBazaFB* module = dm())
+            module->LogOperation(QStringLiteral("ZORV"), QStringLiteral("TEST_FAKTURA"),
+                                 QStringLiteral("Przerwana transakcja FKMIES:") + account);
+        throw WriteError(ErrorText(e));
+    };
+    QElapsedTimer waited;
+    waited.start();
+    try {
+        lines.add(activeYear, period, robr, account.trimmed(), debit, credit, add);
+        if (registerNo <= 0) return;
+        const QString registerAccount = registerOwnAccount(registerNo).trimmed();
+        // A register without an account of its own keeps no balance.
+        if (registerAccount.isEmpty()) return;
+        lines.add(activeYear, period, robr, registerAccount, credit, debit, true);
+    } catch (const fb::Error& e) {
+        if (HeldPastLockTimeout(e, tr_, waited.elapsed()))
+            throw BusyError(AccountBalanceBusyText(account.trimmed(), period));
+        // A conflict repeats the save; a lock timeout is told as busy by the seam.
+        if (e.isUpdateConflict() || e.isLockTimeout()) throw;
+        fail(e);
+    } catch (const BusyError&) {
+        throw;
+    } catch (const std::exception& e) {
+        fail(e);
     }
-    MonthBalances(db, tr).add(year, period, robr, account, debit, credit, add);
 }
 
 } // namespace core

@@ -185,9 +185,21 @@ public:
     // A new key from PNEWKLUCZYK, drawn in the save's transaction (a generator
     // needs no commit of its own).
     qint64 newKey();
-    // The monthly balance of an account (P_AKTUFKMIES of the year).
+    // The monthly balance of an account (P_AKTUFKMIES of the year); the
+    // server's errors are thrown as they are.
     void addToMonthBalance(const QString& year, const QString& period, int robr, const QString& account,
                            Money debit, Money credit, bool add = true);
+    // The monthly balance of a ledger line of the active year in the month
+    // (year, month) of its period, told as the writer routines tell their
+    // failures: the account's and, for a line of a register (registerNo > 0)
+    // that has an account of its own, that account's with the sides
+    // reversed. robr 0: the opening columns, 1: the turnover. A balance row
+    // held past the lock timeout is a BusyError naming the account, a
+    // conflict repeats the save, any other failure is logged ("Przerwana
+    // transakcja FKMIES:" and the account) and thrown as a WriteError with
+    // the server's text.
+    void addToMonthBalance(int year, int month, int robr, int registerNo, const QString& account, Money debit,
+                           Money credit, bool add = true);
     MonthBalances& balances();
 
     // The save running on this thread in tr, if any.
@@ -207,6 +219,7 @@ private:
     void giveSemaphoreBack();
     void report(const std::exception& e);
     TdmBazaFB* dm() const;
+    QString registerOwnAccount(int registerNo);
 
     TdmZapis* writer_ = nullptr;
     fb::Database& db_;

@@ -217,13 +217,6 @@ MonthBalances& TdmFBDane::LedgerBalances() {
     return *ledgerBalances_;
 }
 
-void TdmFBDane::UpdateAccountMonth(int year, int month, int robr, const QString& account, Money debit,
-                                   Money credit, bool add) {
-    const QString period =
-        QString::number(year) + u'.' + PadLeft(QString::number(month), QStringLiteral("0"), 2);
-    AddToMonthBalance(db_, *trFk_, GetActiveYear(), period, robr, account, debit, credit, add);
-}
-
 QString TdmFBDane::NextDocumentNumberInDataModule(const QString& counterName, const QString& pattern) {
     return DrawDocumentNumber(db_, *trFk_, DocNumberRequest(), counterName, pattern,
                               NumbersCashDocumentsPerOperator());
@@ -280,8 +273,7 @@ void TdmFBDane::OpenAccounts(const data::FieldFilter& condition, const QString& 
     konta_->setSql(QStringLiteral("select * from ") + table +
                    (condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition.condition) +
                    QStringLiteral(" ORDER BY ") + orderBy);
-    for (const auto& [name, value] : condition.params)
-        konta_->setParam(name, value);
+    data::bind(*konta_, condition.params);
     QStringList columns = {"KONTO", "NAZWA", "TYP", "K_SYNT", "RO_KONTA", "K_D", "K_K", "NAZWAA"};
     if (WritesAccountComponentSymbol()) columns << "SYM_SKL";
     if (IsAgriProcessingProfile())

@@ -53,9 +53,6 @@ public:
     // The kind (TYP) of the open bank report window, for new bank rows.
     int BankReportKind = 0;
 
-    // The monthly-balance update without a register part; errors reach the caller.
-    void UpdateAccountMonth(int year, int month, int robr, const QString& account, Money debit, Money credit,
-                            bool add);
     // Draws a document number in IBTRFK; errors reach the caller.
     QString NextDocumentNumberInDataModule(const QString& counterName, const QString& pattern);
 

@@ -21,7 +21,6 @@
 #include "net/Smtp.h"
 #include "platform/data/DataSet.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTextStream>
 #include <QTime>
@@ -83,40 +82,32 @@ TdmZapis::~TdmZapis() {
 void TdmZapis::ensureStarted() {
     if (tr_->active()) return;
     tr_->start();
-    balancesSwitchStale_ = true;
 }
 
 MonthBalances& TdmZapis::LastingBalances() {
-    if (!balances_) {
-        balances_ = std::make_unique<MonthBalances>(db_, *tr_);
-        balancesSwitchStale_ = false;
-    }
+    if (!balances_) balances_ = std::make_unique<MonthBalances>(db_, *tr_);
     return *balances_;
 }
 
 void TdmZapis::StartSave() {
     tr_->end();
     tr_->start();
-    balancesSwitchStale_ = true;
 }
 
 bool TdmZapis::FinishSave() {
     // Nothing to commit once the save has been rolled back (AbandonSave).
     if (!tr_->active()) return false;
     tr_->commit();
-    balancesSwitchStale_ = true;
     return true;
 }
 
 void TdmZapis::SetLockTimeout(int seconds) {
     tr_->end();
     tr_->setOptions(saveOptions(seconds));
-    balancesSwitchStale_ = true;
 }
 
 void TdmZapis::AbandonSave() {
     tr_->end();
-    balancesSwitchStale_ = true;
 }
 
 bool TdmZapis::repeatsSave(const fb::Error& e) {
@@ -177,49 +168,6 @@ QString TdmZapis::RegisterOwnAccount(int registerNo) {
     QString account = registerAccount_->eof() ? QString() : registerAccount_->field(0).toString();
     registerAccount_->close();
     return account;
-}
-
-void TdmZapis::UpdateAccountMonth(int year, int month, int robr, int registerNo, const QString& account,
-                                  Money debit, Money credit, bool add) {
-    // The running save's balances ("BezAktFkMies" read once per save), else
-    // the writer's lasting ones, their switch read once per transaction.
-    Save* save = Save::runningOn(*tr_);
-    if (!save) {
-        ensureStarted();
-        MonthBalances& lasting = LastingBalances();
-        if (balancesSwitchStale_) lasting.readSwitch();
-        balancesSwitchStale_ = false;
-    }
-    MonthBalances& balances = save ? save->balances() : *balances_;
-    if (balances.switchedOff()) return;
-    const QString activeYear = GetActiveYear();
-    const QString period =
-        QString::number(year) + u'.' + PadLeft(QString::number(month), QStringLiteral("0"), 2);
-    const auto fail = [&](const std::exception& e) {
-        if (hasDmBazaFB())
-            dmBazaFB().LogOperation(QStringLiteral("ZORV"), QStringLiteral("TEST_FAKTURA"),
-                                    QStringLiteral("Przerwana transakcja FKMIES:") + account);
-        throw WriteError(ErrorText(e));
-    };
-    QElapsedTimer waited;
-    waited.start();
-    try {
-        balances.add(activeYear, period, robr, account.trimmed(), debit, credit, add);
-        if (registerNo <= 0) return;
-        const QString registerAccount = RegisterOwnAccount(registerNo);
-        // A register without an account of its own keeps no balance.
-        if (registerAccount.trimmed().isEmpty()) return;
-        balances.add(activeYear, period, robr, registerAccount.trimmed(), credit, debit, true);
-    } catch (const fb::Error& e) {
-        if (HeldPastLockTimeout(e, *tr_, waited.elapsed()))
-            throw BusyError(AccountBalanceBusyText(account.trimmed(), period));
-        if (repeatsSave(e)) throw;
-        fail(e);
-    } catch (const BusyError&) {
-        throw;
-    } catch (const std::exception& e) {
-        fail(e);
-    }
 }
 
 void TdmZapis::UpdateStockCard(int method, const QString& warehouse, const QString& item,

@@ -1,8 +1,9 @@
 #pragma once
 // The writer module: the write transaction (IBTRZapis) in which a save of the
 // seam (RunSave, core/writer/Save.h) writes a document, and the side effects
-// of a document written in it: ledger line positions, monthly account
-// balances, stock cards and document numbers. An update conflict of a
+// of a document written in it: ledger line positions, stock cards and
+// document numbers (monthly balances are the save's own,
+// Save::addToMonthBalance). An update conflict of a
 // routine is thrown on, so that the seam repeats the whole save, and a closed
 // month is refused by Save::refuseClosed. A routine that fails otherwise logs
 // its failure and throws WriteError, whose text the seam shows once after the
@@ -65,8 +66,7 @@ public:
     // its transaction rolled back) without a message of its own.
     void AbandonSave();
     // The monthly balances over IBTRZapis, kept from save to save so that their
-    // call is prepared once; saves of the seam read their switch as they begin,
-    // UpdateAccountMonth outside a save once for each start of the transaction.
+    // call is prepared once; saves of the seam read their switch as they begin.
     MonthBalances& LastingBalances();
     // Statements and queries of the callers' saves, in IBTRZapis.
     fb::Query& IBSQLZapis() { return *sql_; }
@@ -79,13 +79,6 @@ public:
     // The next LP_REJ of the document in the active period, drawn in the save
     // with the register's row locked (NextRegisterPosition).
     int NextLinePosition(int registerNo, const QString& documentNumber, const QDate& date);
-    // Adds a ledger amount to the monthly balance of the account and, reversed,
-    // of the register's own account. robr 0: opening columns, 1: turnover.
-    // Through the running save's balances; a balance row held past the lock
-    // timeout is a BusyError; another failure is logged and thrown as a
-    // WriteError with the server's text.
-    void UpdateAccountMonth(int year, int month, int robr, int registerNo, const QString& account,
-                            Money debit, Money credit, bool add);
     // Adds a stock movement to the stock card of the month; a failure is
     // logged (HERRORAktuKama.dat, the error log) and thrown as a WriteError
     // without text (the operator is told nothing more).
@@ -167,8 +160,6 @@ private:
     std::unique_ptr<fb::Query> registerAccount_;
     std::unique_ptr<fb::StoredProc> sp1_; // IBSP1
     std::unique_ptr<MonthBalances> balances_;
-    // The switch of balances_ is read again before its next use outside a save.
-    bool balancesSwitchStale_ = true;
     std::unique_ptr<data::DataSet> rejZak_; // IBTblRejZak
     std::unique_ptr<net::SmtpClient> smtp_; // kept open between messages
 };

@@ -487,7 +487,7 @@ bool PostResult(core::TdmZapis& zapis, const PostingRequest& request, const std:
                 sums.push_back({q.field(0).toString(), q.field(1).toMoney(), q.field(2).toMoney()});
         }
         for (const Sum& s : sums) {
-            zapis.UpdateAccountMonth(year, month, 1, 0, s.account, -s.wn, -s.ma, true);
+            save.addToMonthBalance(year, month, 1, 0, s.account, -s.wn, -s.ma, true);
         }
         fb::execute(db, tr, QStringLiteral("DELETE FROM ") + table + condition, earlier);
 
@@ -521,7 +521,7 @@ bool PostResult(core::TdmZapis& zapis, const PostingRequest& request, const std:
             insert.setParam(QStringLiteral("KWOTA_MA"), r.KWOTA_MA);
             insert.setParam(QStringLiteral("TRESC"), r.TRESC);
             insert.execute();
-            zapis.UpdateAccountMonth(year, month, 1, 0, r.KONTO, r.KWOTA_WN, r.KWOTA_MA, true);
+            save.addToMonthBalance(year, month, 1, 0, r.KONTO, r.KWOTA_WN, r.KWOTA_MA, true);
             ++lp;
         }
     });

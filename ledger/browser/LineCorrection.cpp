@@ -149,16 +149,15 @@ bool LineCorrection::Save() {
             core::PostedEntryWarning(QStringLiteral("T"));
             throw core::SaveAbandoned();
         }
-        const int year = period_.left(4).toInt();
-        const int month = period_.mid(5, 2).toInt();
-        dane_.UpdateAccountMonth(year, month, 1, OldAccount, -OldDebit, -OldCredit, true);
+        const QString year = core::GetActiveYear();
+        save.addToMonthBalance(year, period_, 1, OldAccount, -OldDebit, -OldCredit);
         // A repeated attempt posts the edited row again.
         if (fk.state() != data::DataSet::State::Edit) fk.edit();
         fk.post();
         account = fk.value(QStringLiteral("KONTO")).toString().trimmed();
         debit = fk.value(QStringLiteral("KWOTA_WN")).toMoney();
         credit = fk.value(QStringLiteral("KWOTA_MA")).toMoney();
-        dane_.UpdateAccountMonth(year, month, 1, account, debit, credit, true);
+        save.addToMonthBalance(year, period_, 1, account, debit, credit);
     });
     if (!saved) return false;
     OldAccount = account;

@@ -201,8 +201,8 @@ bool RemoveLineInSave(core::Save& save, core::TdmZapis& zapis, const QString& ta
                     {{QStringLiteral("NR_PACZKI"), line->at(5)},
                      {QStringLiteral("KOD"), line->at(6)},
                      {QStringLiteral("NUMFAK"), line->at(7)}});
-    zapis.UpdateAccountMonth(period.left(4).toInt(), period.mid(5, 2).toInt(), 1, 0, line->at(0).toString(),
-                             -line->at(1).toMoney(), -line->at(2).toMoney(), true);
+    save.addToMonthBalance(period.left(4).toInt(), period.mid(5, 2).toInt(), 1, 0, line->at(0).toString(),
+                           -line->at(1).toMoney(), -line->at(2).toMoney(), true);
     fb::execute(db, tr, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE KLUCZ=:KLUCZ"),
                 {{QStringLiteral("KLUCZ"), key}});
     return true;

@@ -52,7 +52,7 @@ bool writeLineInSave(core::TdmZapis& zapis, fb::Query& insert, Fill&& fill, int 
         return false;
     }
     try {
-        zapis.UpdateAccountMonth(year, month, 1, 0, account, debit, credit, true);
+        core::Save::running(zapis).addToMonthBalance(year, month, 1, 0, account, debit, credit);
     } catch (const core::WriteError& e) {
         // The writer's text first, then the structure error, as for a refused row.
         zapis.AbandonSave();
@@ -309,7 +309,7 @@ bool ReadNote(core::TdmBazaFB& dm, core::TdmZapis& zapis, const NoteEntry& entry
                     {sums.field(0).toString(), sums.field(1).toMoney(), sums.field(2).toMoney()});
             sums.close();
             for (const Sum& s : earlier) {
-                zapis.UpdateAccountMonth(year, month, 1, 0, s.account, -s.wn, -s.ma, true);
+                save.addToMonthBalance(year, month, 1, 0, s.account, -s.wn, -s.ma, true);
             }
         }
         // The same lines whose balances were just reversed.

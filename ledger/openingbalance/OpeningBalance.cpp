@@ -107,8 +107,8 @@ bool SaveLine(core::TdmBazaFB& dm, core::TdmZapis& zapis, const Entry& e) {
         fb::Transaction& tr = save.transaction();
         save.refuseClosed(period);
         const QString table = QStringLiteral("FK_") + core::checkedYear(db, tr, core::GetActiveYear());
-        zapis.UpdateAccountMonth(period.left(4).toInt(), period.mid(5, 2).toInt(), 1, 0, e.account, e.debit,
-                                 e.credit, true);
+        save.addToMonthBalance(period.left(4).toInt(), period.mid(5, 2).toInt(), 1, 0, e.account, e.debit,
+                               e.credit, true);
         core::PositionSource positions;
         positions.statements.append(
             {QStringLiteral("SELECT MAX(LP_REJ) FROM ") + table + QStringLiteral(" WHERE ROKMC=:P AND REJ=0"),

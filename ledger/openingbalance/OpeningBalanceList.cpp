@@ -191,9 +191,8 @@ bool OpeningBalanceList::DeleteCurrentLine(core::TdmZapis& zapis) {
                                           QStringLiteral(" WHERE KLUCZ=:KLUCZ"),
                                       {{QStringLiteral("KLUCZ"), key}});
         if (!line) return;
-        zapis.UpdateAccountMonth(period.left(4).toInt(), period.mid(5, 2).toInt(), 1, 0,
-                                 line->at(0).toString(), -line->at(1).toMoney(), -line->at(2).toMoney(),
-                                 true);
+        save.addToMonthBalance(period.left(4).toInt(), period.mid(5, 2).toInt(), 1, 0, line->at(0).toString(),
+                               -line->at(1).toMoney(), -line->at(2).toMoney(), true);
         fb::execute(db, tr, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE KLUCZ=:KLUCZ"),
                     {{QStringLiteral("KLUCZ"), key}});
         if (withInvoice) {
@@ -241,8 +240,8 @@ int OpeningBalanceList::DeleteSettledLines(core::TdmZapis& zapis, SettledBy by, 
             block.unprepare();
         }
         for (const Removed& r : removed) {
-            zapis.UpdateAccountMonth(period.left(4).toInt(), period.mid(5, 2).toInt(), 1, 0, r.account,
-                                     -r.debit, -r.credit, true);
+            save.addToMonthBalance(period.left(4).toInt(), period.mid(5, 2).toInt(), 1, 0, r.account,
+                                   -r.debit, -r.credit, true);
         }
         removedGroups = static_cast<int>(removed.size());
     });

@@ -113,7 +113,7 @@ bool JournalBrowser::Correct(const JournalCorrection& c) {
             const QString oldAccount = line->at(0).toString().trimmed();
             const core::Money wn = line->at(1).isNull() ? core::Money() : line->at(1).toMoney();
             const core::Money ma = line->at(2).isNull() ? core::Money() : line->at(2).toMoney();
-            zapis.UpdateAccountMonth(year, month, 1, 0, oldAccount, -wn, -ma, true);
+            save.addToMonthBalance(year, month, 1, 0, oldAccount, -wn, -ma, true);
             fb::execute(db, tr,
                         QStringLiteral("UPDATE ") + table +
                             QStringLiteral(" SET KONTO=:KONTO,LP_REJ=:LP_REJ,TRESC=:TRESC WHERE ROKMC=:P and "
@@ -123,7 +123,7 @@ bool JournalBrowser::Correct(const JournalCorrection& c) {
                          {QStringLiteral("TRESC"), c.text},
                          {QStringLiteral("P"), period},
                          {QStringLiteral("K"), c.key}});
-            zapis.UpdateAccountMonth(year, month, 1, 0, account, wn, ma, true);
+            save.addToMonthBalance(year, month, 1, 0, account, wn, ma, true);
         });
     }
     Load(c.key);

@@ -218,8 +218,8 @@ struct TdmSetOff::Posting {
                      {QStringLiteral("ROBR"), m.Side},
                      {QStringLiteral("SYMBOL_DOK"), symbol}});
         const QString period = core::ActivePeriod();
-        m.zapis_.UpdateAccountMonth(period.left(4).toInt(), period.mid(5, 2).toInt(), 1, 0, account, debit,
-                                    credit, true);
+        save.addToMonthBalance(period.left(4).toInt(), period.mid(5, 2).toInt(), 1, 0, account, debit, credit,
+                               true);
         return true;
     }
 

@@ -185,8 +185,8 @@ bool DecreeBrowser::DeleteCurrentLine(core::TdmZapis& zapis) {
         if (linePeriod != period) save.refuseClosed(linePeriod);
         const core::Money debit = row->at(1).isNull() ? core::Money() : row->at(1).toMoney();
         const core::Money credit = row->at(2).isNull() ? core::Money() : row->at(2).toMoney();
-        zapis.UpdateAccountMonth(linePeriod.left(4).toInt(), linePeriod.mid(5, 2).toInt(), 1, 0,
-                                 row->at(0).toString().trimmed(), -debit, -credit, true);
+        save.addToMonthBalance(linePeriod.left(4).toInt(), linePeriod.mid(5, 2).toInt(), 1, 0,
+                               row->at(0).toString().trimmed(), -debit, -credit, true);
         fb::execute(db, tr, QStringLiteral("DELETE FROM ") + fk + QStringLiteral(" WHERE KLUCZ=:K"),
                     {{QStringLiteral("K"), key}});
     });

@@ -194,8 +194,7 @@ bool OpenRegisterList(core::TdmFBDane& dm, const RegisterListRequest& request, i
     try {
         ds.close();
         ds.setSql(RegisterListSql(request));
-        for (const auto& [name, value] : RegisterListParams(request))
-            ds.setParam(name, value);
+        data::bind(ds, RegisterListParams(request));
         ds.open();
         dm.SetUpRegisterBrowsing();
         if (package != 0) ds.locate(QStringLiteral("NR_PACZKI"), {fb::Value(package)});

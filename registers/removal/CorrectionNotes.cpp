@@ -251,8 +251,7 @@ void OpenNoteList(data::DataSet& ds, fb::Transaction& tr, const QString& kind, i
     ds.close();
     ds.setDatabase(&tr.database(), &tr);
     ds.setSql(NoteListSql(kind, activeMonthOnly));
-    for (const auto& [name, value] : NoteListParams(registerNo, period, activeMonthOnly))
-        ds.setParam(name, value);
+    data::bind(ds, NoteListParams(registerNo, period, activeMonthOnly));
     if (tr.active()) tr.end();
     tr.start();
     ds.open();

@@ -248,7 +248,7 @@ bool RemoveConfirmed(core::TdmZapis& zapis, const RegisterDocument& doc, Removal
             for (const DecreeLine& l : DecreeLines(db, tr, year, doc.package, period)) {
                 const bool own = l.registerNo == doc.registerNo;
                 if (!own && !paymentsRemoved.contains(l.key)) continue;
-                zapis.UpdateAccountMonth(y, m, 1, 0, l.account, -l.debit, -l.credit, true);
+                save.addToMonthBalance(y, m, 1, 0, l.account, -l.debit, -l.credit, true);
                 if (!own) ClearPayment(db, tr, doc, l.registerNo);
                 fb::execute(db, tr,
                             QStringLiteral("DELETE FROM FK_") + year + QStringLiteral(" WHERE KLUCZ=:K"),

@@ -183,7 +183,7 @@ bool InvoiceSave::writeRegisterDocument() {
         }
         step(QStringLiteral("3.Zapisano dekret"));
         try {
-            zapis_.UpdateAccountMonth(year.toInt(), month, 1, 0, account.trimmed(), debit, credit, true);
+            save.addToMonthBalance(year.toInt(), month, 1, 0, account.trimmed(), debit, credit, true);
         } catch (const core::WriteError&) {
             step(QStringLiteral("3.blad dekretu"));
             throw;
@@ -402,8 +402,8 @@ void InvoiceSave::reverseOldDecree() {
                     q.field(QStringLiteral("KWOTA_MA")).toMoney()});
     q.close();
     for (const Old& o : old) {
-        zapis_.UpdateAccountMonth(period.left(4).toInt(), period.mid(5, 2).toInt(), 1, 0, o.account, -o.debit,
-                                  -o.credit, true);
+        save.addToMonthBalance(period.left(4).toInt(), period.mid(5, 2).toInt(), 1, 0, o.account, -o.debit,
+                               -o.credit, true);
     }
     if (withContractor)
         fb::execute(db, tr,

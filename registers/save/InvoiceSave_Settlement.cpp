@@ -415,8 +415,8 @@ void InvoiceSave::writeCashDocument(int cash, core::Money amount) {
         if (old) {
             const auto& o = *old;
             reportNumber = o[2].toString().trimmed();
-            zapis_.UpdateAccountMonth(year, month, 1, cash, o[3].toString().trimmed(), -o[4].toMoney(),
-                                      -o[5].toMoney(), true);
+            save.addToMonthBalance(year, month, 1, cash, o[3].toString().trimmed(), -o[4].toMoney(),
+                                   -o[5].toMoney(), true);
             fb::execute(db, tr,
                         QStringLiteral("UPDATE FK_") + y +
                             QStringLiteral(" SET KONTO=:KONTO,KWOTA_WN=:KWOTA_WN,KWOTA_MA=:KWOTA_MA,KOD=:KOD,"
@@ -482,7 +482,7 @@ void InvoiceSave::writeCashDocument(int cash, core::Money amount) {
                 {QStringLiteral("RODZ_REK"), 0}};
             fb::execute(db, tr, insertSql(QStringLiteral("FK_") + y, p), p);
         }
-        zapis_.UpdateAccountMonth(year, month, 1, cash, account, wn, ma, true);
+        save.addToMonthBalance(year, month, 1, cash, account, wn, ma, true);
         const QString registerAccount = zapis_.RegisterOwnAccount(cash);
         fb::StoredProc sp(db, tr);
         sp.setName(QStringLiteral("P_VER1RAP") + y);

@@ -284,8 +284,7 @@ ExportResult RunContractorExport(core::TdmBazaFB& dm, const ContractorExport& e,
     data::DataSet ds;
     ds.setDatabase(&dm.IBDatabaseZORV(), &tr);
     ds.setSql(sql);
-    for (const auto& p : params)
-        ds.setParam(p.first, p.second);
+    data::bind(ds, params);
     try {
         ds.open();
         ds.fetchAll();

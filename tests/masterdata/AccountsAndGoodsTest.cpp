@@ -9,6 +9,7 @@
 #include "core/lookups/MasterDataLinks.h"
 #include "core/params/InstallationProfile.h"
 #include "core/writer/DocNumbering.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/db/Query.h"
 
@@ -152,10 +153,10 @@ TEST_F(MasterDataAccounts, TheRegisterStepOfTheMonthlyBalanceUsesTheModulesRegis
     // The choice lists' write transaction is the writer's own.
     EXPECT_TRUE(masterdata::WriteChoiceList(
         [&](fb::Database&, fb::Transaction& tr) { EXPECT_EQ(&tr, &zapis.IBTRZapis()); }));
-    zapis.StartSave();
-    zapis.UpdateAccountMonth(year.toInt(), 3, 1, 5, QStringLiteral("201-00012"),
-                             core::Money::fromCents(10000), core::Money(), true);
-    EXPECT_TRUE(zapis.FinishSave());
+    EXPECT_TRUE(zapis.RunSave([&](core::Save& save) {
+        save.addToMonthBalance(year.toInt(), 3, 1, 5, QStringLiteral("201-00012"),
+                               core::Money::fromCents(10000), core::Money());
+    }));
     core::setDmZapis(nullptr);
     const auto amounts = [&](const QString& account) {
         const QString where =

@@ -1,12 +1,10 @@
 #pragma once
 // The routines core::Save composes, private to core/writer: a writer outside
 // it reaches them only as a save body, through the save it is given
-// (save.refuseClosed, save.lockRegister, save.nextPosition,
-// save.addToMonthBalance), so that each of them runs under the seam's lock
-// timeout, retry and one error channel. scripts/check-layering.sh refuses
-// these names elsewhere.
+// (save.refuseClosed, save.lockRegister, save.nextPosition), so that each of
+// them runs under the seam's lock timeout, retry and one error channel.
+// scripts/check-layering.sh refuses these names elsewhere.
 
-#include "base/types/Money.h"
 #include "core/writer/RegisterPositions.h"
 
 #include <QString>
@@ -22,10 +20,5 @@ void EnsureMonthOpen(fb::Database& db, fb::Transaction& tr, const QString& perio
 void LockRegisterRow(fb::Database& db, fb::Transaction& tr, int registerNo);
 // Locks the register, then answers the last position + 1 read in tr.
 int NextRegisterPosition(fb::Database& db, fb::Transaction& tr, int registerNo, const PositionSource& source);
-
-// Adds to the monthly balance of an account in tr: through the balances of
-// the save running on tr (the switch read once per save), else on its own.
-void AddToMonthBalance(fb::Database& db, fb::Transaction& tr, const QString& year, const QString& period,
-                       int robr, const QString& account, Money debit, Money credit, bool add = true);
 
 } // namespace core

@@ -8,6 +8,7 @@
 
 #include "base/interaction/Interaction.h"
 #include "core/globals/Globals.h"
+#include "core/writer/Save.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
 
@@ -164,10 +165,10 @@ TEST_F(EntryPostingsTest, AChangedAccountMovesTheEntrysMatchingAccountAndTheMont
                                      QStringLiteral("SELECT KONTO, KWOTA_WN, KWOTA_MA FROM ") + fk() +
                                          QStringLiteral(" WHERE KLUCZ=:K"),
                                      {{QStringLiteral("K"), *key}});
-        zapis().RunSave([&] {
-            zapis().UpdateAccountMonth(year(), 3, 1, 0, row->at(0).toString(),
-                                       core::Money::fromDecimal(row->at(1).toDecimal()),
-                                       core::Money::fromDecimal(row->at(2).toDecimal()), true);
+        zapis().RunSave([&](core::Save& save) {
+            save.addToMonthBalance(year(), 3, 1, 0, row->at(0).toString(),
+                                   core::Money::fromDecimal(row->at(1).toDecimal()),
+                                   core::Money::fromDecimal(row->at(2).toDecimal()));
         });
     }
     for (const Case& c : cases) {

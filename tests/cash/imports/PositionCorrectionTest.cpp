@@ -33,9 +33,7 @@ protected:
     cash::PositionCorrection& receipt(const char* account) {
         line(3, 1, QStringLiteral("RK 1"), 10, account, "0", "50");
         run("UPDATE FK_{Y} SET WCZYTANO = 1, NUMFAK = 'F/1', TRESC = ''");
-        dane_->UpdateAccountMonth(yearNo(), 3, 1, QString::fromLatin1(account), core::Money(),
-                                  *core::Money::parse(QStringLiteral("50")), true);
-        dane_->IBTRFK().commit();
+        addToTurnover(QString::fromLatin1(account), core::Money(), *core::Money::parse(QStringLiteral("50")));
         cash::TdmRaportKasa& m = open(3);
         m.OpenLedgerRowEditor(m.Lines().value(QStringLiteral("KLUCZ")).toInt());
         correction_ = std::make_unique<cash::PositionCorrection>(*dane_);

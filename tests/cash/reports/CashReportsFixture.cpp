@@ -1,7 +1,9 @@
 #include "tests/cash/reports/CashReportsFixture.h"
 
 #include "core/globals/Globals.h"
+#include "core/helpers/Periods.h"
 #include "core/params/Param.h"
+#include "core/writer/Save.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
 #include "tests/support/DataTestSupport.h"
@@ -61,6 +63,14 @@ void CashReportsTest::line(int reg, int lp, const QString& number, int d, const 
          {QStringLiteral("NR"), number},
          {QStringLiteral("DATA"), day(d)},
          {QStringLiteral("WSK"), wsk}});
+}
+
+void CashReportsTest::addToTurnover(const QString& account, core::Money debit, core::Money credit) {
+    core::Save save(dm().IBDatabaseZORV(), dane_->IBTRFK());
+    EXPECT_TRUE(save.run([&] {
+        save.addToMonthBalance(core::GetActiveYear(), year + QStringLiteral(".03"), 1, account, debit,
+                               credit);
+    }));
 }
 
 void CashReportsTest::openingRow(const char* konto, const char* wn, const char* ma, const QString& period) {

@@ -26,6 +26,9 @@ protected:
     // A report line of a register in March; amounts as text ("12.50").
     void line(int reg, int lp, const QString& number, int d, const char* konto, const char* wn,
               const char* ma, int wsk = 0, const QString& period = {});
+    // Adds the amounts to the account's March turnover, committed by a save
+    // over the ledger datasets' transaction.
+    void addToTurnover(const QString& account, core::Money debit, core::Money credit);
     // An opening-balance row of an account and period.
     void openingRow(const char* konto, const char* wn, const char* ma, const QString& period = {});
     // Rows of a select, fields joined by "|" (amounts with two places, dates dd.MM).

@@ -49,9 +49,8 @@ protected:
         settlement(1, "100", "100", 55);
         settlement(2, "0", "20", 55);
         settlement(3, "0", "40", 56);
-        dane_->UpdateAccountMonth(yearNo(), 3, 1, QStringLiteral("201"), core::Money(), money("100"), true);
-        dane_->UpdateAccountMonth(yearNo(), 3, 1, QStringLiteral("402"), money("30"), core::Money(), true);
-        dane_->IBTRFK().commit();
+        addToTurnover(QStringLiteral("201"), core::Money(), money("100"));
+        addToTurnover(QStringLiteral("402"), money("30"), core::Money());
     }
     void settlement(int key, const char* value, const char* paid, int package) {
         fb::execute(
@@ -292,9 +291,7 @@ protected:
         if (three) line(3, 1, "R1", 5, "201", "0", "30", 3);
         line(3, 1, "R1", 5, "", "0", three ? "60" : "30", 5);
         line(3, 2, "R1", 5, "402", "5", "0");
-        dane_->UpdateAccountMonth(yearNo(), 3, 1, QStringLiteral("201"), core::Money(),
-                                  money(three ? "60" : "30"), true);
-        dane_->IBTRFK().commit();
+        addToTurnover(QStringLiteral("201"), core::Money(), money(three ? "60" : "30"));
         return open();
     }
     QStringList line1() {

@@ -7,6 +7,9 @@
 #include "platform/db/Statements.h"
 #include "tests/cash/reports/CashReportsFixture.h"
 
+#include <chrono>
+#include <thread>
+
 namespace cashtest {
 namespace {
 
@@ -84,6 +87,33 @@ TEST_F(ReportUpkeep, VerificationWritesEachReportsTotalRowAndTheAccountTurnover)
     EXPECT_EQ(rowsOf("SELECT KONTO, KWOTA_WN, TYP_FK FROM FK_{Y} WHERE REJ = 5 AND LP_REJ = 0"),
               QStringList{"|8.00|0"});
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM FKMIES{Y} WHERE KONTO = ''"), QStringList{"0"});
+}
+
+// Another workstation changed the register account's balance row and
+// committed while the verification waited for it: the verification is
+// repeated from the start, not refused.
+TEST_F(ReportUpkeep, VerificationMeetingAChangeOfAnotherStationIsRepeated) {
+    line(3, 1, "1", 5, "201", "0", "100");
+    line(3, 2, "1", 5, "202", "30", "0");
+    cash::TdmRaportKasa& m = open();
+    ASSERT_TRUE(m.VerifyReports(false));
+    const QString turnover =
+        "SELECT KWOTA_WN, KWOTA_MA FROM FKMIES{Y} WHERE KONTO = '100' AND ROKMC = '{Y}.03'";
+    ASSERT_EQ(rowsOf(turnover), QStringList{"100.00|30.00"});
+
+    auto second = secondConnection();
+    fb::Transaction holder(*second);
+    fb::execute(*second, holder,
+                y("UPDATE FKMIES{Y} SET KWOTA_WN = KWOTA_WN + 5 WHERE KONTO = '100' AND ROKMC = '{Y}.03'"));
+    std::thread committer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        holder.commit();
+    });
+    const bool written = m.VerifyReports(false);
+    committer.join();
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'|').toStdString();
+    EXPECT_EQ(rowsOf(turnover), QStringList{"100.00|30.00"});
 }
 
 TEST_F(ReportUpkeep, FailedWritesChangeNothingAndSayWhy) {

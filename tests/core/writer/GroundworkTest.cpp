@@ -450,9 +450,8 @@ TEST_F(Groundwork, UpdateConflictInTheMonthlyBalanceIsRetried) {
              "INSERT INTO KONTA%1 (KONTO, NAZWA, K_SYNT, RO_KONTA) VALUES ('100', 'Kasa', '100', 'B')")
              .arg(year()));
     const int y = year().toInt();
-    ASSERT_TRUE(zapis().RunSave([&] {
-        zapis().UpdateAccountMonth(y, 3, 1, 0, QStringLiteral("100"), core::Money::fromCents(100),
-                                   core::Money(), true);
+    ASSERT_TRUE(zapis().RunSave([&](core::Save& save) {
+        save.addToMonthBalance(y, 3, 1, 0, QStringLiteral("100"), core::Money::fromCents(100), core::Money());
     }));
 
     auto second = secondConnection();
@@ -467,10 +466,9 @@ TEST_F(Groundwork, UpdateConflictInTheMonthlyBalanceIsRetried) {
         holder.commit();
     });
     int attempts = 0;
-    const bool saved = zapis().RunSave([&] {
+    const bool saved = zapis().RunSave([&](core::Save& save) {
         ++attempts;
-        zapis().UpdateAccountMonth(y, 3, 1, 0, QStringLiteral("100"), core::Money::fromCents(200),
-                                   core::Money(), true);
+        save.addToMonthBalance(y, 3, 1, 0, QStringLiteral("100"), core::Money::fromCents(200), core::Money());
     });
     committer.join();
     EXPECT_TRUE(saved);

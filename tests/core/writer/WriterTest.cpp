@@ -33,7 +33,7 @@ protected:
                  .arg(reg)
                  .arg(account));
     }
-    // One ledger line written in the open save, with its monthly balance.
+    // One ledger line written in the running save, with its monthly balance.
     void postLine(int reg, const QString& account, qint64 debit, qint64 credit) {
         fb::Query& q = zapis().IBSQLZapis();
         q.setSql(
@@ -47,8 +47,8 @@ protected:
         q.setParam(QStringLiteral("MA"), zl(credit));
         q.setParam(QStringLiteral("DATA"), QDate(year().toInt(), 3, 10));
         q.execute();
-        zapis().UpdateAccountMonth(year().toInt(), 3, reg == 0 ? 0 : 1, reg, account, zl(debit), zl(credit),
-                                   true);
+        core::Save::running(zapis()).addToMonthBalance(year().toInt(), 3, reg == 0 ? 0 : 1, reg, account,
+                                                       zl(debit), zl(credit));
     }
     int count(const QString& sql) { return static_cast<int>(scalar(sql).toInt()); }
 };
@@ -64,12 +64,12 @@ TEST_F(Writer, BalancesWrittenWithTheLinesEqualAMonthRebuild) {
         {3, "201-00012", 20000, 0}, {3, "100", 0, 20000},
     };
     for (int doc = 0; doc < 4; ++doc) {
-        zapis().StartSave();
-        for (int i = doc * 2; i < doc * 2 + 2; ++i) {
-            const auto& [reg, account, wn, ma] = lines[i];
-            postLine(reg, QString::fromLatin1(account), wn, ma);
-        }
-        ASSERT_TRUE(zapis().FinishSave());
+        ASSERT_TRUE(zapis().RunSave([&] {
+            for (int i = doc * 2; i < doc * 2 + 2; ++i) {
+                const auto& [reg, account, wn, ma] = lines[i];
+                postLine(reg, QString::fromLatin1(account), wn, ma);
+            }
+        }));
     }
     const QStringList written = balanceRows(period());
     EXPECT_EQ(written, (QStringList{QStringLiteral("100|500.00|0.00|123.45|209.99|100|B"),
@@ -82,9 +82,9 @@ TEST_F(Writer, BalancesWrittenWithTheLinesEqualAMonthRebuild) {
 
 TEST_F(Writer, RegisterAccountTakesTheOppositeSide) {
     addRegister(5, QStringLiteral("131-1"));
-    zapis().StartSave();
-    zapis().UpdateAccountMonth(year().toInt(), 3, 1, 5, QStringLiteral("402"), zl(10000), zl(0), true);
-    ASSERT_TRUE(zapis().FinishSave());
+    ASSERT_TRUE(zapis().RunSave([&](core::Save& save) {
+        save.addToMonthBalance(year().toInt(), 3, 1, 5, QStringLiteral("402"), zl(10000), zl(0));
+    }));
     EXPECT_EQ(balance(QStringLiteral("402"), period()), (std::vector<qint64>{0, 0, 10000, 0}));
     EXPECT_EQ(balance(QStringLiteral("131-1"), period()), (std::vector<qint64>{0, 0, 0, 10000}));
 }
@@ -114,9 +114,9 @@ TEST_F(Writer, BalanceChangesMatchTheProcedure) {
                          "INSERT INTO FKMIES%1 (KONTO, NAZWA, ROKMC, K_SYNT, TYP, KWOTA_WN0, "
                          "KWOTA_MA0, KWOTA_WN, KWOTA_MA) VALUES ('%2', 'Koszty', '%3', '402', 'W', %4)")
                          .arg(year(), account, p, QString::fromLatin1(c.row)));
-        zapis().StartSave();
-        zapis().UpdateAccountMonth(year().toInt(), 3, c.robr, 0, account, zl(1234), zl(-567), c.add);
-        ASSERT_TRUE(zapis().FinishSave());
+        ASSERT_TRUE(zapis().RunSave([&](core::Save& save) {
+            save.addToMonthBalance(year().toInt(), 3, c.robr, 0, account, zl(1234), zl(-567), c.add);
+        }));
         exec(QStringLiteral("EXECUTE PROCEDURE P_AKTUFKMIES%1('%2', '%3', %4, 12.34, -5.67, %5)")
                  .arg(year(), account, april)
                  .arg(c.robr)
@@ -130,9 +130,9 @@ TEST_F(Writer, BalanceChangesMatchTheProcedure) {
 TEST_F(Writer, SwitchedOffBalancesChangeNothing) {
     core::ParamStore().WriteValue(QStringLiteral("BezAktFkMies"), true, core::KindBoolean, core::ScopeGlobal);
     addRegister(5, QStringLiteral("131-1"));
-    zapis().StartSave();
-    zapis().UpdateAccountMonth(year().toInt(), 3, 1, 5, QStringLiteral("402"), zl(10000), zl(0), true);
-    ASSERT_TRUE(zapis().FinishSave());
+    ASSERT_TRUE(zapis().RunSave([&](core::Save& save) {
+        save.addToMonthBalance(year().toInt(), 3, 1, 5, QStringLiteral("402"), zl(10000), zl(0));
+    }));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FKMIES") + year()), 0);
     EXPECT_TRUE(ui().messages().isEmpty());
 }
