@@ -163,7 +163,6 @@ masterdata/windows/fWybKontrZListy.cpp       holds the transaction of the contra
 masterdata/windows/fWykazyFB.cpp             holds the permissions transaction; imports rates in the list transaction
 receivables/windows/fAnaleznosci.cpp         holds the period table transaction; opens its choices in their own
 receivables/windows/fPotSald.cpp             holds the transaction of the confirmation rows
-receivables/windows/fTrescFa.cpp             holds the transaction of the invoice text it edits
 registers/windows/fSzablonyKontRejestru.cpp  holds the transaction of the account templates it edits
 registers/windows/fTest2Dekr.cpp             holds a read-only transaction on the temporary database
 registers/windows/fViewNotaDavUz.cpp         holds the transaction of the correcting notes it shows
