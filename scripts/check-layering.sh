@@ -161,8 +161,6 @@ masterdata/windows/fKontrahent_Tools.cpp     opens prices, groups and printouts 
 masterdata/windows/fSzukKontrah.cpp          holds the transaction of the local contractors list
 masterdata/windows/fWybKontrZListy.cpp       holds the transaction of the contractor choice and its saved sets
 masterdata/windows/fWykazyFB.cpp             holds the permissions transaction; imports rates in the list transaction
-receivables/windows/fAnaleznosci.cpp         holds the period table transaction; opens its choices in their own
-receivables/windows/fPotSald.cpp             holds the transaction of the confirmation rows
 registers/windows/fSzablonyKontRejestru.cpp  holds the transaction of the account templates it edits
 registers/windows/fTest2Dekr.cpp             holds a read-only transaction on the temporary database
 registers/windows/fViewNotaDavUz.cpp         holds the transaction of the correcting notes it shows
