@@ -134,6 +134,25 @@ TEST_F(ConfirmationWindows, CorrectionsAreWrittenAsTheyArePosted) {
     EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u';').toStdString();
 }
 
+// A correction the server refuses as the window closes is told once; the
+// window still closes and its end does not post the row again.
+TEST_F(ConfirmationWindows, ARefusedCorrectionAtCloseIsToldOnce) {
+    runWindow([&](TFpotsald& w) {
+        w.button1()->click();
+        ASSERT_EQ(w.rows().recordCount(), 2);
+        w.rows().edit();
+        w.rows().setValue(QStringLiteral("NUMFAK"), QString(400, u'X'));
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("&Wyjscie"), &w));
+    });
+    EXPECT_EQ(TFpotsald::instance(), nullptr);
+    ASSERT_EQ(ui().messages().size(), 1);
+    EXPECT_TRUE(ui().messages().first().contains(QStringLiteral("truncation")))
+        << ui().messages().first().toStdString();
+    EXPECT_EQ(
+        read(QStringLiteral("SELECT COUNT(*) FROM TEMP_PSALDO WHERE KOMPUTER=7 AND NUMFAK LIKE 'XXX%'")),
+        QStringList{"0"});
+}
+
 TEST_F(ConfirmationWindows, PrintingClosesTheWindowAlsoWhenItFails) {
     receivables::contractor::balanceInputs().ConfirmationCurrencyMode = 1;
     runWindow([&](TFpotsald& w) {
