@@ -156,9 +156,6 @@ core/windows/fParamFK.cpp                    holds the transaction of the banks 
 core/windows/fSaldoCentralne.cpp             shows the rows of the central database query it is handed
 ledger/windows/fCzytajInneNoty.cpp           holds the transaction of the notes list
 ledger/windows/fDoczytajNote.cpp             holds the note transaction; opens register lists in transactions of their own
-receivables/windows/fAnaleznosci.cpp         holds the period table transaction; opens its choices in their own
-receivables/windows/fPotSald.cpp             holds the transaction of the confirmation rows
-receivables/windows/fTrescFa.cpp             holds the transaction of the invoice text it edits
 ui/fNewWybZlisty.cpp                         opens the saved sets in transactions of their own
 ui/fViewQuery.cpp                            writes the rows it shows in transactions of its own
 ui/fWyborM.cpp                               holds the transaction of the directions list

@@ -8,6 +8,8 @@
 #include "core/db/dBazaFB.h"
 #include "core/helpers/PathMapping.h"
 #include "core/params/Param.h"
+#include "core/writer/Save.h"
+#include "core/writer/SavedEdits.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
@@ -115,30 +117,22 @@ std::optional<Report> ReportOf(fb::Database& db, int number) {
     return reportFrom(*row);
 }
 
-Top30Lists::Top30Lists(fb::Database& db)
-    : db_(db), tr_(std::make_unique<fb::Transaction>(db)), reports_(std::make_unique<data::DataSet>()),
-      customers_(std::make_unique<data::DataSet>()) {
-    reports_->setDatabase(&db_, tr_.get());
-    reports_->setSql(kReportColumns + QStringLiteral(" order by KODGRAP"));
-    reports_->setInsertSql(QStringLiteral("insert into GRUPYRAP (KODGRAP, NAZWA, VATRAP, WSKKUMUL, WSKRAP) "
-                                          "values (:KODGRAP, :NAZWA, :VATRAP, :WSKKUMUL, :WSKRAP)"));
-    reports_->setModifySql(QStringLiteral("update GRUPYRAP set KODGRAP = :KODGRAP, NAZWA = :NAZWA, "
-                                          "VATRAP = :VATRAP, WSKKUMUL = :WSKKUMUL, WSKRAP = :WSKRAP "
-                                          "where KODGRAP = :OLD_KODGRAP"));
-    reports_->setDeleteSql(QStringLiteral("delete from GRUPYRAP where KODGRAP = :OLD_KODGRAP"));
-    customers_->setDatabase(&db_, tr_.get());
-    customers_->setSql(QStringLiteral("select * from LTOP_30 where KODGRAP = :KODGRAP order by KOD"));
-}
-
-Top30Lists::~Top30Lists() {
-    reports_->close();
-    customers_->close();
-    tr_->end();
-}
+Top30Lists::Top30Lists(fb::Database& db) : db_(db), reports_(db), customers_(db) {}
 
 void Top30Lists::openReports() {
-    reports_->close();
-    reports_->open();
+    reports_.openOrThrow([](data::DataSet& ds, fb::Database&, fb::Transaction&) {
+        ds.setSql(kReportColumns + QStringLiteral(" order by KODGRAP"));
+        ds.setInsertSql(QStringLiteral("insert into GRUPYRAP (KODGRAP, NAZWA, VATRAP, WSKKUMUL, WSKRAP) "
+                                       "values (:KODGRAP, :NAZWA, :VATRAP, :WSKKUMUL, :WSKRAP)"));
+        ds.setModifySql(QStringLiteral("update GRUPYRAP set KODGRAP = :KODGRAP, NAZWA = :NAZWA, "
+                                       "VATRAP = :VATRAP, WSKKUMUL = :WSKKUMUL, WSKRAP = :WSKRAP "
+                                       "where KODGRAP = :OLD_KODGRAP"));
+        ds.setDeleteSql(QStringLiteral("delete from GRUPYRAP where KODGRAP = :OLD_KODGRAP"));
+        ds.open();
+    });
+    core::SaveOptions options;
+    options.throwToCaller = true;
+    reports_.dataSet().setRowWriter(core::SavedEdits(db_, options));
 }
 
 bool Top30Lists::postReport(data::DataSet& ds) {
@@ -152,7 +146,6 @@ bool Top30Lists::postReport(data::DataSet& ds) {
         if (ds.value(QString::fromLatin1(flag)).isNull()) ds.setValue(QString::fromLatin1(flag), 0);
     try {
         ds.post();
-        tr_->commitRetaining();
         return true;
     } catch (const fb::Error& e) {
         if (!e.hasCode(kUniqueKeyViolation)) throw;
@@ -162,24 +155,28 @@ bool Top30Lists::postReport(data::DataSet& ds) {
 }
 
 void Top30Lists::deleteReport() {
-    if (!reports_->active() || reports_->isEmpty()) return;
-    const int number = static_cast<int>(reports_->value(QStringLiteral("KODGRAP")).toInt());
-    fb::execute(db_, *tr_, QStringLiteral("delete from LTOP_30 where KODGRAP = :K"),
-                {{QStringLiteral("K"), number}});
-    reports_->remove();
-    tr_->commitRetaining();
+    data::DataSet& reports = reports_.dataSet();
+    if (!reports.active() || reports.isEmpty()) return;
+    const int number = static_cast<int>(reports.value(QStringLiteral("KODGRAP")).toInt());
+    const int at = reports.recNo();
+    fb::Transaction tr(db_);
+    core::Save save(db_, tr);
+    const bool deleted = save.run([&] {
+        const fb::Params key{{QStringLiteral("K"), number}};
+        fb::execute(db_, save.transaction(), QStringLiteral("delete from LTOP_30 where KODGRAP = :K"), key);
+        fb::execute(db_, save.transaction(), QStringLiteral("delete from GRUPYRAP where KODGRAP = :K"), key);
+    });
+    if (!deleted) return;
+    // The list stands where the deleted row stood, as a deletion in place leaves it.
+    openReports();
+    if (!reports.isEmpty()) reports.moveTo(std::min(at, reports.recordCount() - 1));
     if (number == report_) openCustomers(report_);
 }
 
 void Top30Lists::openCustomers(int report) {
     report_ = report;
-    customers_->close();
-    customers_->setParam(QStringLiteral("KODGRAP"), report);
-    customers_->open();
-}
-
-void Top30Lists::commit() {
-    tr_->commitRetaining();
+    customers_.openOrThrow(QStringLiteral("select * from LTOP_30 where KODGRAP = :KODGRAP order by KOD"),
+                           {{QStringLiteral("KODGRAP"), report}});
 }
 
 std::vector<Customer> Customers(fb::Database& db, int report) {

@@ -5,6 +5,7 @@
 // back, and the workbook with a sheet per customer.
 
 #include "payments/bonus/BonusRule.h"
+#include "platform/data/OwnedList.h"
 
 #include <QDate>
 #include <QString>
@@ -21,8 +22,7 @@ class DataSet;
 }
 namespace fb {
 class Database;
-class Transaction;
-} // namespace fb
+}
 
 namespace payments::bonus {
 
@@ -56,28 +56,25 @@ bool EnsureFirstReport(fb::Database& db);
 std::vector<Report> Reports(fb::Database& db);
 std::optional<Report> ReportOf(fb::Database& db, int number);
 // The lists the window edits: the reports (editable, new rows allowed) and
-// the customers of the chosen report, in a writing transaction of their own.
+// the customers of the chosen report, each in a list of its own; a report
+// row posted is written at once in a save of its own.
 class Top30Lists {
 public:
     explicit Top30Lists(fb::Database& db);
-    ~Top30Lists();
     Top30Lists(const Top30Lists&) = delete;
     Top30Lists& operator=(const Top30Lists&) = delete;
-    data::DataSet& reports() { return *reports_; }
-    data::DataSet& customers() { return *customers_; }
+    data::DataSet& reports() { return reports_.dataSet(); }
+    data::DataSet& customers() { return customers_.dataSet(); }
     void openReports();
     // Posts the edited report row; a number taken already is refused with a message.
     bool postReport(data::DataSet& ds);
-    // Deletes the current report with its customers.
+    // Deletes the current report with its customers, in one save.
     void deleteReport();
     void openCustomers(int report);
-    // Commits what was edited and keeps the lists open.
-    void commit();
 
 private:
     fb::Database& db_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> reports_, customers_;
+    data::OwnedList reports_, customers_;
     int report_ = 0;
 };
 std::vector<Customer> Customers(fb::Database& db, int report);

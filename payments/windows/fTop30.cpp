@@ -88,7 +88,6 @@ public:
         connect(close, &QPushButton::clicked, this, [this] {
             data::DataSet& ds = lists_.reports();
             if (ds.state() != data::DataSet::State::Browse && !lists_.postReport(ds)) return;
-            lists_.commit();
             chosen_ = ds.isEmpty() ? 0 : static_cast<int>(ds.value(QStringLiteral("KODGRAP")).toInt());
             accept();
         });
@@ -451,7 +450,6 @@ void TfmTop30::Finish() {
     try {
         dm.WriteParamString(kLocation, kSectionFTop30, kCondition, condition_->text());
         dm.WriteParamString(kLocation, kSectionFTop30, kInputFile, inputFile_->text().trimmed());
-        lists_->commit();
         dm.OpenParameterCache();
     } catch (const std::exception& e) {
         if (!core::IsDatabaseError(e)) throw;

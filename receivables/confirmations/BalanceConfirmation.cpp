@@ -1,5 +1,7 @@
 #include "receivables/confirmations/BalanceConfirmation.h"
 
+#include "core/writer/Save.h"
+#include "core/writer/SavedEdits.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -97,6 +99,31 @@ void OpenConfirmationRows(data::DataSet& ds, fb::Database& db, fb::Transaction& 
                        "WHERE KOMPUTER=:PKOMP AND KLUCZ=:OLD_KLUCZ"));
     ds.setDeleteSql(QStringLiteral("DELETE FROM TEMP_PSALDO WHERE KOMPUTER=:PKOMP AND KLUCZ=:OLD_KLUCZ"));
     ds.open();
+}
+
+void ConfirmationRows::Open(int session) {
+    list_.openOrThrow([&](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        OpenConfirmationRows(ds, db, tr, session);
+    });
+    core::SaveOptions options;
+    options.throwToCaller = true;
+    list_.dataSet().setRowWriter(core::SavedEdits(db_, options));
+}
+
+void ConfirmationRows::Close() {
+    data::DataSet& ds = list_.dataSet();
+    if (ds.active() && ds.state() != data::DataSet::State::Browse) {
+        try {
+            ds.post();
+        } catch (...) {
+            // The row typed is lost either way; the list must not be left
+            // half-edited for a second close to post it again.
+            ds.cancel();
+            list_.close();
+            throw;
+        }
+    }
+    list_.close();
 }
 
 std::vector<ConfirmationItem> ReadConfirmationItems(fb::Database& db, int session) {

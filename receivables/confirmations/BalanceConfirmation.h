@@ -4,6 +4,7 @@
 // correct or strike them out before the confirmation letter is printed.
 
 #include "base/types/Money.h"
+#include "platform/data/OwnedList.h"
 
 #include <QDate>
 #include <QList>
@@ -50,6 +51,22 @@ int ComputeConfirmation(fb::Database& db, const ConfirmationRequest& r);
 // The login's rows as the window's grid shows them: edits of NUMFAK, DATA,
 // SALDO and ASORT and deletions are written back to that login's rows only.
 void OpenConfirmationRows(data::DataSet& ds, fb::Database& db, fb::Transaction& tr, int session);
+
+// The same rows in a list of their own, as the confirmation window corrects
+// them: each row posted or deleted is written at once in a save of its own.
+class ConfirmationRows {
+public:
+    explicit ConfirmationRows(fb::Database& db) : db_(db), list_(db) {}
+    // The server's refusal is thrown.
+    void Open(int session);
+    // Posts the row being typed, then closes the list.
+    void Close();
+    data::DataSet& dataSet() { return list_.dataSet(); }
+
+private:
+    fb::Database& db_;
+    data::OwnedList list_;
+};
 
 // One printed item.
 struct ConfirmationItem {

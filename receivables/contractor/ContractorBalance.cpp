@@ -363,6 +363,20 @@ void OpenPaymentsOfInvoice(data::DataSet& ds, fb::Database& db, fb::Transaction&
     ds.open();
 }
 
+bool InvoiceContents::OpenLines(int kod, const QString& numfak, const QDate& invoiceDate) {
+    bool found = false;
+    lines_.openOrThrow([&](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        found = OpenInvoiceContents(ds, db, tr, kod, numfak, invoiceDate);
+    });
+    return found;
+}
+
+void InvoiceContents::OpenPayments(int kod, const QDate& invoiceDate, const QString& numfak) {
+    payments_.openOrThrow([&](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        OpenPaymentsOfInvoice(ds, db, tr, kod, invoiceDate, numfak);
+    });
+}
+
 void ContractorBalance::LoadGroupedPayments(int kod, const QDate& invoiceDate, const QString& numfak) {
     detail_.openOrThrow([&](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
         OpenPaymentsOfInvoice(ds, db, tr, kod, invoiceDate, numfak);

@@ -194,6 +194,22 @@ bool OpenInvoiceContents(data::DataSet& ds, fb::Database& db, fb::Transaction& t
 void OpenPaymentsOfInvoice(data::DataSet& ds, fb::Database& db, fb::Transaction& tr, int kod,
                            const QDate& invoiceDate, const QString& numfak);
 
+// The lines of one invoice and its payments, each read in a list of its own
+// (the "Zawartość faktury" window shows them). A read the server refuses is
+// thrown on with the server's text.
+class InvoiceContents {
+public:
+    explicit InvoiceContents(fb::Database& db) : lines_(db), payments_(db) {}
+    // OpenInvoiceContents over the lines' list.
+    bool OpenLines(int kod, const QString& numfak, const QDate& invoiceDate);
+    void OpenPayments(int kod, const QDate& invoiceDate, const QString& numfak);
+    data::DataSet& lines() { return lines_.dataSet(); }
+    data::DataSet& payments() { return payments_.dataSet(); }
+
+private:
+    data::OwnedList lines_, payments_;
+};
+
 // ---- the payment demand ----
 
 struct DemandRequest {

@@ -4,9 +4,10 @@
 #include "base/types/DateText.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
+#include "core/writer/Save.h"
+#include "core/writer/SavedEdits.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
-#include "platform/db/Error.h"
 #include "platform/db/Statements.h"
 #include "receivables/interest/dNotyOdsetkowe.h"
 
@@ -138,39 +139,24 @@ void StoreDaysOff(fb::Database& db, const QList<QDate>& days) {
     });
 }
 
-DaysOffList::DaysOffList(fb::Database& db)
-    : db_(db), tr_(std::make_unique<fb::Transaction>(db)), rows_(std::make_unique<data::DataSet>()) {
-    rows_->setDatabase(&db_, tr_.get());
-    rows_->setSql(QStringLiteral("SELECT * from DNIWOLNE ORDER BY DATA"));
-    rows_->setInsertSql(QStringLiteral("INSERT INTO DNIWOLNE(DATA) VALUES(:DATA)"));
-    rows_->setModifySql(QStringLiteral("UPDATE DNIWOLNE SET DATA=:DATA WHERE DATA=:OLD_DATA"));
-    rows_->setDeleteSql(QStringLiteral("delete from DNIWOLNE Where DATA=:OLD_DATA"));
-}
-
-DaysOffList::~DaysOffList() {
-    try {
-        Commit();
-        rows_->close();
-        tr_->end();
-    } catch (const fb::Error& e) {
-        // The days off typed are lost: the user must hear of it.
-        core::interaction().message(e.text());
-    } catch (const std::exception& e) {
-        core::interaction().message(QString::fromUtf8(e.what()));
-    }
-}
+DaysOffList::DaysOffList(fb::Database& db) : db_(db), list_(db) {}
 
 void DaysOffList::Open() {
-    rows_->close();
-    if (!tr_->active()) tr_->start();
-    rows_->open();
+    list_.openOrThrow([](data::DataSet& ds, fb::Database&, fb::Transaction&) {
+        ds.setSql(QStringLiteral("SELECT * from DNIWOLNE ORDER BY DATA"));
+        ds.setInsertSql(QStringLiteral("INSERT INTO DNIWOLNE(DATA) VALUES(:DATA)"));
+        ds.setModifySql(QStringLiteral("UPDATE DNIWOLNE SET DATA=:DATA WHERE DATA=:OLD_DATA"));
+        ds.setDeleteSql(QStringLiteral("delete from DNIWOLNE Where DATA=:OLD_DATA"));
+        ds.open();
+    });
+    core::SaveOptions options;
+    options.throwToCaller = true;
+    list_.dataSet().setRowWriter(core::SavedEdits(db_, options));
 }
 
 void DaysOffList::Commit() {
-    const bool wasOpen = rows_->active();
-    rows_->close();
-    if (tr_->active()) tr_->commit();
-    if (wasOpen) Open();
+    // A row still being typed is dropped, as closing the list drops it.
+    if (list_.dataSet().active()) Open();
 }
 
 } // namespace receivables

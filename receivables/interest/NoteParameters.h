@@ -4,18 +4,18 @@
 // Sundays, Saturdays and holidays as functions of dates and years, their
 // loading and the window's days-off list.
 
+#include "platform/data/OwnedList.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
-#include <memory>
 
 namespace data {
 class DataSet;
 }
 namespace fb {
 class Database;
-class Transaction;
-} // namespace fb
+}
 
 namespace receivables {
 
@@ -52,22 +52,21 @@ int AddMissingDaysOff(fb::Database& db, const QList<QDate>& days);
 // Writes each day with UPDATE OR INSERT, in one transaction.
 void StoreDaysOff(fb::Database& db, const QList<QDate>& days);
 
-// The parameters window's list of days off, in its own transaction
-// (committed when the list is finished with).
+// The parameters window's list of days off, in a list of its own: each row
+// posted or deleted is written at once in a save of its own.
 class DaysOffList {
 public:
     explicit DaysOffList(fb::Database& db);
-    ~DaysOffList();
-    data::DataSet& rows() { return *rows_; }
-    // Reopens the list (its transaction kept).
+    data::DataSet& rows() { return list_.dataSet(); }
+    // Reopens the list (a fresh read).
     void Open();
-    // Commits what was changed and reopens the list.
+    // Reads the list again when it is open (a row still being typed is
+    // dropped); every posted row is written already.
     void Commit();
 
 private:
     fb::Database& db_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> rows_;
+    data::OwnedList list_;
 };
 
 } // namespace receivables

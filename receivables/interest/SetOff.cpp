@@ -60,25 +60,16 @@ struct Item {
 } // namespace
 
 TdmSetOff::TdmSetOff(fb::Database& db, core::TdmZapis& zapis, schema::TdmBazaFBTemp& temp)
-    : db_(db), zapis_(zapis), temp_(temp), tr_(std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions())),
-      list_(std::make_unique<data::DataSet>()), corrected_(std::make_unique<data::DataSet>()),
+    : db_(db), zapis_(zapis), temp_(temp), list_(db), corrected_(db), unsettled_(db), prepayments_(db),
       work_(std::make_unique<data::DataSet>()) {
-    list_->setDatabase(&db_, tr_.get());
-    corrected_->setDatabase(&db_, tr_.get());
-    corrected_->setSql(QStringList{QStringLiteral("SELECT Kod,NUMFAK,DATA_FAKTURY,WARTOSC,ZAPLATA "),
-                                   QStringLiteral("FROM ZAPLATY"),
-                                   QStringLiteral("WHERE KOd=:Kod and NUMFAK=:NUMPOFAK ")});
     FromDate = QDate(QDate::currentDate().year() - 1, 1, 1);
 }
 
 TdmSetOff::~TdmSetOff() {
-    list_->close();
-    corrected_->close();
     work_->close();
-    tr_->end();
 }
 
-void TdmSetOff::openList(data::DataSet& ds, int kod) {
+void TdmSetOff::openList(data::OwnedList& list, int kod) {
     QStringList sql{QStringLiteral("SELECT * ")};
     if (Mode == kSetOffCorrections) {
         sql << QStringLiteral("FROM P_KOMPENKOR1(:PROBR)");
@@ -89,21 +80,17 @@ void TdmSetOff::openList(data::DataSet& ds, int kod) {
                         : QStringLiteral("WHERE DATA_FAKTURY>=:OdDnia AND ILE_ZOSTALO>0"));
     }
     sql << QStringLiteral("ORDER BY KOD,DATA_FAKTURY,NUMFAK");
-    ds.close();
-    ds.setDatabase(&db_, tr_.get());
-    ds.setSql(sql);
-    ds.setParam(QStringLiteral("PROBR"), Side);
-    if (Mode != kSetOffCorrections) ds.setParam(QStringLiteral("OdDnia"), FromDate);
-    if (kod > 0) ds.setParam(QStringLiteral("KOD"), kod);
-    ds.open();
+    data::OwnedList::Params params{{QStringLiteral("PROBR"), Side}};
+    if (Mode != kSetOffCorrections) params.append({QStringLiteral("OdDnia"), FromDate});
+    if (kod > 0) params.append({QStringLiteral("KOD"), kod});
+    // Each open starts a fresh transaction, so the list shows what the last
+    // set-off wrote.
+    list.openOrThrow(sql.join(u'\n'), params);
 }
 
 void TdmSetOff::LoadItems() {
-    list_->close();
-    corrected_->close();
-    // A fresh transaction, so that the list shows what the last set-off wrote.
-    tr_->end();
-    openList(*list_, 0);
+    corrected_.close();
+    openList(list_, 0);
 }
 
 SetOffSource TdmSetOff::SourceOf(const data::DataSet& list) {
@@ -124,11 +111,11 @@ SetOffSource TdmSetOff::SourceOf(const data::DataSet& list) {
 }
 
 bool TdmSetOff::LoadCorrectedInvoice(const SetOffSource& source) {
-    corrected_->close();
-    corrected_->setParam(QStringLiteral("Kod"), source.kod);
-    corrected_->setParam(QStringLiteral("NUMPOFAK"), source.numpofak);
-    corrected_->open();
-    return !corrected_->isEmpty();
+    corrected_.openOrThrow(
+        QStringLiteral("SELECT Kod,NUMFAK,DATA_FAKTURY,WARTOSC,ZAPLATA \nFROM ZAPLATY\n"
+                       "WHERE KOd=:Kod and NUMFAK=:NUMPOFAK "),
+        {{QStringLiteral("Kod"), source.kod}, {QStringLiteral("NUMPOFAK"), source.numpofak}});
+    return !corrected_.dataSet().isEmpty();
 }
 
 core::Money TdmSetOff::Available(const SetOffSource& source) const {
@@ -242,23 +229,23 @@ void TdmSetOff::ZeroAllocation() {
     work_->enableControls();
 }
 
-void TdmSetOff::SetUpUnsettledItems(data::DataSet& ds, int kod) {
-    ds.close();
-    ds.setDatabase(&db_, tr_.get());
-    ds.setSql(QStringList{
-        QStringLiteral("SELECT NR_PACZKI,kod,data_faktury,numfak,robr,FANO,Sum(zaplata) As "
-                       "Zaplata ,Sum(wartosc) As Wartosc "),
-        QStringLiteral("FROM ZAPLATY"), QStringLiteral("WHERE KOD=:Kod and ROBR=:Robr and fano<>5 "),
-        QStringLiteral("GROUP BY kod,data_faktury,numfak,Nr_paczki,robr,FANO"),
-        QStringLiteral("Having ( not (sum(wartosc)-sum(zaplata) BETWEEN -0.001 and 0.001) )"),
-        QStringLiteral("ORDER BY FANO,DATA_FAKTURY")});
-    ds.setParam(QStringLiteral("Kod"), kod);
-    ds.setParam(QStringLiteral("Robr"), Side);
-    ds.open();
+data::DataSet& TdmSetOff::SetUpUnsettledItems(int kod) {
+    unsettled_.openOrThrow(
+        QStringList{QStringLiteral("SELECT NR_PACZKI,kod,data_faktury,numfak,robr,FANO,Sum(zaplata) As "
+                                   "Zaplata ,Sum(wartosc) As Wartosc "),
+                    QStringLiteral("FROM ZAPLATY"),
+                    QStringLiteral("WHERE KOD=:Kod and ROBR=:Robr and fano<>5 "),
+                    QStringLiteral("GROUP BY kod,data_faktury,numfak,Nr_paczki,robr,FANO"),
+                    QStringLiteral("Having ( not (sum(wartosc)-sum(zaplata) BETWEEN -0.001 and 0.001) )"),
+                    QStringLiteral("ORDER BY FANO,DATA_FAKTURY")}
+            .join(u'\n'),
+        {{QStringLiteral("Kod"), kod}, {QStringLiteral("Robr"), Side}});
+    return unsettled_.dataSet();
 }
 
-void TdmSetOff::SetUpContractorPrepayments(data::DataSet& ds, int kod) {
-    openList(ds, kod);
+data::DataSet& TdmSetOff::SetUpContractorPrepayments(int kod) {
+    openList(prepayments_, kod);
+    return prepayments_.dataSet();
 }
 
 } // namespace receivables

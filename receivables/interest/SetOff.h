@@ -9,6 +9,7 @@
 // ledger line per payment, all in one save of the writer module.
 
 #include "base/types/Money.h"
+#include "platform/data/OwnedList.h"
 
 #include <QDate>
 #include <QList>
@@ -22,8 +23,7 @@ class DataSet;
 }
 namespace fb {
 class Database;
-class Transaction;
-} // namespace fb
+}
 namespace core {
 class TdmZapis;
 }
@@ -66,13 +66,13 @@ public:
     bool WithLedgerLines = true;
 
     // ---- the list ----
-    data::DataSet& Query1() { return *list_; }
+    data::DataSet& Query1() { return list_.dataSet(); }
     // (Re)opens the list in a fresh read transaction.
     void LoadItems();
     // The current row of a list (Query1 or one of the same shape).
     static SetOffSource SourceOf(const data::DataSet& list);
     // The corrected invoice of a correction (the panel of the corrections' list).
-    data::DataSet& CorrectedInvoice() { return *corrected_; }
+    data::DataSet& CorrectedInvoice() { return corrected_.dataSet(); }
     // Opens it for the source; answers whether the invoice exists.
     bool LoadCorrectedInvoice(const SetOffSource& source);
 
@@ -106,21 +106,21 @@ public:
     static QString AboveAvailableText();
 
     // ---- "Dobierz przedpłaty do faktury" ----
-    // The contractor's unsettled items (for the first choice, by NUMFAK).
-    void SetUpUnsettledItems(data::DataSet& ds, int kod);
-    // The contractor's open prepayments (for the second choice, by NR_PACZKI).
-    void SetUpContractorPrepayments(data::DataSet& ds, int kod);
+    // The contractor's unsettled items (for the first choice, by NUMFAK), in
+    // a list of their own.
+    data::DataSet& SetUpUnsettledItems(int kod);
+    // The contractor's open prepayments (for the second choice, by
+    // NR_PACZKI), in a list of their own.
+    data::DataSet& SetUpContractorPrepayments(int kod);
 
 private:
     struct Posting;
-    void openList(data::DataSet& ds, int kod);
+    void openList(data::OwnedList& list, int kod);
 
     fb::Database& db_;
     core::TdmZapis& zapis_;
     schema::TdmBazaFBTemp& temp_;
-    std::unique_ptr<fb::Transaction> tr_; // reads of the list and the panel
-    std::unique_ptr<data::DataSet> list_;
-    std::unique_ptr<data::DataSet> corrected_;
+    data::OwnedList list_, corrected_, unsettled_, prepayments_;
     std::unique_ptr<data::DataSet> work_;
 };
 

@@ -12,6 +12,7 @@
 #include "core/params/Param.h"
 #include "core/writer/ClosedMonths.h"
 #include "core/writer/Save.h"
+#include "core/writer/SavedEdits.h"
 #include "core/writer/dZapis.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Error.h"
@@ -114,47 +115,39 @@ qint64 DrawNoteCounter(fb::Database& db, fb::Transaction& tr) {
     return n;
 }
 
-TdmNotyOdsetkowe::TdmNotyOdsetkowe(core::TdmBazaFB& dm) : dm_(dm) {
-    fb::Database& db = dm.IBDatabaseZORV();
-    trStopy_ = std::make_unique<fb::Transaction>(db);
-    trNoty_ = std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions());
-    trCds_ = std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions());
-    trSumy_ = std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions());
-    sumy_ = std::make_unique<data::DataSet>();
-    sumy_->setDatabase(&db, trSumy_.get());
-    stopy_ = std::make_unique<data::DataSet>();
-    stopy_->setDatabase(&db, trStopy_.get());
-    stopy_->setSql(QStringLiteral("select * from STOPY ORDER BY DATA"));
-    stopy_->setInsertSql(QStringLiteral("INSERT INTO STOPY(DATA,PROCENT) VALUES (:DATA,:PROCENT)"));
-    stopy_->setModifySql(QStringLiteral("UPDATE STOPY SET DATA=:DATA,PROCENT=:PROCENT WHERE DATA=:OLD_DATA"));
-    stopy_->setDeleteSql(QStringLiteral("DELETE FROM STOPY WHERE DATA=:DATA"));
-    noty_ = std::make_unique<data::DataSet>();
-    noty_->setDatabase(&db, trNoty_.get());
-    notyCds_ = std::make_unique<data::DataSet>();
-}
+TdmNotyOdsetkowe::TdmNotyOdsetkowe(core::TdmBazaFB& dm)
+    : dm_(dm), stopy_(dm.IBDatabaseZORV()), noty_(dm.IBDatabaseZORV()), sumy_(dm.IBDatabaseZORV()),
+      notyCds_(std::make_unique<data::DataSet>()) {}
 
 TdmNotyOdsetkowe::~TdmNotyOdsetkowe() {
     g_instance.release(this);
 }
 
 void TdmNotyOdsetkowe::OpenRates() {
-    stopy_->close();
-    trStopy_->end();
-    trStopy_->start();
-    stopy_->open();
-    stopy_->first();
+    stopy_.openOrThrow([](data::DataSet& ds, fb::Database&, fb::Transaction&) {
+        ds.setSql(QStringLiteral("select * from STOPY ORDER BY DATA"));
+        ds.setInsertSql(QStringLiteral("INSERT INTO STOPY(DATA,PROCENT) VALUES (:DATA,:PROCENT)"));
+        ds.setModifySql(QStringLiteral("UPDATE STOPY SET DATA=:DATA,PROCENT=:PROCENT WHERE DATA=:OLD_DATA"));
+        ds.setDeleteSql(QStringLiteral("DELETE FROM STOPY WHERE DATA=:DATA"));
+        ds.open();
+    });
+    core::SaveOptions options;
+    options.throwToCaller = true;
+    stopy_.dataSet().setRowWriter(core::SavedEdits(dm_.IBDatabaseZORV(), options));
+    stopy_.dataSet().first();
 }
 
 void TdmNotyOdsetkowe::CommitRates() {
-    if (stopy_->state() != data::DataSet::State::Browse && stopy_->active()) stopy_->post();
-    stopy_->close();
-    if (trStopy_->active()) trStopy_->commit();
+    data::DataSet& ds = stopy_.dataSet();
+    if (ds.state() != data::DataSet::State::Browse && ds.active()) ds.post();
+    stopy_.close();
 }
 
 bool TdmNotyOdsetkowe::HasRates() {
     OpenRates();
-    if (stopy_->isEmpty()) return false;
-    return stopy_->value(QStringLiteral("PROCENT")).toDecimal() > core::Decimal(0, 0);
+    data::DataSet& rates = stopy_.dataSet();
+    if (rates.isEmpty()) return false;
+    return rates.value(QStringLiteral("PROCENT")).toDecimal() > core::Decimal(0, 0);
 }
 
 std::optional<QDate> TdmNotyOdsetkowe::InvoiceStartDate() {
@@ -189,25 +182,24 @@ int TdmNotyOdsetkowe::NotePaymentDays() {
 
 void TdmNotyOdsetkowe::OpenNotes(int key, const data::FieldFilter& filter) {
     const InterestSide side = CurrentInterestSide();
-    noty_->close();
-    trNoty_->end();
-    trNoty_->start();
     QStringList sql{
         QStringLiteral("select Data,Kod,Nazwa,Grupa,Numfak,Data_Faktury,Wartosc,Termin,Zaplata,Data_Zapl,"
                        "Odsetki,Dni_zwloki,Nr_noty,KLucz"),
         side == InterestSide::Purchases ? QStringLiteral(" from odsetki_zak ")
                                         : QStringLiteral(" from odsetki "),
         QStringLiteral(" where DATA=:xData")};
+    data::OwnedList::Params params{{QStringLiteral("xData"), InterestDateOrZero()}};
     const bool filtered = key == 0 && !filter.condition.trimmed().isEmpty();
-    if (filtered) sql << QStringLiteral(" and ") + filter.condition;
+    if (filtered) {
+        sql << QStringLiteral(" and ") + filter.condition;
+        params += filter.params;
+    }
     sql << QStringLiteral("Order by kod,Data_Faktury,NUMFAK,Data_zapl");
-    noty_->setSql(sql);
-    noty_->setParam(QStringLiteral("xData"), InterestDateOrZero());
-    if (filtered) data::bind(*noty_, filter.params);
-    noty_->open();
-    core::FormatFields(*noty_);
-    if (data::Field* f = noty_->findField(QStringLiteral("KLUCZ"))) f->visible = false;
-    if (key > 0) noty_->locate(QStringLiteral("KLUCZ"), {fb::Value(key)});
+    noty_.openOrThrow(sql.join(u'\n'), params);
+    data::DataSet& ds = noty_.dataSet();
+    core::FormatFields(ds);
+    if (data::Field* f = ds.findField(QStringLiteral("KLUCZ"))) f->visible = false;
+    if (key > 0) ds.locate(QStringLiteral("KLUCZ"), {fb::Value(key)});
 }
 
 bool TdmNotyOdsetkowe::ConfirmDelete(data::DataSet& ds) {
@@ -219,18 +211,13 @@ bool TdmNotyOdsetkowe::ConfirmDelete(data::DataSet& ds) {
 
 int TdmNotyOdsetkowe::LoadNoteCopy(int contractor) {
     const InterestSide side = CurrentInterestSide();
-    trCds_->end();
-    trCds_->start();
-    data::DataSet source;
-    source.setDatabase(&dm_.IBDatabaseZORV(), trCds_.get());
-    source.setSql(QStringLiteral("Select * from ") + InterestTable(side) +
-                  QStringLiteral(" where DATA=:D and KOD=:K order by data_faktury, KLUCZ"));
-    source.setParam(QStringLiteral("D"), InterestDateOrZero());
-    source.setParam(QStringLiteral("K"), contractor);
-    source.open();
-    notyCds_->loadFrom(source);
-    source.close();
-    trCds_->commit();
+    {
+        data::OwnedList source(dm_.IBDatabaseZORV());
+        source.openOrThrow(QStringLiteral("Select * from ") + InterestTable(side) +
+                               QStringLiteral(" where DATA=:D and KOD=:K order by data_faktury, KLUCZ"),
+                           {{QStringLiteral("D"), InterestDateOrZero()}, {QStringLiteral("K"), contractor}});
+        notyCds_->loadFrom(source.dataSet());
+    }
     core::FormatFields(*notyCds_);
     if (data::Field* f = notyCds_->findField(QStringLiteral("KLUCZ"))) f->visible = false;
     int marked = 0;
@@ -376,7 +363,7 @@ TdmNotyOdsetkowe::IssueResult TdmNotyOdsetkowe::IssueNote(core::TdmZapis& writer
 }
 
 bool TdmNotyOdsetkowe::CancelNote(core::TdmZapis& writer) {
-    data::DataSet& ds = *noty_;
+    data::DataSet& ds = noty_.dataSet();
     if (!ds.active() || ds.isEmpty()) return false;
     const QString number = ds.value(QStringLiteral("NR_NOTY")).toString().trimmed();
     if (number.isEmpty()) return false;

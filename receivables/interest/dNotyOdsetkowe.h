@@ -6,6 +6,7 @@
 
 #include "base/types/Money.h"
 #include "platform/data/FieldFilter.h"
+#include "platform/data/OwnedList.h"
 
 #include <QDate>
 #include <QList>
@@ -69,18 +70,19 @@ public:
 
     core::TdmBazaFB& central() { return dm_; }
 
-    // STOPY ordered by date, in its own transaction, editable.
-    data::DataSet& IBDSStopy() { return *stopy_; }
+    // STOPY ordered by date, editable: each row posted or deleted is written
+    // at once in a save of its own.
+    data::DataSet& IBDSStopy() { return stopy_.dataSet(); }
     // The result rows shown in the notes window.
-    data::DataSet& tblNoty() { return *noty_; }
+    data::DataSet& tblNoty() { return noty_.dataSet(); }
     // The result rows of one contractor and date in which a note is composed
     // (in memory: its changes only steer the issue).
     data::DataSet& tblNotyCDS() { return *notyCds_; }
 
-    // Restarts the rates' transaction, opens them and stands on the earliest.
+    // Reads the rates afresh and stands on the earliest.
     void OpenRates();
-    // Commits the rates' changes (the parameters window does so however it
-    // closes) and closes them.
+    // Posts the rate being typed (the parameters window keeps it however it
+    // closes) and closes the rates.
     void CommitRates();
     // Whether the earliest rate is above 0 (false for an empty table).
     bool HasRates();
@@ -105,7 +107,7 @@ public:
     // date's result rows (ordered by contractor) with the sums of WARTOSC
     // (each invoice's value once: every charged payment row repeats it),
     // ZAPLATA and ODSETKI.
-    data::DataSet& IBQuerySumy() { return *sumy_; }
+    data::DataSet& IBQuerySumy() { return sumy_.dataSet(); }
     void OpenSums();
     void CloseSums();
 
@@ -147,8 +149,8 @@ public:
 
 private:
     core::TdmBazaFB& dm_;
-    std::unique_ptr<fb::Transaction> trStopy_, trNoty_, trCds_, trSumy_;
-    std::unique_ptr<data::DataSet> stopy_, noty_, notyCds_, sumy_;
+    data::OwnedList stopy_, noty_, sumy_;
+    std::unique_ptr<data::DataSet> notyCds_;
 };
 
 TdmNotyOdsetkowe& dmNotyOdsetkowe();

@@ -31,18 +31,13 @@ QList<QDate> TdmNotyOdsetkowe::CalculationDates() {
 }
 
 void TdmNotyOdsetkowe::OpenSums() {
-    sumy_->close();
-    trSumy_->end();
-    trSumy_->start();
-    sumy_->setSql(PerContractorSumsSql(CurrentInterestSide(), QStringLiteral("where DATA=:xData")));
-    sumy_->setParam(QStringLiteral("xData"), InterestDateOrZero());
-    sumy_->open();
-    core::FormatFields(*sumy_);
+    sumy_.openOrThrow(PerContractorSumsSql(CurrentInterestSide(), QStringLiteral("where DATA=:xData")),
+                      {{QStringLiteral("xData"), InterestDateOrZero()}});
+    core::FormatFields(sumy_.dataSet());
 }
 
 void TdmNotyOdsetkowe::CloseSums() {
-    sumy_->close();
-    trSumy_->end();
+    sumy_.close();
 }
 
 } // namespace receivables

@@ -3,6 +3,8 @@
 
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
+#include "core/writer/Save.h"
+#include "core/writer/SavedEdits.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
@@ -65,20 +67,32 @@ std::vector<AgingPeriod> DefaultAgingPeriods() {
             {91, 99999, QStringLiteral("POWYZEJ90DNI")}};
 }
 
+namespace {
+
+QString periodInsertSql(const QString& table) {
+    return QStringLiteral("INSERT INTO ") + table +
+           QStringLiteral("(LP,OD_DNI,DO_DNI,OPIS_POLA) VALUES(:LP,:OD_DNI,:DO_DNI,:OPIS_POLA)");
+}
+
+void setPeriodStatements(data::DataSet& ds, const QString& table) {
+    ds.setSql(QStringLiteral("select * from ") + table + QStringLiteral(" ORDER BY LP"));
+    ds.setModifySql(
+        QStringLiteral("UPDATE ") + table +
+        QStringLiteral(" SET LP=:LP,OD_DNI=:OD_DNI,DO_DNI=:DO_DNI,OPIS_POLA=:OPIS_POLA WHERE LP=:OLD_LP"));
+    ds.setInsertSql(periodInsertSql(table));
+    ds.setDeleteSql(QStringLiteral("DELETE FROM ") + table +
+                    QStringLiteral(" WHERE LP=:OLD_LP AND OD_DNI=:OLD_OD_DNI AND DO_DNI=:OLD_DO_DNI"));
+}
+
+} // namespace
+
 void OpenPeriodTable(data::DataSet& ds, fb::Database& db, fb::Transaction& tr, bool payables) {
     const QString t = PeriodTable(payables);
     if (tr.active()) tr.commit();
     tr.start();
     ds.close();
     ds.setDatabase(&db, &tr);
-    ds.setSql(QStringLiteral("select * from ") + t + QStringLiteral(" ORDER BY LP"));
-    ds.setModifySql(
-        QStringLiteral("UPDATE ") + t +
-        QStringLiteral(" SET LP=:LP,OD_DNI=:OD_DNI,DO_DNI=:DO_DNI,OPIS_POLA=:OPIS_POLA WHERE LP=:OLD_LP"));
-    ds.setInsertSql(QStringLiteral("INSERT INTO ") + t +
-                    QStringLiteral("(LP,OD_DNI,DO_DNI,OPIS_POLA) VALUES(:LP,:OD_DNI,:DO_DNI,:OPIS_POLA)"));
-    ds.setDeleteSql(QStringLiteral("DELETE FROM ") + t +
-                    QStringLiteral(" WHERE LP=:OLD_LP AND OD_DNI=:OLD_OD_DNI AND DO_DNI=:OLD_DO_DNI"));
+    setPeriodStatements(ds, t);
     ds.open();
     if (!ds.isEmpty()) return;
     const std::vector<AgingPeriod> defaults = DefaultAgingPeriods();
@@ -92,6 +106,38 @@ void OpenPeriodTable(data::DataSet& ds, fb::Database& db, fb::Transaction& tr, b
     }
     tr.commitRetaining();
     ds.first();
+}
+
+void AgingPeriodTable::Open(bool payables) {
+    const QString t = PeriodTable(payables);
+    const auto open = [&] {
+        list_.openOrThrow([&](data::DataSet& ds, fb::Database&, fb::Transaction&) {
+            setPeriodStatements(ds, t);
+            ds.open();
+        });
+    };
+    open();
+    if (list_.dataSet().isEmpty()) {
+        list_.close();
+        core::SaveOptions options;
+        options.throwToCaller = true;
+        fb::Transaction tr(db_);
+        core::Save save(db_, tr, options);
+        save.run([&] {
+            const std::vector<AgingPeriod> defaults = DefaultAgingPeriods();
+            for (size_t i = 0; i < defaults.size(); ++i)
+                fb::execute(db_, save.transaction(), periodInsertSql(t),
+                            {{QStringLiteral("LP"), static_cast<int>(i + 1)},
+                             {QStringLiteral("OD_DNI"), defaults[i].fromDay},
+                             {QStringLiteral("DO_DNI"), defaults[i].toDay},
+                             {QStringLiteral("OPIS_POLA"), defaults[i].description}});
+        });
+        open();
+    }
+    core::SaveOptions edits;
+    edits.throwToCaller = true;
+    list_.dataSet().setRowWriter(core::SavedEdits(db_, edits));
+    list_.dataSet().first();
 }
 
 void DeletePeriodsWithoutNumber(fb::Database& db) {

@@ -49,6 +49,23 @@ std::vector<AgingPeriod> DefaultAgingPeriods();
 void OpenPeriodTable(data::DataSet& ds, fb::Database& db, fb::Transaction& tr, bool payables);
 // Drops the rows without LP, which no period can use.
 void DeletePeriodsWithoutNumber(fb::Database& db);
+
+// The period table as the definition panel edits it: ordered by LP, in a
+// list of its own; each row posted or deleted is written at once in a save
+// of its own, so nothing typed waits for the panel to close. An empty table
+// first gets the default periods, in one save.
+class AgingPeriodTable {
+public:
+    explicit AgingPeriodTable(fb::Database& db) : db_(db), list_(db) {}
+    // The server's refusal is thrown.
+    void Open(bool payables);
+    void Close() { list_.close(); }
+    data::DataSet& dataSet() { return list_.dataSet(); }
+
+private:
+    fb::Database& db_;
+    data::OwnedList list_;
+};
 // The periods in LP order: as many as the table has rows (at most nine),
 // each row in the entry of its LP.
 std::vector<AgingPeriod> LoadPeriods(fb::Database& db, bool payables);

@@ -4,13 +4,13 @@
 #include "base/interaction/WaitCursor.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "export/windows/fNowyXLS.h"
 #include "masterdata/windows/fWybKontrZListy.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Database.h"
-#include "platform/db/Error.h"
+#include "platform/data/OwnedList.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
@@ -61,7 +61,7 @@ void TfmAnaleznosci::Pokaz() {
     theTfmAnaleznosci().show([] { return new TfmAnaleznosci; });
 }
 
-TfmAnaleznosci::TfmAnaleznosci() : views_(core::dmBazaFB()) {
+TfmAnaleznosci::TfmAnaleznosci() : views_(core::dmBazaFB()), periodTable_(core::dmBazaFB().IBDatabaseZORV()) {
     setObjectName(QStringLiteral("fmAnaleznosci"));
     setWindowTitle(QStringLiteral("Analiza należności w okresach"));
     auto* main = new QVBoxLayout(this);
@@ -246,13 +246,11 @@ void TfmAnaleznosci::showEvent(QShowEvent* e) {
         setWindowTitle(QStringLiteral("Analiza zobowiązań w okresach"));
     }
     try {
-        fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-        periodTr_ = std::make_unique<fb::Transaction>(db);
-        periodTable_ = std::make_unique<data::DataSet>();
-        receivables::OpenPeriodTable(*periodTable_, db, *periodTr_, z);
-        periodGrid_->setDataSet(periodTable_.get());
-    } catch (const fb::Error& err) {
-        core::interaction().message(err.text(), QString(), core::MsgIcon::Error);
+        periodTable_.Open(z);
+        periodGrid_->setDataSet(&periodTable_.dataSet());
+    } catch (const std::exception& err) {
+        if (!core::IsDatabaseError(err)) throw;
+        core::interaction().message(core::ErrorText(err), QString(), core::MsgIcon::Error);
     }
     const QDate today = QDate::currentDate();
     edOdDnia_->setDate(today.addDays(-today.dayOfYear() - 365));
@@ -272,8 +270,7 @@ void TfmAnaleznosci::closeEvent(QCloseEvent* e) {
     g.PickResult.clear();
     ui::TfmNowyXLS::PeriodHeadings() = nullptr;
     views_.Close();
-    if (periodTable_) periodTable_->close();
-    if (periodTr_) periodTr_->end();
+    periodTable_.Close();
     theTfmAnaleznosci().forget(this);
     QWidget::closeEvent(e);
 }
@@ -358,8 +355,7 @@ void TfmAnaleznosci::btnObliczeniaClick() {
     AgingChoices c = readControls();
     core::g().LookupField.clear();
     try {
-        fb::Transaction choice(db, fb::ReadOnlyOptions());
-        data::DataSet list;
+        data::OwnedList list(db);
         const auto run = [&]() -> bool {
             if (c.contractors == 1) {
                 ui::TfmWybKontrZListy chooser(this);
@@ -371,8 +367,8 @@ void TfmAnaleznosci::btnObliczeniaClick() {
                 }
             }
             if (c.contractors == 2) {
-                OpenGroupChoice(list, db, choice);
-                if (!ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru grup kontrahentów"),
+                OpenGroupChoice(list);
+                if (!ui::ChooseManyUnder(list.dataSet(), QStringLiteral("Dokonaj wyboru grup kontrahentów"),
                                          QStringLiteral("GRUPA")))
                     return false;
                 c.groups = ReadChosenGroups(db, dm.ChosenValues);
@@ -382,8 +378,8 @@ void TfmAnaleznosci::btnObliczeniaClick() {
                 }
             }
             if (widgets::checkedIndex(rg3_) == 1) {
-                OpenRegisterChoice(list, db, choice, c.payables ? 0 : 1);
-                if (!ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru rejestrów"),
+                OpenRegisterChoice(list, c.payables ? 0 : 1);
+                if (!ui::ChooseManyUnder(list.dataSet(), QStringLiteral("Dokonaj wyboru rejestrów"),
                                          QStringLiteral("REJ")))
                     return false;
                 for (const auto& [rej, name] : ReadChosenRegisters(db, dm.ChosenValues))
@@ -391,22 +387,21 @@ void TfmAnaleznosci::btnObliczeniaClick() {
                 if (c.registers.isEmpty()) return false;
             }
             if (c.agentsShown && widgets::checkedIndex(rgAkwizyt_) == 1) {
-                OpenAgentChoice(list, db, choice);
+                OpenAgentChoice(list);
                 // A cancelled choice leaves every agent in.
-                if (ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru akwizytorów"),
+                if (ui::ChooseManyUnder(list.dataSet(), QStringLiteral("Dokonaj wyboru akwizytorów"),
                                         QStringLiteral("ID"), QStringLiteral("QUERYLISTA")))
                     for (const QString& v : dm.ChosenValues)
                         c.agents << v.trimmed();
             }
             if (c.routesShown && widgets::checkedIndex(rgTrasy_) == 1) {
-                OpenRouteChoice(list, db, choice, false);
-                if (ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru tras"), QStringLiteral("TRASA"),
-                                        QStringLiteral("QUERYLISTA")))
+                OpenRouteChoice(list, false);
+                if (ui::ChooseManyUnder(list.dataSet(), QStringLiteral("Dokonaj wyboru tras"),
+                                        QStringLiteral("TRASA"), QStringLiteral("QUERYLISTA")))
                     for (const QString& v : dm.ChosenValues)
                         c.routes << v.trimmed().toInt();
             }
             list.close();
-            choice.end();
             core::WaitNote wait(QStringLiteral("Zaczekaj chwilę. Trwają obliczenia !"));
             core::WaitCursor cursor;
             const QString refused = ComputeAging(db, c, core::g().UserId);
@@ -414,33 +409,36 @@ void TfmAnaleznosci::btnObliczeniaClick() {
             return true;
         };
         run();
-    } catch (const fb::Error& e) {
-        ui.message(e.text(), QString(), core::MsgIcon::Error);
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        ui.message(core::ErrorText(e), QString(), core::MsgIcon::Error);
     }
     ShowAllColumns();
 }
 
 void TfmAnaleznosci::OpenPeriodTable() {
     try {
-        fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-        DeletePeriodsWithoutNumber(db);
-        receivables::OpenPeriodTable(*periodTable_, db, *periodTr_, payables());
-        periodGrid_->setDataSet(periodTable_.get());
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text(), QString(), core::MsgIcon::Error);
+        DeletePeriodsWithoutNumber(core::dmBazaFB().IBDatabaseZORV());
+        periodTable_.Open(payables());
+        periodGrid_->setDataSet(&periodTable_.dataSet());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e), QString(), core::MsgIcon::Error);
         return;
     }
     periodPanel_->show();
 }
 
 void TfmAnaleznosci::ClosePeriodPanel() {
+    data::DataSet& periods = periodTable_.dataSet();
     try {
-        if (periodTable_->state() != data::DataSet::State::Inactive &&
-            periodTable_->state() != data::DataSet::State::Browse)
-            periodTable_->post();
-        periodTr_->commitRetaining();
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.textFromSecondLine(), QString(), core::MsgIcon::Error);
+        // Each row is written as it is posted: only the row being typed waits.
+        if (periods.state() != data::DataSet::State::Inactive &&
+            periods.state() != data::DataSet::State::Browse)
+            periods.post();
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorTextFromSecondLine(e), QString(), core::MsgIcon::Error);
         return;
     }
     periodPanel_->hide();

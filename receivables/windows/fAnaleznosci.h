@@ -90,8 +90,7 @@ private:
     QWidget *periodPanel_, *totalsPanel_;
     QTableWidget* totals_;
     AgingViews views_;
-    std::unique_ptr<fb::Transaction> periodTr_;
-    std::unique_ptr<data::DataSet> periodTable_;
+    AgingPeriodTable periodTable_;
     bool shown_ = false;
 };
 

@@ -334,8 +334,7 @@ void TfmKPPLATY::MatchToInvoices() {
     data::DataSet& list = module_->Query1();
     if (!list.active() || list.recNo() < 0) return;
     const int kod = static_cast<int>(list.value(QStringLiteral("KOD")).toInt());
-    data::DataSet items;
-    module_->SetUpUnsettledItems(items, kod);
+    data::DataSet& items = module_->SetUpUnsettledItems(kod);
     if (items.isEmpty()) {
         core::interaction().message(QStringLiteral("Kontrahent nie ma nieuregulowanych faktur !"));
         return;
@@ -346,8 +345,7 @@ void TfmKPPLATY::MatchToInvoices() {
         if (items.gotoBookmark(b)) invoices << items.value(QStringLiteral("NUMFAK")).toString().trimmed();
     items.close();
     if (invoices.isEmpty()) return;
-    data::DataSet prepayments;
-    module_->SetUpContractorPrepayments(prepayments, kod);
+    data::DataSet& prepayments = module_->SetUpContractorPrepayments(kod);
     const QList<qint64> chosen = chooseRows(prepayments, QStringLiteral("WYB_FADOPP2"));
     if (chosen.isEmpty()) return;
     const QList<SetOffSource> sources = sourcesOf(prepayments, &chosen);

@@ -4,11 +4,10 @@
 #include "base/interaction/WaitCursor.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/lookups/Lookups.h"
 #include "core/params/InstallationProfile.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Database.h"
-#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
@@ -46,7 +45,7 @@ fb::Database& database() {
 
 } // namespace
 
-TFpotsald::TFpotsald(QWidget* parent) : QDialog(parent), rows_(std::make_unique<data::DataSet>()) {
+TFpotsald::TFpotsald(QWidget* parent) : QDialog(parent), rows_(database()) {
     setObjectName(QStringLiteral("TFpotsald"));
     setWindowTitle(QStringLiteral("Potwierdzenie salda"));
     resize(760, 520);
@@ -79,7 +78,7 @@ TFpotsald::TFpotsald(QWidget* parent) : QDialog(parent), rows_(std::make_unique<
     side->addStretch();
     grid_ = new widgets::DBGrid(this);
     grid_->setObjectName(QStringLiteral("DBGrid3"));
-    grid_->setDataSet(rows_.get());
+    grid_->setDataSet(&rows_.dataSet());
     grid_->installEventFilter(this);
     main->addWidget(grid_, 1);
 
@@ -93,7 +92,11 @@ TFpotsald::TFpotsald(QWidget* parent) : QDialog(parent), rows_(std::make_unique<
 }
 
 TFpotsald::~TFpotsald() {
-    closeRows();
+    try {
+        closeRows();
+    } catch (const std::exception& e) {
+        core::interaction().message(core::ErrorText(e));
+    }
     if (current() == this) current() = nullptr;
     confirmations::confirmationWindow() = {};
     printing::pdfState().PreviewContextText.clear();
@@ -121,24 +124,18 @@ int TFpotsald::session() const {
 
 void TFpotsald::openRows() {
     closeRows();
-    tr_ = std::make_unique<fb::Transaction>(database());
-    tr_->start();
-    confirmations::OpenConfirmationRows(*rows_, database(), *tr_, session());
+    rows_.Open(session());
+    data::DataSet& rows = rows_.dataSet();
     for (const char* hidden : {"KOMPUTER", "KLUCZ", "KOD"})
-        if (data::Field* f = rows_->findField(QString::fromLatin1(hidden))) f->visible = false;
-    if (data::Field* f = rows_->findField(QStringLiteral("ASORT")))
+        if (data::Field* f = rows.findField(QString::fromLatin1(hidden))) f->visible = false;
+    if (data::Field* f = rows.findField(QStringLiteral("ASORT")))
         f->displayLabel = QStringLiteral("Jakplaci");
-    grid_->setDataSet(rows_.get());
-    rows_->first();
+    grid_->setDataSet(&rows);
+    rows.first();
 }
 
 void TFpotsald::closeRows() {
-    if (rows_->active()) {
-        if (rows_->state() != data::DataSet::State::Browse) rows_->post();
-        rows_->close();
-    }
-    if (tr_ && tr_->active()) tr_->commit();
-    tr_.reset();
+    rows_.Close();
 }
 
 void TFpotsald::Button1Click() {
@@ -172,25 +169,28 @@ void TFpotsald::Button1Click() {
         closeRows();
         confirmations::ComputeConfirmation(database(), r);
         openRows();
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
     } catch (const data::DataError& e) {
         core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
     }
 }
 
 void TFpotsald::DeleteRow() {
-    if (!rows_->active() || rows_->isEmpty()) return;
+    data::DataSet& rows = rows_.dataSet();
+    if (!rows.active() || rows.isEmpty()) return;
     if (core::interaction().question(QStringLiteral("Skasowac ten rekord: "), {},
                                      {core::Answer::Yes, core::Answer::No}, core::Answer::Yes,
                                      core::Answer::No) != core::Answer::Yes)
         return;
     try {
-        rows_->remove();
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+        rows.remove();
     } catch (const data::DataError& e) {
         core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
     }
 }
 
@@ -235,10 +235,11 @@ void TFpotsald::btnWydrukPotwClick() {
     try {
         closeRows();
         PrintConfirmationLetter(l);
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
     } catch (const data::DataError& e) {
         core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
     }
     // Printing ends the window, also when it failed.
     accept();
@@ -247,8 +248,9 @@ void TFpotsald::btnWydrukPotwClick() {
 void TFpotsald::done(int r) {
     try {
         closeRows();
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
     }
     core::g().ChoiceContext.clear();
     contractor::balanceInputs().ConfirmationCurrencyMode = 0;

@@ -56,7 +56,7 @@ public:
     QPushButton* button1() const { return button1_; }
     QPushButton* btnWydrukPotw() const { return btnWydruk_; }
     widgets::DBGrid* DBGrid3() const { return grid_; }
-    data::DataSet& rows() { return *rows_; }
+    data::DataSet& rows() { return rows_.dataSet(); }
 
     void Button1Click();        // "&Obliczenia"
     void btnWydrukPotwClick();  // "Wy&druk"
@@ -77,8 +77,7 @@ private:
     QButtonGroup *rgForma_, *rg1_;
     QPushButton *button1_, *btnWydruk_;
     widgets::DBGrid* grid_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> rows_;
+    confirmations::ConfirmationRows rows_;
 };
 
 } // namespace receivables

@@ -4,9 +4,8 @@
 #include "base/interaction/WaitCursor.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Database.h"
-#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "receivables/contractor/ContractorBalance.h"
@@ -23,8 +22,8 @@ namespace receivables {
 
 TfmTrescFa::TfmTrescFa(int kod, const QString& numfak, const QDate& invoiceDate,
                        const std::optional<Payments>& payments, QWidget* parent)
-    : QDialog(parent), lines_(std::make_unique<data::DataSet>()),
-      payments_(std::make_unique<data::DataSet>()) {
+    : QDialog(parent),
+      contents_(std::make_unique<contractor::InvoiceContents>(core::dmBazaFB().IBDatabaseZORV())) {
     setObjectName(QStringLiteral("fmTrescFa"));
     setWindowTitle(QStringLiteral("Zawartość faktury"));
     auto* main = new QVBoxLayout(this);
@@ -54,47 +53,45 @@ TfmTrescFa::TfmTrescFa(int kod, const QString& numfak, const QDate& invoiceDate,
     row->addWidget(exit);
     main->addLayout(row);
 
-    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-    tr_ = std::make_unique<fb::Transaction>(db);
-    tr_->start();
+    data::DataSet& lines = contents_->lines();
     bool failed = false;
     try {
         core::WaitCursor wait;
-        hasLines_ = contractor::OpenInvoiceContents(*lines_, db, *tr_, kod, numfak, invoiceDate);
-    } catch (const fb::Error& e) {
-        lines_->close();
+        hasLines_ = contents_->OpenLines(kod, numfak, invoiceDate);
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
         hasLines_ = false;
         failed = true;
-        core::interaction().message(e.text());
+        core::interaction().message(core::ErrorText(e));
     }
-    grid_->setDataSet(lines_.get());
-    connect(lines_.get(), &data::DataSet::currentChanged, this, [this](int) {
-        memo_->setPlainText(lines_->active() && !lines_->isEmpty()
-                                ? lines_->value(QStringLiteral("OPIS")).toString()
-                                : QString());
+    grid_->setDataSet(&lines);
+    connect(&lines, &data::DataSet::currentChanged, this, [this](int) {
+        data::DataSet& ds = contents_->lines();
+        memo_->setPlainText(ds.active() && !ds.isEmpty() ? ds.value(QStringLiteral("OPIS")).toString()
+                                                         : QString());
     });
     if (hasLines_) {
-        lines_->first();
-        memo_->setPlainText(lines_->value(QStringLiteral("OPIS")).toString());
+        lines.first();
+        memo_->setPlainText(lines.value(QStringLiteral("OPIS")).toString());
     }
     paymentsBox_->hide();
     if (payments) {
         try {
-            contractor::OpenPaymentsOfInvoice(*payments_, db, *tr_, payments->kod, payments->invoiceDate,
-                                              payments->numfak);
-            paymentsGrid_->setDataSet(payments_.get());
+            contents_->OpenPayments(payments->kod, payments->invoiceDate, payments->numfak);
+            paymentsGrid_->setDataSet(&contents_->payments());
             paymentsBox_->show();
-        } catch (const fb::Error& e) {
-            core::interaction().message(e.text());
+        } catch (const std::exception& e) {
+            if (!core::IsDatabaseError(e)) throw;
+            core::interaction().message(core::ErrorText(e));
         }
     }
     if (!hasLines_ && !failed) core::interaction().message(QStringLiteral("Brak zawartości faktury"));
 }
 
-TfmTrescFa::~TfmTrescFa() {
-    lines_->close();
-    payments_->close();
-    if (tr_) tr_->end();
+TfmTrescFa::~TfmTrescFa() = default;
+
+data::DataSet& TfmTrescFa::Lines() {
+    return contents_->lines();
 }
 
 void TfmTrescFa::ShowModal(int kod, const QString& numfak, const QDate& invoiceDate,

@@ -15,8 +15,8 @@ class QPlainTextEdit;
 namespace data {
 class DataSet;
 }
-namespace fb {
-class Transaction;
+namespace receivables::contractor {
+class InvoiceContents;
 }
 namespace widgets {
 class DBGrid;
@@ -48,12 +48,11 @@ public:
     widgets::DBGrid* DBGrid1() const { return grid_; }
     QGroupBox* PaymentsBox() const { return paymentsBox_; }
     QPlainTextEdit* Memo() const { return memo_; }
-    data::DataSet& Lines() { return *lines_; }
+    data::DataSet& Lines();
     bool hasLines() const { return hasLines_; }
 
 private:
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> lines_, payments_;
+    std::unique_ptr<contractor::InvoiceContents> contents_;
     QLabel* heading_;
     widgets::DBGrid *grid_, *paymentsGrid_;
     QGroupBox* paymentsBox_;

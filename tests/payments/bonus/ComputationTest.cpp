@@ -3,8 +3,10 @@
 
 #include "base/types/Win1250.h"
 #include "core/params/InstallationProfile.h"
+#include "platform/data/DataSet.h"
 #include "platform/dbase/Dbase.h"
 #include "tests/payments/bonus/Top30Fixture.h"
+#include "tests/support/OpenTransactions.h"
 #include "tests/support/export/XlsxReader.h"
 
 #include <QDir>
@@ -280,6 +282,24 @@ TEST_F(BonusComputation, AFolderThatCannotBeMadeStopsTheComputation) {
         left << f.fileName();
     EXPECT_FALSE(left.join(u' ').contains(QStringLiteral(".dbf"), Qt::CaseInsensitive))
         << left.join(u' ').toStdString();
+}
+
+// A report number taken already is refused with its message, as the
+// server's refusal reaches the list through the row's own save: the row keeps
+// its edits and no writing transaction is left behind.
+TEST_F(BonusComputation, AReportNumberTakenAlreadyIsRefused) {
+    fb::Database& db = dm().IBDatabaseZORV();
+    payments::bonus::EnsureFirstReport(db);
+    payments::bonus::Top30Lists lists(db);
+    lists.openReports();
+    data::DataSet& reports = lists.reports();
+    reports.append();
+    reports.setValue(QStringLiteral("KODGRAP"), 1);
+    reports.setValue(QStringLiteral("NAZWA"), QStringLiteral("Drugi"));
+    EXPECT_FALSE(lists.postReport(reports));
+    EXPECT_EQ(ui().messages(), QStringList{"Taki rekord już istnieje "});
+    EXPECT_EQ(reports.state(), data::DataSet::State::Insert);
+    EXPECT_EQ(testsupport::openWritingTransactions(db), 0);
 }
 
 TEST_F(BonusComputation, TheFirstReportTakesTheOlderList) {

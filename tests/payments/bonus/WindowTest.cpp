@@ -10,6 +10,7 @@
 #include "platform/report/Render.h"
 #include "platform/report/Report.h"
 #include "tests/payments/bonus/Top30Fixture.h"
+#include "tests/support/OpenTransactions.h"
 #include "tests/support/RecordingPrintPort.h"
 #include "tests/support/report/ReportTestUtil.h"
 #include "tests/support/typing/Typing.h"
@@ -146,6 +147,38 @@ TEST_F(Top30Window, TheReportListTakesNewReportsAndDeletesThemWithTheirCustomers
     });
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GRUPYRAP")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LTOP_30")), 0);
+}
+
+// Each report row is written as it is posted and each deletion at once,
+// while the list stays open, leaving no writing transaction behind.
+TEST_F(Top30Window, TheReportListWritesEachRowAsItIsPosted) {
+    fb::Database& db = dm().IBDatabaseZORV();
+    open([&](QDialog& d) {
+        ui().answerModal(typing::inDialog([&](QDialog& list) {
+            ASSERT_TRUE(typing::activate(&list));
+            QTableView* view = typing::gridOf(&list);
+            view->setFocus();
+            view->setCurrentIndex(view->model()->index(0, 0));
+            QTest::keyClick(view, Qt::Key_Down);
+            typeInCell(view, QStringLiteral("2"));
+            QTest::keyClick(view, Qt::Key_Right);
+            typeInCell(view, QStringLiteral("Drugi"));
+            QTest::keyClick(view, Qt::Key_Up);
+            typing::settle();
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GRUPYRAP WHERE KODGRAP=2")), 1);
+            EXPECT_EQ(testsupport::openWritingTransactions(db), 0);
+
+            ASSERT_TRUE(typing::clickCell(view, 1, QStringLiteral("Nr")));
+            ui().answer(Answer::Yes);
+            QTest::keyClick(view, Qt::Key_Delete);
+            EXPECT_EQ(typing::rowCount(view), 1);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GRUPYRAP WHERE KODGRAP=2")), 0);
+            EXPECT_EQ(testsupport::openWritingTransactions(db), 0);
+            EXPECT_TRUE(typing::pressButton(QStringLiteral("&Zamknij okno"), &list));
+        }));
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Lista rap"), &d));
+    });
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GRUPYRAP")), 1);
 }
 
 TEST_F(Top30Window, ChosenProductsNeedAnExistingInputFile) {

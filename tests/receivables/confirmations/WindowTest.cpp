@@ -6,14 +6,19 @@
 #include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
 #include "platform/data/DataSet.h"
+#include "platform/widgets/DBGrid.h"
 #include "printing/PdfService.h"
 #include "printing/windows/fPodglad.h"
 #include "receivables/windows/fDrukPotwSaldoHurt.h"
 #include "receivables/windows/fPotSald.h"
 #include "tests/receivables/payments/PaymentsFixture.h"
+#include "tests/support/OpenTransactions.h"
+#include "tests/support/typing/Typing.h"
 
 #include <QButtonGroup>
 #include <QPushButton>
+#include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace paymentstest {
@@ -88,6 +93,64 @@ TEST_F(ConfirmationWindows, EveryItemStruckOutPrintsAZeroBalance) {
     EXPECT_FALSE(page.contains(QStringLiteral("FV/1")));
     // The layout chosen is kept for the next confirmation of the run.
     EXPECT_EQ(receivables::contractor::balanceInputs().ConfirmationLayoutChoice, 1);
+}
+
+// An item corrected and an item struck out are written as each is posted,
+// while the window stays open, and no writing transaction is left behind.
+TEST_F(ConfirmationWindows, CorrectionsAreWrittenAsTheyArePosted) {
+    fb::Database& db = dm().IBDatabaseZORV();
+    const QString stored =
+        QStringLiteral("SELECT NUMFAK, SALDO FROM TEMP_PSALDO WHERE KOMPUTER=7 ORDER BY KLUCZ");
+    QStringList afterEdit, afterDelete;
+    int writingAfterEdit = -1, writingAfterDelete = -1;
+    runWindow([&](TFpotsald& w) {
+        w.button1()->click();
+        ASSERT_EQ(w.rows().recordCount(), 2);
+        QTableView* grid = w.DBGrid3()->view();
+        ASSERT_TRUE(typing::clickCell(grid, 0, QStringLiteral("NUMFAK")));
+        QTest::keyClicks(grid, QStringLiteral("F"));
+        QWidget* editor = grid->indexWidget(grid->currentIndex());
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, QStringLiteral("V/9"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClick(grid, Qt::Key_Down);
+        typing::settle();
+        afterEdit = read(stored);
+        writingAfterEdit = testsupport::openWritingTransactions(db);
+        ASSERT_TRUE(typing::clickCell(grid, 1, QStringLiteral("NUMFAK")));
+        ui().answer(core::Answer::Yes);
+        QTest::keyClick(w.DBGrid3(), Qt::Key_Delete);
+        afterDelete = read(stored);
+        writingAfterDelete = testsupport::openWritingTransactions(db);
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("&Wyjscie"), &w));
+    });
+    EXPECT_EQ(afterEdit.size(), 2);
+    EXPECT_TRUE(afterEdit.value(0).startsWith(QStringLiteral("FV/9"))) << afterEdit.join(u';').toStdString();
+    EXPECT_EQ(afterDelete.size(), 1);
+    EXPECT_TRUE(afterDelete.value(0).startsWith(QStringLiteral("FV/9")))
+        << afterDelete.join(u';').toStdString();
+    EXPECT_EQ(writingAfterEdit, 0);
+    EXPECT_EQ(writingAfterDelete, 0);
+    EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u';').toStdString();
+}
+
+// A correction the server refuses as the window closes is told once; the
+// window still closes and its end does not post the row again.
+TEST_F(ConfirmationWindows, ARefusedCorrectionAtCloseIsToldOnce) {
+    runWindow([&](TFpotsald& w) {
+        w.button1()->click();
+        ASSERT_EQ(w.rows().recordCount(), 2);
+        w.rows().edit();
+        w.rows().setValue(QStringLiteral("NUMFAK"), QString(400, u'X'));
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("&Wyjscie"), &w));
+    });
+    EXPECT_EQ(TFpotsald::instance(), nullptr);
+    ASSERT_EQ(ui().messages().size(), 1);
+    EXPECT_TRUE(ui().messages().first().contains(QStringLiteral("truncation")))
+        << ui().messages().first().toStdString();
+    EXPECT_EQ(
+        read(QStringLiteral("SELECT COUNT(*) FROM TEMP_PSALDO WHERE KOMPUTER=7 AND NUMFAK LIKE 'XXX%'")),
+        QStringList{"0"});
 }
 
 TEST_F(ConfirmationWindows, PrintingClosesTheWindowAlsoWhenItFails) {

@@ -151,8 +151,7 @@ TEST_F(SetOffTest, ProposalLimitedToChosenInvoices) {
     EXPECT_FALSE(m->ProposeAllocation(s, true, QStringList{}));
     EXPECT_TRUE(ui().messages().isEmpty());
 
-    data::DataSet items;
-    m->SetUpUnsettledItems(items, 12);
+    data::DataSet& items = m->SetUpUnsettledItems(12);
     QStringList numbers;
     for (items.first(); !items.eof(); items.next())
         numbers << items.value(QStringLiteral("NUMFAK")).toString().trimmed();

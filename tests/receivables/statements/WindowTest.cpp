@@ -6,9 +6,12 @@
 #include "core/globals/Globals.h"
 #include "export/windows/fNowyXLS.h"
 #include "platform/data/DataSet.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "receivables/windows/fAnaleznosci.h"
+#include "tests/support/OpenTransactions.h"
 #include "tests/support/export/XlsxReader.h"
+#include "tests/support/typing/Typing.h"
 #include "ui/FDoWyboru.h"
 
 #include <QListWidget>
@@ -19,6 +22,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using receivables::TfmAnaleznosci;
@@ -195,6 +200,36 @@ TEST_F(AgingWindow, PrintAsksForInvoicesRouteAndColumns) {
     // Back on the first contractor, its invoices shown.
     EXPECT_EQ(w.views().Contractors().recNo(), 0);
     EXPECT_EQ(w.views().Invoices().recordCount(), 2);
+}
+
+// A period corrected in the definition panel is written as the row is
+// posted, before the panel closes, and no writing transaction is left behind.
+TEST_F(AgingWindow, PeriodsAreWrittenAsEachRowIsPosted) {
+    periods(false, {{1, 10, QStringLiteral("DO10")}, {11, 99999, QStringLiteral("RESZTA")}});
+    fb::Database& db = dm().IBDatabaseZORV();
+    TfmAnaleznosci& w = window("S");
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("Definicja okresów"), &w));
+    ASSERT_TRUE(w.PeriodPanel()->isVisibleTo(&w));
+    QTableView* grid = w.PeriodGrid()->view();
+    ASSERT_TRUE(typing::clickCell(grid, 0, QStringLiteral("OPIS_POLA")));
+    QTest::keyClicks(grid, QStringLiteral("P"));
+    QWidget* editor = grid->indexWidget(grid->currentIndex());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("IERWSZY"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClick(grid, Qt::Key_Down);
+    typing::settle();
+    const auto stored = [this] {
+        return rows(QStringLiteral("SELECT LP, OPIS_POLA FROM SOKRESY ORDER BY LP"), [](const fb::Query& q) {
+            return QString::number(q.field(0).toInt()) + u' ' + q.field(1).toString().trimmed();
+        });
+    };
+    EXPECT_EQ(stored(), (QStringList{"1 PIERWSZY", "2 RESZTA"}));
+    EXPECT_EQ(testsupport::openWritingTransactions(db), 0);
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("Zamknij okno"), w.PeriodPanel()));
+    EXPECT_FALSE(w.PeriodPanel()->isVisibleTo(&w));
+    EXPECT_EQ(stored(), (QStringList{"1 PIERWSZY", "2 RESZTA"}));
+    EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u';').toStdString();
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "printing/windows/fEdytorRTF.h"
 #include "receivables/interest/NoteParameters.h"
 #include "receivables/windows/fNotyParametry.h"
+#include "tests/support/OpenTransactions.h"
+#include "tests/support/typing/Typing.h"
 #include "ui/fGetDaty.h"
 
 #include <QCoreApplication>
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTextEdit>
 
@@ -173,6 +176,40 @@ TEST_F(NoteParametersWindow, RateChangesStayAndDeletionsAreAsked) {
     }
     // The days off are committed when the window goes.
     EXPECT_TRUE(daysOff().isEmpty());
+}
+
+// A rate typed and a day off deleted are written as they are posted, while
+// the window stays open, and no writing transaction is left behind.
+TEST_F(NoteParametersWindow, RowsAreWrittenAsTheyArePosted) {
+    dayOff(d(5, 1));
+    dayOff(d(5, 2));
+    fb::Database& db = dm().IBDatabaseZORV();
+    TfmNotyParametry w(*module);
+    w.show();
+    ASSERT_TRUE(typing::activate(&w));
+
+    ASSERT_TRUE(typing::chooseTab(QStringLiteral("Stopy procentowe"), &w));
+    QTableView* rates = w.gridStopy()->view();
+    ASSERT_TRUE(typing::clickCell(rates, 0, QStringLiteral("PROCENT")));
+    QTest::keyClicks(rates, QStringLiteral("7"));
+    QWidget* editor = rates->indexWidget(rates->currentIndex());
+    ASSERT_NE(editor, nullptr);
+    // The editor gives its value up as the post button takes the focus.
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("✓"), w.gridStopy()->parentWidget()));
+    EXPECT_EQ(rows(QStringLiteral("SELECT PROCENT FROM STOPY"),
+                   [](const fb::Query& q) { return testsupport::money(q.field(0)); }),
+              QStringList{"7.00"});
+    EXPECT_EQ(testsupport::openWritingTransactions(db), 0);
+
+    ASSERT_TRUE(typing::chooseTab(QStringLiteral("Dni wolne"), &w));
+    QTableView* days = w.gridDniWolne()->view();
+    ASSERT_TRUE(typing::clickCell(days, 0, QStringLiteral("DATA")));
+    ui().answer(core::Answer::Yes);
+    QTest::keyClick(days, Qt::Key_Delete);
+    EXPECT_EQ(daysOff(), QStringList{d(5, 2).toString(QStringLiteral("yyyy-MM-dd"))});
+    EXPECT_EQ(testsupport::openWritingTransactions(db), 0);
+    EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u';').toStdString();
+    w.findChild<QPushButton*>(QStringLiteral("btnAnuluj"))->click();
 }
 
 TEST_F(NoteParametersWindow, SundaysSaturdaysAndHolidaysAreLoadedOnce) {
