@@ -236,8 +236,7 @@ bool ComputeGroup(core::TdmBazaFB& dm, const QString& group, const QString& peri
     return computation.Compute(group, period);
 }
 
-GroupComputation::GroupComputation(core::TdmBazaFB& dm)
-    : dm_(dm), tr_(std::make_unique<fb::Transaction>(dm.IBDatabaseZORV())) {}
+GroupComputation::GroupComputation(core::TdmBazaFB& dm) : dm_(dm) {}
 
 GroupComputation::~GroupComputation() = default;
 
@@ -254,7 +253,7 @@ bool GroupComputation::Compute(const QString& group, const QString& period) {
     // One transaction reads the definitions, logs the text and runs it: a
     // failing block undoes the deletion and what the blocks before it wrote,
     // and one commit writes the values with their log.
-    fb::Transaction& tr = *tr_;
+    fb::Transaction tr(db);
     try {
         tr.start();
         const QList<Definition> definitions = ReadDefinitions(db, tr, group);
@@ -271,9 +270,10 @@ bool GroupComputation::Compute(const QString& group, const QString& period) {
             texts << block.text;
         if (!statements_ || texts != blockTexts_) {
             // The blocks of the run before are of no further use.
-            statements_ = std::make_unique<fb::StatementCache>(db, tr);
+            statements_ = std::make_unique<fb::StatementCache>(db);
             blockTexts_ = texts;
         }
+        fb::UseStatementCache cached(*statements_, tr);
         logText = QStringLiteral("GRUPA=") + group + QStringLiteral(" ROKMC=") + period;
         for (const QString& text : texts)
             logText += u'\n' + text;

@@ -144,7 +144,6 @@ public:
 
 private:
     core::TdmBazaFB& dm_;
-    std::unique_ptr<fb::Transaction> tr_;
     std::unique_ptr<fb::StatementCache> statements_;
     QStringList blockTexts_; // of the run the statements were kept for
 };
