@@ -156,7 +156,7 @@ struct Query::Impl {
     }
 };
 
-Query::Query(Database& db, Transaction& tr) : db_(db), tr_(tr), impl_(std::make_unique<Impl>()) {}
+Query::Query(Database& db, Transaction& tr) : db_(db), tr_(&tr), impl_(std::make_unique<Impl>()) {}
 
 Query::~Query() {
     impl_->releaseAll();
@@ -216,7 +216,7 @@ void Query::prepare() {
     if (const PrepareTrace& trace = detail::prepareTrace()) trace(db_, sql_);
     QByteArray text = parsed_.sql.toUtf8();
     IAttachment* att = db_.handle();
-    ITransaction* tra = tr_.handle();
+    ITransaction* tra = tr_->handle();
     impl_->stmt = call([&](detail::StatusT* s) {
         return att->prepare(s, tra, 0, text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
     });
@@ -436,7 +436,7 @@ void Query::buildInput() {
             const QByteArray& t = texts[i];
             ISC_QUAD id{};
             IAttachment* att = db_.handle();
-            ITransaction* tra = tr_.handle();
+            ITransaction* tra = tr_->handle();
             IBlob* blob = call([&](detail::StatusT* s) { return att->createBlob(s, tra, &id, 0, nullptr); });
             try {
                 for (qsizetype pos = 0; pos < t.size(); pos += 32768) {
@@ -467,7 +467,7 @@ void Query::execute() {
     }
     close();
     buildInput();
-    ITransaction* tra = tr_.handle();
+    ITransaction* tra = tr_->handle();
     bool hasOutput = !fields_.empty();
     call([&](detail::StatusT* s) {
         return impl_->stmt->execute(
@@ -484,7 +484,7 @@ void Query::open() {
     prepare();
     close();
     buildInput();
-    ITransaction* tra = tr_.handle();
+    ITransaction* tra = tr_->handle();
     impl_->cursor = call([&](detail::StatusT* s) {
         return impl_->stmt->openCursor(
             s, tra, impl_->inMeta, impl_->inBuf.empty() ? nullptr : impl_->inBuf.data(), impl_->outMeta, 0);
@@ -612,7 +612,7 @@ void Query::fetchRow() {
             ISC_QUAD id;
             std::memcpy(&id, p, sizeof(id));
             IAttachment* att = db_.handle();
-            ITransaction* tra = tr_.handle();
+            ITransaction* tra = tr_->handle();
             // The server hands a text blob over in the connection's character set
             // unless told otherwise, also when the statement casts it to binary; a
             // field that is not text asks for the stored bytes as they are.
@@ -660,6 +660,14 @@ void Query::close() {
     }
     open_ = false;
     eof_ = true;
+}
+
+void Query::setTransaction(Transaction& tr) {
+    if (tr_ == &tr) return;
+    if (&tr.database() != &db_)
+        detail::throwClient(QStringLiteral("Transakcja innej bazy dla przygotowanego zapytania"));
+    close();
+    tr_ = &tr;
 }
 
 void Query::unprepare() {

@@ -75,7 +75,10 @@ public:
     const std::vector<Value>& row() const { return row_; }
     qint64 rowsAffected() const;
     unsigned statementType() const;
-    Transaction& transaction() const { return tr_; }
+    Transaction& transaction() const { return *tr_; }
+    // Runs in tr from now on (its open cursor closed): a prepared statement
+    // belongs to the attachment, not to the transaction it was prepared in.
+    void setTransaction(Transaction& tr);
 
 private:
     struct Impl;
@@ -84,7 +87,7 @@ private:
     void buildInput();
 
     Database& db_;
-    Transaction& tr_;
+    Transaction* tr_;
     QString sql_;
     bool paramCheck_ = true;
     ParsedSql parsed_;

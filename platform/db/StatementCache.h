@@ -16,6 +16,12 @@
 // statements are freed with the cache: a module keeps it no longer than the
 // tables they read keep their structure (the structure check runs before the
 // windows open).
+//
+// A unit of work that has a transaction of its own each time keeps a cache
+// over the database alone and puts it in use on that transaction:
+//
+//     fb::Transaction tr(db);
+//     fb::UseStatementCache cached(statements_, tr); // its statements run in tr
 
 #include "platform/db/Query.h"
 
@@ -29,33 +35,41 @@ namespace fb {
 class StatementCache {
 public:
     StatementCache(Database& db, Transaction& tr);
+    // Over no transaction of its own: usable only while put in use on one.
+    explicit StatementCache(Database& db);
     ~StatementCache();
     StatementCache(const StatementCache&) = delete;
     StatementCache& operator=(const StatementCache&) = delete;
 
-    Transaction& transaction() const { return tr_; }
-    // The statement of sql, prepared on first use; closed and with its
-    // parameters cleared each time it is handed out.
+    // The transaction its statements run in (std::logic_error when none).
+    Transaction& transaction() const;
+    // The statement of sql, prepared on first use; closed, with its
+    // parameters cleared and running in transaction() each time it is handed out.
     Query& query(const QString& sql);
 
 private:
+    friend class UseStatementCache;
     Database& db_;
-    Transaction& tr_;
+    Transaction* tr_;
     QHash<QString, std::shared_ptr<Query>> queries_;
 };
 
-// Puts a cache in use on its transaction for a scope (the previous one, if
-// any, comes back at its end).
+// Puts a cache in use on a transaction for a scope (the previous one, if
+// any, comes back at its end): on its own, or on tr, in which its statements
+// then run until the scope ends.
 class UseStatementCache {
 public:
     explicit UseStatementCache(StatementCache& cache);
+    UseStatementCache(StatementCache& cache, Transaction& tr);
     ~UseStatementCache();
     UseStatementCache(const UseStatementCache&) = delete;
     UseStatementCache& operator=(const UseStatementCache&) = delete;
 
 private:
+    StatementCache& cache_;
     Transaction& tr_;
     StatementCache* previous_;
+    Transaction* cacheWasOn_;
 };
 
 // The statement of sql in tr: the one the cache in use on tr keeps prepared,

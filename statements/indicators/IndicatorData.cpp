@@ -12,6 +12,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
+#include "platform/db/StatementCache.h"
 #include "platform/db/Statements.h"
 
 #include <QHash>
@@ -231,8 +232,17 @@ QString DeleteStatement(int key) {
 }
 
 bool ComputeGroup(core::TdmBazaFB& dm, const QString& group, const QString& period) {
+    GroupComputation computation(dm);
+    return computation.Compute(group, period);
+}
+
+GroupComputation::GroupComputation(core::TdmBazaFB& dm) : dm_(dm) {}
+
+GroupComputation::~GroupComputation() = default;
+
+bool GroupComputation::Compute(const QString& group, const QString& period) {
     core::WaitNote wait(QStringLiteral("Zaczekaj chwilę. Trwają obliczenia !"));
-    fb::Database& db = dm.IBDatabaseZORV();
+    fb::Database& db = dm_.IBDatabaseZORV();
     const QString logOperation = QStringLiteral("OBLICZ. WSKAŹNIKÓW");
     QString logText;
     auto refuse = [&wait](const QString& text) {
@@ -255,15 +265,21 @@ bool ComputeGroup(core::TdmBazaFB& dm, const QString& group, const QString& peri
                           refusal);
         }
         const std::vector<ComputeBlock> blocks = PlanBlocks(definitions, period);
-        logText = QStringLiteral("GRUPA=") + group + QStringLiteral(" ROKMC=") + period;
+        QStringList texts;
         for (const ComputeBlock& block : blocks)
-            logText += u'\n' + block.text;
-        core::LogLongText(dm, tr, logOperation, logText, 150);
-        fb::Query insert(db, tr);
+            texts << block.text;
+        if (!statements_ || texts != blockTexts_) {
+            // The blocks of the run before are of no further use.
+            statements_ = std::make_unique<fb::StatementCache>(db);
+            blockTexts_ = texts;
+        }
+        fb::UseStatementCache cached(*statements_, tr);
+        logText = QStringLiteral("GRUPA=") + group + QStringLiteral(" ROKMC=") + period;
+        for (const QString& text : texts)
+            logText += u'\n' + text;
+        core::LogLongText(dm_, tr, logOperation, logText, 150);
         for (const ComputeBlock& block : blocks) {
-            fb::Query q(db, tr);
-            q.setParamCheck(false);
-            q.setSql(block.text);
+            fb::Query& q = statements_->query(block.text);
             q.setParam(0, period);
             q.setParam(1, group);
             if (block.returned.isEmpty()) {
@@ -276,9 +292,9 @@ bool ComputeGroup(core::TdmBazaFB& dm, const QString& group, const QString& peri
             for (; !q.eof(); q.next())
                 values << q.field(0);
             q.close();
-            if (insert.sql().isEmpty())
-                insert.setSql(QStringLiteral("INSERT INTO WSK_FK(ROKMC,TYP,GRUPA,LP,ID,OPIS,KWOTA) "
-                                             "VALUES(:ROKMC,:TYP,:GRUPA,:LP,:ID,:OPIS,:KWOTA)"));
+            fb::Query& insert =
+                statements_->query(QStringLiteral("INSERT INTO WSK_FK(ROKMC,TYP,GRUPA,LP,ID,OPIS,KWOTA) "
+                                                  "VALUES(:ROKMC,:TYP,:GRUPA,:LP,:ID,:OPIS,:KWOTA)"));
             for (qsizetype i = 0; i < block.returned.size() && i < values.size(); ++i) {
                 const Definition& d = block.returned.at(i);
                 fb::bind(insert, {{QStringLiteral("ROKMC"), period},
@@ -297,7 +313,7 @@ bool ComputeGroup(core::TdmBazaFB& dm, const QString& group, const QString& peri
         tr.end();
         // The text that failed is logged all the same, on its own.
         try {
-            if (!logText.isEmpty()) core::LogLongText(dm, logOperation, logText, 150);
+            if (!logText.isEmpty()) core::LogLongText(dm_, logOperation, logText, 150);
         } catch (const fb::Error&) {
         }
         return refuse(e.text());

@@ -25,6 +25,7 @@ class DataSet;
 }
 namespace fb {
 class Database;
+class StatementCache;
 class Transaction;
 } // namespace fb
 
@@ -123,6 +124,29 @@ QString DeleteStatement(int key);
 // transaction. A refusal of the server leaves the stored values as they were,
 // is shown, and the refused text is logged on its own; answers whether it ran.
 bool ComputeGroup(core::TdmBazaFB& dm, const QString& group, const QString& period);
+
+// The same computation keeping its statements prepared from one run to the
+// next: compiling a large group's blocks costs the server a good part of a
+// run, and a window computes its group again and again. Each run has a
+// transaction of its own all the same. Blocks of other texts (definitions
+// changed, another group or year) are prepared anew and the old ones freed.
+// Kept no longer than the window that computes: the statements hold the
+// structure of the tables they read.
+class GroupComputation {
+public:
+    explicit GroupComputation(core::TdmBazaFB& dm);
+    ~GroupComputation();
+    GroupComputation(const GroupComputation&) = delete;
+    GroupComputation& operator=(const GroupComputation&) = delete;
+
+    // As ComputeGroup.
+    bool Compute(const QString& group, const QString& period);
+
+private:
+    core::TdmBazaFB& dm_;
+    std::unique_ptr<fb::StatementCache> statements_;
+    QStringList blockTexts_; // of the run the statements were kept for
+};
 
 // The description of a group (GRWFK), empty when there is none.
 QString GroupDescription(fb::Database& db, const QString& group);

@@ -176,7 +176,8 @@ void TfmWskazniki::ComputeGroup() {
         return;
     grid_->setDataSet(nullptr);
     values_->close();
-    indicators::ComputeGroup(core::dmBazaFB(), GroupCodeOf(caption_), core::ActivePeriod());
+    if (!computation_) computation_ = std::make_unique<GroupComputation>(core::dmBazaFB());
+    computation_->Compute(GroupCodeOf(caption_), core::ActivePeriod());
     OpenValues();
 }
 

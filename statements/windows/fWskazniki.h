@@ -20,8 +20,9 @@ class DBGrid;
 namespace statements {
 
 namespace indicators {
+class GroupComputation;
 class IndicatorList;
-}
+} // namespace indicators
 
 class TfmWskazniki : public QWidget {
     Q_OBJECT
@@ -62,6 +63,8 @@ private:
     widgets::DBGrid* grid_;
     QTreeWidget* tree_;
     std::unique_ptr<indicators::IndicatorList> values_;
+    // Made at the first computation and kept, with its statements, while the window is open.
+    std::unique_ptr<indicators::GroupComputation> computation_;
 };
 
 } // namespace statements

@@ -132,6 +132,65 @@ TEST_F(Toolkit, KeptStatementsRunAgainAcrossTransactions) {
     EXPECT_EQ(count(), 3);
 }
 
+// A cache kept over the database alone, put in use on each unit of work's
+// own transaction: a statement prepared in one runs in the next, sees what
+// that one sees, a cursor left open by a failed unit is no hindrance, and
+// outside its use the cache runs nothing.
+TEST_F(Toolkit, KeptStatementsRunInEachUnitsOwnTransaction) {
+    StatementCache cache(db);
+    const QString insert = QStringLiteral("INSERT INTO T (ID, S) VALUES (:ID, :S)");
+    const QString all = QStringLiteral("SELECT ID FROM T ORDER BY ID");
+    Query* kept = nullptr;
+    {
+        Transaction tr(db);
+        UseStatementCache cached(cache, tr);
+        execute(db, tr, insert, {{QStringLiteral("ID"), 1}, {QStringLiteral("S"), QStringLiteral("jeden")}});
+        kept = &cache.query(all);
+        kept->open();
+        EXPECT_EQ(kept->field(0).toInt(), 1);
+        tr.commit();
+    }
+    {
+        // Another transaction object: the same statement, another unit's rows.
+        Transaction tr(db);
+        UseStatementCache cached(cache, tr);
+        EXPECT_EQ(&cache.query(all), kept);
+        execute(db, tr, insert, {{QStringLiteral("ID"), 2}});
+        EXPECT_EQ(readColumn(db, tr, all).size(), 2);
+        // Fails with the kept select's cursor open: the unit is rolled back.
+        kept = &cache.query(all);
+        kept->open();
+        EXPECT_THROW(execute(db, tr, insert, {{QStringLiteral("ID"), 1}}), Error);
+        tr.rollback();
+    }
+    {
+        Transaction tr(db, ReadOnlyOptions());
+        UseStatementCache cached(cache, tr);
+        Query& q = cache.query(all);
+        EXPECT_EQ(&q, kept);
+        EXPECT_EQ(&q.transaction(), &tr);
+        q.open();
+        EXPECT_EQ(q.field(0).toInt(), 1);
+        EXPECT_FALSE(q.next());
+        EXPECT_EQ(tr.statementCache(), &cache);
+        tr.commit();
+        std::optional<Query> own;
+        Transaction other(db);
+        statementFor(db, other, all, own);
+        EXPECT_TRUE(own.has_value());
+    }
+    EXPECT_THROW(cache.query(all), std::logic_error);
+    Database another;
+    another.create(dir.path() + QStringLiteral("/another.fdb"), [] {
+        CreateParams cp;
+        cp.user = QStringLiteral("SYSDBA");
+        return cp;
+    }());
+    Transaction foreign(another);
+    EXPECT_THROW(UseStatementCache(cache, foreign), std::logic_error);
+    EXPECT_EQ(count(), 1);
+}
+
 TEST_F(Toolkit, CatalogueChecksAsOneTable) {
     struct Case {
         const char* what;

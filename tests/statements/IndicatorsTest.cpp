@@ -267,6 +267,68 @@ TEST_F(IndicatorComputation, AGroupLargerThanOneRequestIsComputedWhole) {
     EXPECT_EQ(stored(QStringLiteral("G"), march), rows);
 }
 
+// A window keeps its computation with the blocks prepared: each run reads
+// what changed since the one before (balances, descriptions, definitions), a
+// failed run leaves it usable, and another group has blocks of its own.
+TEST_F(IndicatorComputation, AKeptComputationRunsAgainWithWhatChangedMeanwhile) {
+    ensureBalances(year());
+    balance(year(), QStringLiteral("100"), period(year(), 3), 0, 0, 10, 0);
+    const QString march = period(year(), 3);
+    define(QStringLiteral("K"), 10000, QStringLiteral("S"), QStringLiteral("Konto"), 0,
+           QStringLiteral("KWOTA_WN"), QStringLiteral("KONTO='100'"));
+    define(QStringLiteral("K"), 20000, QStringLiteral("D"), QStringLiteral("Podwójne"), 1,
+           QStringLiteral("[K.10000] * 2"));
+    define(QStringLiteral("M"), 10000, QStringLiteral("T"), QStringLiteral("Inna grupa"), 0,
+           QStringLiteral("KWOTA_WN+1"), QStringLiteral("KONTO='100'"));
+    GroupComputation computation(dm());
+    const struct {
+        const char* name;
+        QString change; // made by another workstation before the run
+        QString group;
+        bool ok;
+        QStringList stored; // the group's month after the run
+    } runs[] = {
+        {"the first run", {}, QStringLiteral("K"), true, {"10000|S|Konto|10.00", "20000|D|Podwójne|20.00"}},
+        {"a balance changed",
+         QStringLiteral("UPDATE FKMIES%1 SET KWOTA_WN=15 WHERE KONTO='100'").arg(year()),
+         QStringLiteral("K"),
+         true,
+         {"10000|S|Konto|15.00", "20000|D|Podwójne|30.00"}},
+        {"a description of a summed value changed",
+         QStringLiteral("UPDATE LWFK SET OPIS='Nowy' WHERE GRUPA='K' AND LP=10000"),
+         QStringLiteral("K"),
+         true,
+         {"10000|S|Nowy|15.00", "20000|D|Podwójne|30.00"}},
+        // The failure comes while the kept block's rows are read: the next run
+        // of the same text starts from a closed cursor.
+        {"a definition dividing by a zero credit added",
+         QStringLiteral("INSERT INTO LWFK (GRUPA, LP, ID, OPIS, TYP, METODA, KOLEJNOSC, OKRES, FORMULA, "
+                        "WARUNEK) VALUES ('K', 30000, 'Z', 'Dzielone', 0, 0, 0, 0, 'KWOTA_WN/KWOTA_MA', "
+                        "'KONTO=''100''')"),
+         QStringLiteral("K"),
+         false,
+         {"10000|S|Nowy|15.00", "20000|D|Podwójne|30.00"}},
+        {"the credit given",
+         QStringLiteral("UPDATE FKMIES%1 SET KWOTA_MA=5 WHERE KONTO='100'").arg(year()),
+         QStringLiteral("K"),
+         true,
+         {"10000|S|Nowy|15.00", "20000|D|Podwójne|30.00", "30000|Z|Dzielone|3.00"}},
+        {"another group", {}, QStringLiteral("M"), true, {"10000|T|Inna grupa|16.00"}},
+        {"back to the first group",
+         QStringLiteral("UPDATE FKMIES%1 SET KWOTA_WN=2 WHERE KONTO='100'").arg(year()),
+         QStringLiteral("K"),
+         true,
+         {"10000|S|Nowy|2.00", "20000|D|Podwójne|4.00", "30000|Z|Dzielone|0.40"}},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        if (!run.change.isEmpty()) exec(run.change);
+        ui().clear();
+        EXPECT_EQ(computation.Compute(run.group, march), run.ok) << ui().messages().join(u'\n').toStdString();
+        EXPECT_EQ(stored(run.group, march), run.stored);
+    }
+}
+
 TEST_F(IndicatorComputation, SaveRefusesSemicolonsAndAnswersTheInsertedKey) {
     Definition d = accounts(QStringLiteral("KWOTA_WN"), QStringLiteral("KONTO='1'; DROP TABLE LWFK"), 0);
     d.group = QStringLiteral("S");
