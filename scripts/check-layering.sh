@@ -172,7 +172,6 @@ registers/windows/fViewRzVat.cpp             holds the transaction of the regist
 registers/windows/fWprFaktura_Extras.cpp     holds the instalments transaction and its own lists
 ui/fNewWybZlisty.cpp                         opens the saved sets in transactions of their own
 ui/fViewQuery.cpp                            writes the rows it shows in transactions of its own
-ui/fWyborM.cpp                               holds the transaction of the directions list
 '
 find . \( -path ./tests -o -path ./bench -o -path './build*' -o -path ./.git -o -path ./cmake \
   -o -path ./platform \) -prune \
