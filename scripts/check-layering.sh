@@ -151,7 +151,6 @@ find . \( -path ./tests -o -path ./bench -o -path './build*' -o -path ./.git -o 
 # with why; nothing else under the windows includes platform/db.
 db_windows='
 core/windows/fParamFK.cpp                    holds the transaction of the banks and parameter tables it edits
-core/windows/fSaldoCentralne.cpp             shows the rows of the central database query it is handed
 ledger/windows/fCzytajInneNoty.cpp           holds the transaction of the notes list
 ledger/windows/fDoczytajNote.cpp             holds the note transaction; opens register lists in transactions of their own
 masterdata/windows/fEkranKontrFB.cpp         holds the transactions of the card notes, contracts, places and rights
