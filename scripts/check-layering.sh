@@ -169,8 +169,6 @@ registers/windows/fViewNotaDavUz.cpp         holds the transaction of the correc
 registers/windows/fViewRejZak.cpp            holds the read-only transaction of the register view and its receipts
 registers/windows/fViewRzVat.cpp             holds the transaction of the register account rows it edits
 registers/windows/fWprFaktura_Extras.cpp     holds the instalments transaction and its own lists
-ui/fNewWybZlisty.cpp                         opens the saved sets in transactions of their own
-ui/fViewQuery.cpp                            writes the rows it shows in transactions of its own
 '
 find . \( -path ./tests -o -path ./bench -o -path './build*' -o -path ./.git -o -path ./cmake \
   -o -path ./platform \) -prune \
