@@ -150,7 +150,6 @@ find . \( -path ./tests -o -path ./bench -o -path './build*' -o -path ./.git -o 
 # The windows that still hold a transaction (or a query) of their own, each
 # with why; nothing else under the windows includes platform/db.
 db_windows='
-core/windows/fParamFK.cpp                    holds the transaction of the banks and parameter tables it edits
 masterdata/windows/fEkranKontrFB.cpp         holds the transactions of the card notes, contracts, places and rights
 masterdata/windows/fKonta7.cpp               holds the transaction of its account list
 masterdata/windows/fKontrahent.cpp           holds the read-only transaction of the contractor list; opens groups in their own
