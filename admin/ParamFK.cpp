@@ -6,6 +6,7 @@
 #include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "core/writer/SavedEdits.h"
 #include "platform/data/DataSet.h"
 
 namespace admin {
@@ -493,51 +494,46 @@ void PrepareCounterRequest(CounterButton button, int kpMethod, int internalMonth
     }
 }
 
-TCounterRows::TCounterRows(fb::Database& db)
-    : db_(db), tr_(std::make_unique<fb::Transaction>(db)), rows_(std::make_unique<data::DataSet>()) {
-    rows_->setDatabase(&db_, tr_.get());
-    rows_->setModifySql(
+TCounterRows::TCounterRows(fb::Database& db) : list_(db) {
+    data::DataSet& rows = list_.dataSet();
+    rows.setModifySql(
         QStringLiteral("UPDATE LICZNIKDOK SET ROK=:ROK,NAZWA=:NAZWA,RDOK=:RDOK,REJ=:REJ,MAG=:MAG,MC=:MC,"
                        "DATA=:DATA,LICZNIK=:LICZNIK,TYP=:TYP,TYPLICZ=:TYPLICZ WHERE KLUCZ=:OLD_KLUCZ"));
-    rows_->setInsertSql(
+    rows.setInsertSql(
         QStringLiteral("INSERT INTO LICZNIKDOK(NAZWA,REJ,RDOK,MAG,ROK,MC,DATA,LICZNIK,TYP,TYPLICZ)"
                        "VALUES (:NAZWA,:REJ,:RDOK,:MAG,:ROK,:MC,:DATA,:LICZNIK,:TYP,:TYPLICZ)"));
-    rows_->setDeleteSql(QStringLiteral("DELETE FROM LICZNIKDOK WHERE KLUCZ=:OLD_KLUCZ"));
+    rows.setDeleteSql(QStringLiteral("DELETE FROM LICZNIKDOK WHERE KLUCZ=:OLD_KLUCZ"));
+    rows.setRowWriter(core::SavedEdits(db));
     // The grid posts a row when the cursor leaves it: the name follows every change instead.
-    QObject::connect(rows_.get(), &data::DataSet::rowChanged, rows_.get(), [this](int) { rename(); });
+    QObject::connect(&rows, &data::DataSet::rowChanged, &rows, [this](int) { rename(); });
 }
 
 void TCounterRows::rename() {
     using State = data::DataSet::State;
-    if (!renaming_ || inRename_ || (rows_->state() != State::Edit && rows_->state() != State::Insert)) return;
+    data::DataSet& rows = list_.dataSet();
+    if (!renaming_ || inRename_ || (rows.state() != State::Edit && rows.state() != State::Insert)) return;
     core::TDaneLicznika r = request_;
     r.ROK = core::GetActiveYear().toInt();
-    const QString name = RowName(r, static_cast<int>(rows_->value(QStringLiteral("REJ")).toInt()));
-    if (rows_->value(QStringLiteral("NAZWA")).toString() == name) return;
+    const QString name = RowName(r, static_cast<int>(rows.value(QStringLiteral("REJ")).toInt()));
+    if (rows.value(QStringLiteral("NAZWA")).toString() == name) return;
     inRename_ = true;
-    rows_->setValue(QStringLiteral("NAZWA"), name);
+    rows.setValue(QStringLiteral("NAZWA"), name);
     inRename_ = false;
 }
 
-TCounterRows::~TCounterRows() {
-    rows_->close();
-    tr_->end();
-}
+TCounterRows::~TCounterRows() = default;
 
 bool TCounterRows::isOpen() const {
-    return rows_->active();
+    return list_.isOpen();
 }
 
 void TCounterRows::Open(const core::TDaneLicznika& request, bool anyType, int year) {
     request_ = request;
-    rows_->close();
-    if (tr_->active()) tr_->commit();
-    tr_->start();
     QString sql;
+    data::OwnedList::Params params;
     if (request.TYP == u"PEW") {
         sql = QStringLiteral("select * from LICZNIKDOK where NAZWA=:NAZWA");
-        rows_->setSql(sql);
-        rows_->setParam(QStringLiteral("NAZWA"), request.NAZWA);
+        params.append({QStringLiteral("NAZWA"), fb::Value(request.NAZWA)});
     } else {
         sql = QStringLiteral("select * from LICZNIKDOK where ROK=:ROK and TYP=:TYP ");
         if (!anyType) {
@@ -549,30 +545,30 @@ void TCounterRows::Open(const core::TDaneLicznika& request, bool anyType, int ye
                 sql += QStringLiteral(" AND TYPLICZ='R'");
         }
         sql += QStringLiteral(" ORDER BY REJ");
-        rows_->setSql(sql);
-        rows_->setParam(QStringLiteral("ROK"), year != 0 ? year : core::GetActiveYear().toInt());
-        rows_->setParam(QStringLiteral("TYP"), request.TYP);
-        if (sql.contains(u":MC")) rows_->setParam(QStringLiteral("MC"), request.MC);
-        if (sql.contains(u":DATA")) rows_->setParam(QStringLiteral("DATA"), request.DATA);
+        params.append({QStringLiteral("ROK"), fb::Value(year != 0 ? year : core::GetActiveYear().toInt())});
+        params.append({QStringLiteral("TYP"), fb::Value(request.TYP)});
+        if (sql.contains(u":MC")) params.append({QStringLiteral("MC"), fb::Value(request.MC)});
+        if (sql.contains(u":DATA")) params.append({QStringLiteral("DATA"), fb::Value(request.DATA)});
     }
-    rows_->open();
+    list_.openOrThrow(sql, params);
     if (request.TYP == u"NRW") DeleteRowsWithoutRegister();
 }
 
 void TCounterRows::AppendRow() {
-    rows_->append();
-    rows_->setValue(QStringLiteral("ROK"), core::GetActiveYear().toInt());
-    rows_->setValue(QStringLiteral("NAZWA"), request_.NAZWA);
-    rows_->setValue(QStringLiteral("RDOK"), request_.RDOK);
-    rows_->setValue(QStringLiteral("REJ"), 0);
-    rows_->setValue(QStringLiteral("MAG"), request_.MAG);
-    rows_->setValue(QStringLiteral("MC"), request_.MC);
-    rows_->setValue(QStringLiteral("DATA"), request_.TYPLICZ == u"D" && request_.DATA.isValid()
-                                                ? fb::Value(request_.DATA)
-                                                : fb::Value());
-    rows_->setValue(QStringLiteral("LICZNIK"), 0);
-    rows_->setValue(QStringLiteral("TYP"), request_.TYP);
-    rows_->setValue(QStringLiteral("TYPLICZ"), request_.TYPLICZ);
+    data::DataSet& rows = list_.dataSet();
+    rows.append();
+    rows.setValue(QStringLiteral("ROK"), core::GetActiveYear().toInt());
+    rows.setValue(QStringLiteral("NAZWA"), request_.NAZWA);
+    rows.setValue(QStringLiteral("RDOK"), request_.RDOK);
+    rows.setValue(QStringLiteral("REJ"), 0);
+    rows.setValue(QStringLiteral("MAG"), request_.MAG);
+    rows.setValue(QStringLiteral("MC"), request_.MC);
+    rows.setValue(QStringLiteral("DATA"), request_.TYPLICZ == u"D" && request_.DATA.isValid()
+                                              ? fb::Value(request_.DATA)
+                                              : fb::Value());
+    rows.setValue(QStringLiteral("LICZNIK"), 0);
+    rows.setValue(QStringLiteral("TYP"), request_.TYP);
+    rows.setValue(QStringLiteral("TYPLICZ"), request_.TYPLICZ);
 }
 
 QString TCounterRows::RowName(const core::TDaneLicznika& r, int registerNo) {
@@ -593,26 +589,52 @@ QString TCounterRows::RowName(const core::TDaneLicznika& r, int registerNo) {
 }
 
 void TCounterRows::PostRow() {
-    if (rows_->state() == data::DataSet::State::Inactive || rows_->state() == data::DataSet::State::Browse)
+    data::DataSet& rows = list_.dataSet();
+    if (rows.state() == data::DataSet::State::Inactive || rows.state() == data::DataSet::State::Browse)
         return;
     rename();
-    rows_->post();
+    rows.post();
 }
 
 void TCounterRows::Commit() {
     PostRow();
-    if (tr_->active()) tr_->commit();
 }
 
 void TCounterRows::DeleteRowsWithoutRegister() {
-    rows_->first();
-    while (!rows_->eof()) {
-        if (rows_->value(QStringLiteral("REJ")).toInt() <= 0)
-            rows_->remove();
+    data::DataSet& rows = list_.dataSet();
+    rows.first();
+    while (!rows.eof()) {
+        if (rows.value(QStringLiteral("REJ")).toInt() <= 0)
+            rows.remove();
         else
-            rows_->next();
+            rows.next();
     }
-    rows_->first();
+    rows.first();
+}
+
+void OpenCalendarRows(data::DataSet& lata) {
+    lata.close();
+    fb::Transaction& tr = *lata.transaction();
+    if (tr.active()) tr.commit();
+    tr.start();
+    SetUpCalendarRows(lata);
+    lata.open();
+}
+
+void CommitCalendarRows(data::DataSet& lata) {
+    lata.close();
+    if (fb::Transaction* tr = lata.transaction(); tr && tr->active()) tr->commit();
+}
+
+EditedTable::EditedTable(fb::Database& db, SetUp setUp) : list_(db), setUp_(setUp) {
+    list_.dataSet().setRowWriter(core::SavedEdits(db));
+}
+
+void EditedTable::open() {
+    list_.openOrThrow([this](data::DataSet& ds, fb::Database&, fb::Transaction&) {
+        setUp_(ds);
+        ds.open();
+    });
 }
 
 void SetUpOwnBankRows(data::DataSet& ds) {

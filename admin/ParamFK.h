@@ -5,6 +5,7 @@
 // the document-counter rows the parameter windows edit by hand.
 
 #include "core/writer/DocNumbering.h"
+#include "platform/data/OwnedList.h"
 #include "platform/db/Database.h"
 
 #include <QStringList>
@@ -85,6 +86,28 @@ void SetUpInvoiceStatusRows(data::DataSet& ds);
 // The account subtotal patterns (ALGSUM, by ZESPOL_KONT).
 void SetUpSubtotalPatterns(data::DataSet& ds);
 void SetUpCalendarRows(data::DataSet& ds);
+// The calendar rows of the module that keeps them (its dataset and
+// transaction) read afresh, what the transaction held committed first.
+void OpenCalendarRows(data::DataSet& lata);
+// Closes the calendar rows and commits what they changed.
+void CommitCalendarRows(data::DataSet& lata);
+
+// A table the parameters window edits in a grid (set up by one of the
+// routines above): read in a read-only list of its own, each row posted or
+// deleted written at once by a save of its own. A refused write is thrown to
+// the code that posted, the row keeping its edits.
+class EditedTable {
+public:
+    using SetUp = void (*)(data::DataSet&);
+    EditedTable(fb::Database& db, SetUp setUp);
+    // Reads the rows afresh; the server's refusal is thrown.
+    void open();
+    data::DataSet& dataSet() { return list_.dataSet(); }
+
+private:
+    data::OwnedList list_;
+    SetUp setUp_;
+};
 
 // ---- document counters edited by hand ----
 // The buttons that open the counter rows.
@@ -96,19 +119,19 @@ enum class CounterButton { CashKpKw, Internal, Pk, Transfer };
 void PrepareCounterRequest(CounterButton button, int kpMethod, int internalMonthly, int pkMonthly,
                            const QDate& day = {});
 
-// The counter rows of one request in their own transaction, with the
-// statements that change them.
+// The counter rows of one request in a read-only list of their own, with the
+// statements that change them: each row posted or deleted is written at
+// once by a save of its own.
 class TCounterRows {
 public:
     explicit TCounterRows(fb::Database& db);
     ~TCounterRows();
-    data::DataSet& rows() { return *rows_; }
-    fb::Transaction& transaction() { return *tr_; }
+    data::DataSet& rows() { return list_.dataSet(); }
     bool isOpen() const;
 
-    // Commits and restarts the transaction and selects the rows of the
-    // request: a transfer counter by its name, else the year's rows of the
-    // request's kind (of its counter type unless anyType), ordered by register.
+    // Reads afresh the rows of the request: a transfer counter by its name,
+    // else the year's rows of the request's kind (of its counter type unless
+    // anyType), ordered by register.
     // Rows of an internal counter without a register are removed. year: the
     // counters' year, 0 for the fiscal year of the active month.
     void Open(const core::TDaneLicznika& request, bool anyType = false, int year = 0);
@@ -120,7 +143,7 @@ public:
     // (on by default; the cash counters listed by year alone keep their names,
     // which are part of their keys).
     void setRenaming(bool on) { renaming_ = on; }
-    // Posts a pending edit and commits.
+    // Posts a pending edit.
     void Commit();
     // Removes every listed row whose register is 0 or less.
     void DeleteRowsWithoutRegister();
@@ -129,9 +152,7 @@ public:
     static QString RowName(const core::TDaneLicznika& request, int registerNo);
 
 private:
-    fb::Database& db_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> rows_;
+    data::OwnedList list_;
     void rename();
     core::TDaneLicznika request_;
     bool renaming_ = true;

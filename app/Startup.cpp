@@ -4,6 +4,7 @@
 #include "app/Termination.h"
 #include "app/fGlMenu.h"
 #include "base/interaction/Interaction.h"
+#include "core/db/CentralInvoices.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
@@ -37,7 +38,9 @@ void ConnectCentralModule(TdmBazaFB& dm) {
     dm.GrantTableRightsHook = schema::GrantTableRights;
     dm.StructureCheckHook = admin::TfmInicjujTabele::CheckStructure;
     dm.ShowBroadcastMessage = admin::TfmKomunikat::Pokaz;
-    dm.ShowCentralBalanceWindow = admin::TfmSaldoCentralne::Pokaz;
+    dm.ShowCentralBalanceWindow = [](fb::Query& invoices) {
+        admin::TfmSaldoCentralne::Pokaz(core::ReadCentralInvoices(invoices));
+    };
     dm.ChooseManyHook = ui::ChooseMany;
     dm.PickRecordHook = ui::PickRecord;
 }

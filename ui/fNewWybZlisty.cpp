@@ -1,15 +1,14 @@
 #include "ui/fNewWybZlisty.h"
-#include "platform/db/Statements.h"
 
 #include "base/interaction/Interaction.h"
 #include "base/types/Money.h"
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/lookups/ChoiceSets.h"
 #include "core/params/InstallationProfile.h"
 #include "platform/data/OwnedList.h"
-#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/GridSort.h"
@@ -261,9 +260,16 @@ data::FieldFilter TfmNewWybZlisty::ChosenValuesCondition() const {
     const int f = ds_.fieldIndex(keyField);
     QString column = g.LookupFieldQualified.isEmpty() ? keyField : g.LookupFieldQualified;
     data::FieldFilter out;
-    if (f < 0 || !fb::isPlainIdentifier(column.section(u'.', -1)) ||
-        !fb::isPlainIdentifier(column.section(u'.', 0, 0)))
-        return out;
+    // The column is written into the condition: only plain names pass.
+    auto plain = [](const QString& name) {
+        try {
+            core::checkedIdentifier(name);
+            return true;
+        } catch (const std::invalid_argument&) {
+            return false;
+        }
+    };
+    if (f < 0 || !plain(column.section(u'.', -1)) || !plain(column.section(u'.', 0, 0))) return out;
     const data::FieldKind kind = ds_.field(f).kind;
     QStringList terms;
     for (const QString& v : chosen()) {
@@ -375,9 +381,10 @@ void TfmNewWybZlisty::Wybierz() {
             if (!core::interaction().confirm(QStringLiteral("Skasować dzień ") + text)) break;
             try {
                 core::dmBazaFB().DeleteInterestDay(g.RegisterKind == u"Z", day, text);
-            } catch (const fb::Error& e) {
+            } catch (const std::exception& e) {
+                if (!core::IsDatabaseError(e)) throw;
                 // Nothing of that day was deleted or logged; the days after it are left alone.
-                core::interaction().message(e.text(), QString(), core::MsgIcon::Error);
+                core::interaction().message(core::ErrorText(e), QString(), core::MsgIcon::Error);
                 break;
             }
         } else {
@@ -469,9 +476,9 @@ void TfmNewWybZlisty::SortByColumn(int gridColumn) {
 }
 
 void TfmNewWybZlisty::LoadSet() {
-    fb::Transaction tr(core::dmBazaFB().IBDatabaseZORV());
-    data::DataSet sets;
-    core::OpenChoiceSets(sets, tr, setType_);
+    data::OwnedList list(core::dmBazaFB().IBDatabaseZORV());
+    core::OpenChoiceSets(list, setType_);
+    data::DataSet& sets = list.dataSet();
     if (setType_ == u"YG" && sets.isEmpty()) return;
     if (!PickRecord(sets, QStringLiteral("Jaki zestaw wybierasz ?"))) return;
     lastSetTitle_ = sets.value(QStringLiteral("TYTUL")).toString();
@@ -498,13 +505,12 @@ void TfmNewWybZlisty::SaveSet() {
 }
 
 void TfmNewWybZlisty::DeleteSet() {
-    fb::Transaction tr(core::dmBazaFB().IBDatabaseZORV());
-    data::DataSet sets;
-    core::OpenChoiceSets(sets, tr, setType_);
+    data::OwnedList list(core::dmBazaFB().IBDatabaseZORV());
+    core::OpenChoiceSets(list, setType_);
+    data::DataSet& sets = list.dataSet();
     if (!PickRecord(sets, QStringLiteral("Jaki zestaw wykasować ?"))) return;
     const qint64 key = sets.value(QStringLiteral("KLUCZ")).toInt();
-    sets.close();
-    tr.end();
+    list.close();
     core::Interaction& ui = core::interaction();
     if (ui.question(QStringLiteral("Czy na pewno skasować? ") + u'\n' +
                         QStringLiteral("Jaki zestaw wykasować ?") + u'\n' +
@@ -514,8 +520,9 @@ void TfmNewWybZlisty::DeleteSet() {
         return;
     try {
         core::DeleteChoiceSet(core::dmBazaFB().IBDatabaseZORV(), key);
-    } catch (const fb::Error& e) {
-        ui.message(e.textFromSecondLine());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        ui.message(core::ErrorTextFromSecondLine(e));
     }
 }
 

@@ -7,16 +7,16 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/helpers/Periods.h"
 #include "core/helpers/SmallHelpers.h"
+#include "core/lookups/ViewerList.h"
 #include "core/params/Param.h"
 #include "core/writer/DuplicatePayments.h"
 #include "core/writer/ViewerEdits.h"
 #include "export/Export.h"
 #include "export/windows/fNowyXLS.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Error.h"
-#include "platform/db/Statements.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/GridSort.h"
@@ -61,62 +61,42 @@ const QString kRecordCounts = QStringLiteral("ILOŚĆ REKORDÓW W TABELACH");
 
 // A write the server refused reaches the user with the server's whole text
 // (its first line names the violated rule): an exception must not leave a Qt
-// slot or event filter.
-void showWriteError(const fb::Error& e) {
-    core::interaction().message(e.text(), QString(), core::MsgIcon::Error);
+// slot or event filter. Called from a catch block; what is not the
+// database's failure goes on.
+void showWriteError(const std::exception& e) {
+    if (!core::IsDatabaseError(e)) throw;
+    core::interaction().message(core::ErrorText(e), QString(), core::MsgIcon::Error);
 }
 
-// A dataset and its transaction that belong to the viewer showing them.
+// A statement's list that belongs to the viewer showing it.
 class OwnedStatement : public QObject {
 public:
-    explicit OwnedStatement(fb::Database& db) : tr(db) { ds.setDatabase(&db, &tr); }
-    ~OwnedStatement() override { ds.close(); }
-    fb::Transaction tr;
-    data::DataSet ds;
+    explicit OwnedStatement(fb::Database& db) : list(db) {}
+    core::ViewerStatement list;
 };
-
-fb::Value valueOf(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-        return fb::Value(v.toLongLong());
-    case QMetaType::Double:
-        return fb::Value(v.toDouble());
-    case QMetaType::QDate:
-        return fb::Value(v.toDate());
-    case QMetaType::QDateTime:
-        return fb::Value(v.toDateTime());
-    default:
-        return v.isNull() ? fb::Value() : fb::Value(v.toString());
-    }
-}
 
 } // namespace
 
 TfmViewQuery* ShowStatement(const QStringList& sql, const QVariantMap& params, const QString& caption,
                             const QStringList& widths) {
     auto source = std::make_unique<OwnedStatement>(core::dmBazaFB().IBDatabaseZORV());
-    source->ds.setSql(sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        source->ds.setParam(it.key(), valueOf(it.value()));
+    data::DataSet& ds = source->list.dataSet();
     try {
         core::WaitCursor busy;
-        source->ds.open();
-    } catch (const fb::Error& e) {
+        source->list.open(sql, params);
+    } catch (const std::exception& e) {
         showWriteError(e);
         return nullptr;
     }
     for (const QString& w : widths) {
         const qsizetype eq = w.indexOf(u'=');
         if (eq <= 0) continue;
-        if (data::Field* f = source->ds.findField(w.left(eq).trimmed()))
-            f->displayWidth = w.mid(eq + 1).toInt();
+        if (data::Field* f = ds.findField(w.left(eq).trimmed())) f->displayWidth = w.mid(eq + 1).toInt();
     }
     if (!caption.isEmpty()) core::g().InfoMessage = caption;
-    TfmViewQuery* viewer = TfmViewQuery::Pokaz(source->ds);
+    TfmViewQuery* viewer = TfmViewQuery::Pokaz(ds);
     // An open viewer keeps its own dataset.
-    if (&viewer->query() == &source->ds) source.release()->setParent(viewer);
+    if (&viewer->query() == &ds) source.release()->setParent(viewer);
     return viewer;
 }
 
@@ -262,10 +242,11 @@ bool TfmViewQuery::event(QEvent* e) {
 }
 
 void TfmViewQuery::closeEvent(QCloseEvent* e) {
-    fb::Transaction* tr = ds_.transaction();
-    ds_.close();
     // The comparisons with the older program's data end their transaction with the viewer.
-    if (pickListQuery_ == u"PORSQLDOS" && tr && tr->active()) tr->end();
+    if (pickListQuery_ == u"PORSQLDOS")
+        core::CloseWithTransaction(ds_);
+    else
+        ds_.close();
     core::g().PickListQuery.clear();
     core::g().ChoiceContext.clear();
     theViewer().forget(this);
@@ -353,9 +334,7 @@ void TfmViewQuery::SumaKolumny() {
 }
 
 void TfmViewQuery::reopen() {
-    ds_.close();
-    if (fb::Transaction* tr = ds_.transaction()) tr->end(); // a fresh view of the rows
-    ds_.open();
+    core::ReopenAfresh(ds_); // a fresh view of the rows
 }
 
 void TfmViewQuery::EnterPressed() try {
@@ -393,7 +372,7 @@ void TfmViewQuery::EnterPressed() try {
     const fb::Value numfak = ds_.value(QStringLiteral("NUMFAK"));
     reopen();
     ds_.locate(QStringLiteral("NUMFAK"), {numfak});
-} catch (const fb::Error& e) {
+} catch (const std::exception& e) {
     showWriteError(e);
 }
 
@@ -403,7 +382,7 @@ void TfmViewQuery::DoubleClicked() try {
     const core::Globals& g = core::g();
     core::SkipInvoiceAtNextAnalysis(core::dmBazaFB().IBDatabaseZORV(), g.ChosenContractorCode, g.PickedCode,
                                     ds_.value(QStringLiteral("NUMFAK")));
-} catch (const fb::Error& e) {
+} catch (const std::exception& e) {
     showWriteError(e);
 }
 
@@ -424,7 +403,7 @@ void TfmViewQuery::UsunStanPocz() try {
     if (core::DeleteOpeningInvoice(core::dmBazaFB().IBDatabaseZORV(), g.ActiveYear, numfak,
                                    ds_.value(QStringLiteral("DATA_FAKTURY")), g.ChosenContractorCode))
         ui.message(QStringLiteral("usunięta faktura ") + numfak.toString());
-} catch (const fb::Error& e) {
+} catch (const std::exception& e) {
     showWriteError(e);
 }
 
@@ -455,8 +434,9 @@ void TfmViewQuery::OproznijTabele() {
     if (!ui.confirm(QStringLiteral("Opróżnić tabelę ") + name + QStringLiteral(" ?"))) return;
     try {
         core::EmptyUserTable(core::dmBazaFB().IBDatabaseZORV(), name);
-    } catch (const fb::Error& e) {
-        ui.message(e.textFromSecondLine(), QString(), core::MsgIcon::Error);
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        ui.message(core::ErrorTextFromSecondLine(e), QString(), core::MsgIcon::Error);
         return;
     }
     core::dmBazaFB().LogOperation(QStringLiteral("FK"), QStringLiteral("OPRÓŻNIENIE TABELI"),

@@ -6,7 +6,6 @@
 #include "core/lookups/PickLists.h"
 #include "core/params/Param.h"
 #include "masterdata/dFBKartoteki.h"
-#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/PickListKeys.h"
@@ -60,16 +59,16 @@ TfmWyborM::TfmWyborM(const QString& kind, const QString& current, QWidget* paren
     // The filter's label names the column it filters on.
     connect(grid_->view()->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
             [this] { lbFiltr_->setText(QStringLiteral("FILTR:") + grid_->selectedField()); });
-    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-    tr_ = std::make_unique<fb::Transaction>(db);
-    ds_ = std::make_unique<data::DataSet>();
-    ds_->setDatabase(&db, tr_.get());
+    choice_ = std::make_unique<core::WarehouseChoice>(core::dmBazaFB().IBDatabaseZORV());
 }
 
 TfmWyborM::~TfmWyborM() {
     grid_->setDataSet(nullptr);
-    ds_.reset();
-    tr_->end(); // the working rows go with the transaction
+    choice_.reset(); // the working rows go with the list's transaction
+}
+
+data::DataSet& TfmWyborM::list() {
+    return choice_->dataSet();
 }
 
 bool TfmWyborM::Fill() {
@@ -80,8 +79,6 @@ bool TfmWyborM::Fill() {
     m.OpenWarehousesPadded(core::OfferedWarehouses(goodsAndServices));
     data::DataSet& w = m.dataset(QStringLiteral("IBtblKierunki"));
     const int width = core::ParamStore().WarehouseCodeLength();
-    tr_->end();
-    tr_->start();
     QList<core::WarehouseChoiceRow> rows;
     w.disableControls();
     for (w.first(); !w.eof(); w.next()) {
@@ -95,7 +92,7 @@ bool TfmWyborM::Fill() {
         rows.append({code, w.value(QStringLiteral("NAZWA")), code.trimmed().rightJustified(width, u' ')});
     }
     w.enableControls();
-    core::WriteWarehouseChoice(*tr_, rows);
+    choice_->setRows(rows);
     g.ChoiceContext.clear();
     if (rows.isEmpty()) {
         core::interaction().message(QStringLiteral("Brak uprawnień do wyboru magazynu "), QString());
@@ -111,22 +108,24 @@ void TfmWyborM::Filter(const QString& text) {
     if (field.isEmpty() || field.compare(QStringLiteral("KIERUNEK"), Qt::CaseInsensitive) == 0) {
         f = core::WarehouseCodeStartsWith(text);
     } else {
-        f = FilterOnField(*ds_, field, text, QStringLiteral("="));
+        f = FilterOnField(list(), field, text, QStringLiteral("="));
     }
-    core::OpenWarehouseChoice(*ds_, f);
+    data::DataSet& ds = list();
+    choice_->open(f);
     if (!grid_->dataSet()) {
-        grid_->setDataSet(ds_.get());
+        grid_->setDataSet(&ds);
     }
-    if (const int i = ds_->fieldIndex(QStringLiteral("KIER_SORT")); i >= 0) ds_->field(i).visible = false;
+    if (const int i = ds.fieldIndex(QStringLiteral("KIER_SORT")); i >= 0) ds.field(i).visible = false;
     data::LocateOptions o;
     o.caseInsensitive = true;
-    if (!current_.isEmpty()) ds_->locate(QStringLiteral("KIERUNEK"), {fb::Value(current_)}, o);
+    if (!current_.isEmpty()) ds.locate(QStringLiteral("KIERUNEK"), {fb::Value(current_)}, o);
     grid_->setFocus();
 }
 
 void TfmWyborM::Choose() {
-    if (!ds_->active() || ds_->recNo() < 0) return;
-    chosen_ = ds_->value(QStringLiteral("KIERUNEK")).toString();
+    const data::DataSet& ds = list();
+    if (!ds.active() || ds.recNo() < 0) return;
+    chosen_ = ds.value(QStringLiteral("KIERUNEK")).toString();
     data::FieldFilter f;
     f.condition = QStringLiteral("KIERUNEK=:KIERUNEK");
     f.params.append({QStringLiteral("KIERUNEK"), fb::Value(chosen_)});

@@ -1,7 +1,7 @@
 #pragma once
 // The warehouse chooser "KTÓRY MAGAZYN  WYBIERASZ ?": the active warehouses
-// of a kind that the user is entitled to, listed in TEMP_KIER inside a
-// transaction that is never committed, so that no two users see each
+// of a kind that the user is entitled to, listed through the login's own
+// TEMP_KIER rows (core::WarehouseChoice), so that no two users see each
 // other's lists.
 
 #include <QDialog>
@@ -10,8 +10,8 @@
 class QLabel;
 class QLineEdit;
 
-namespace fb {
-class Transaction;
+namespace core {
+class WarehouseChoice;
 }
 namespace data {
 class DataSet;
@@ -29,7 +29,7 @@ public:
     ~TfmWyborM() override;
     // Builds the list; false (after the message) when no warehouse is allowed.
     bool Fill();
-    data::DataSet& list() { return *ds_; }
+    data::DataSet& list();
     widgets::DBGrid* DBGrid1() const { return grid_; }
     QLineEdit* edFiltr() const { return edFiltr_; }
     QLabel* lbFiltr() const { return lbFiltr_; }
@@ -39,8 +39,7 @@ public:
 
 private:
     QString kind_, current_, chosen_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> ds_;
+    std::unique_ptr<core::WarehouseChoice> choice_;
     widgets::DBGrid* grid_;
     QLineEdit* edFiltr_;
     QLabel* lbFiltr_;

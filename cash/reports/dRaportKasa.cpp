@@ -19,6 +19,7 @@
 #include "core/writer/dFBDane.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "platform/data/OwnedList.h"
 #include "platform/db/Statements.h"
 
 #include <QDir>
@@ -63,11 +64,7 @@ std::function<void()>& TdmRaportKasa::ShowOnePositionView() {
 TdmRaportKasa::TdmRaportKasa(core::TdmBazaFB& dm, core::TdmFBDane& dane, schema::TdmBazaFBTemp& temp)
     : dm_(dm), dane_(dane), temp_(temp) {
     fb::Database& db = dm_.IBDatabaseZORV();
-    writeTr_ = std::make_unique<fb::Transaction>(db);
-    linesTr_ = std::make_unique<fb::Transaction>(db);
-    tempTr_ = std::make_unique<fb::Transaction>(db);
-    lines_ = std::make_unique<data::DataSet>();
-    lines_->setDatabase(&db, linesTr_.get());
+    lines_ = std::make_unique<data::OwnedList>(db);
     register_ = core::g().ActiveRegister.trimmed().toInt();
     registerKind_ = core::g().RegisterKind;
     ParagraphRegister = core::g().ParagraphRegister;
@@ -76,14 +73,21 @@ TdmRaportKasa::TdmRaportKasa(core::TdmBazaFB& dm, core::TdmFBDane& dane, schema:
         core::ParamStore().ReadInteger(QStringLiteral("RAPKAS_KOLORKOD0"), 0, core::ScopeGlobal));
 }
 
+data::DataSet& TdmRaportKasa::Lines() {
+    return lines_->dataSet();
+}
+
+const data::DataSet& TdmRaportKasa::Lines() const {
+    return lines_->dataSet();
+}
+
 TdmRaportKasa::~TdmRaportKasa() {
     core::g().ChosenContractorCode = 0;
     core::g().InvoiceEntryCaller = 0;
     core::g().FormCommand.clear();
     lines_->close();
     dane_.IBtblFk().close();
-    for (auto* tr : {writeTr_.get(), linesTr_.get(), tempTr_.get(), &dane_.IBTRFK()})
-        tr->end();
+    dane_.IBTRFK().end();
     // The editor kept the line statements' texts prepared too.
     dane_.IBtblFk().setSql(QStringList());
 }
@@ -99,7 +103,7 @@ data::DataSet& TdmRaportKasa::ReportList() {
 }
 
 QStringList TdmRaportKasa::LinesSql() const {
-    return lines_->sql();
+    return Lines().sql();
 }
 
 QString TdmRaportKasa::year() const {
@@ -152,10 +156,9 @@ void TdmRaportKasa::LoadReportList(bool keepCurrent) {
     const QString period = core::ActivePeriod();
     QList<ReportSummaryRow> summary;
     {
-        if (writeTr_->active()) writeTr_->commit();
-        writeTr_->start();
-        summary = ReadReportSummary(dm_.IBDatabaseZORV(), *writeTr_, year(), period, register_);
-        writeTr_->commit();
+        fb::Transaction tr(dm_.IBDatabaseZORV(), fb::ReadOnlyOptions());
+        summary = ReadReportSummary(dm_.IBDatabaseZORV(), tr, year(), period, register_);
+        tr.commit();
     }
     const OpeningBalance opening = RegisterOpeningBalance(dm_.IBDatabaseZORV(), year(), account(),
                                                           core::CurrentRegisterBalanceAccount(), period);
@@ -215,23 +218,23 @@ void TdmRaportKasa::OpenReportLines() {
                        "and A.LP_REJ>0 "),
         core::OrdersCashLinesByInvoiceDate() ? QStringLiteral("Order by LP_REJ,WSK,A.Data_Faktury")
                                              : QStringLiteral("Order by LP_REJ,WSK,KONTO")};
-    lines_->close();
-    if (linesTr_->active()) linesTr_->commit();
-    lines_->setSql(sql);
     if (core::g().IsAdministrator) {
         const QString path = QDir(core::ParamStore().ProgramDir()).filePath(QStringLiteral("rk.sql"));
         core::writeFileAtomically(path, sql.join(u'\n').toUtf8());
     }
-    lines_->setParam(QStringLiteral("PROKMC"), core::ActivePeriod());
-    lines_->setParam(QStringLiteral("PREJ"), register_);
-    lines_->setParam(QStringLiteral("NRDOWODU"), ReportNumber);
-    lines_->setParam(QStringLiteral("XDATA"), ReportDate);
-    lines_->open();
-    lines_->fetchAll();
-    lines_->first();
-    core::FormatFields(*lines_);
-    showDecreeAmountsSwapped(*lines_);
-    EmptyReport = lines_->isEmpty();
+    lines_->openOrThrow([&](data::DataSet& ds, fb::Database&, fb::Transaction&) {
+        ds.setSql(sql);
+        ds.setParam(QStringLiteral("PROKMC"), core::ActivePeriod());
+        ds.setParam(QStringLiteral("PREJ"), register_);
+        ds.setParam(QStringLiteral("NRDOWODU"), ReportNumber);
+        ds.setParam(QStringLiteral("XDATA"), ReportDate);
+        ds.open();
+    });
+    Lines().fetchAll();
+    Lines().first();
+    core::FormatFields(Lines());
+    showDecreeAmountsSwapped(Lines());
+    EmptyReport = Lines().isEmpty();
 }
 
 bool TdmRaportKasa::listHas(const QString& number, const QDate& date) {
@@ -333,7 +336,7 @@ void TdmRaportKasa::NewLineButton() {
     ExtendedLine = 0;
     core::g().ChosenContractorCode = 0;
     if (core::ReportCashEntryLock()) return;
-    if (!EmptyReport && lines_->value(QStringLiteral("KG")).toString().trimmed() == QStringLiteral("T")) {
+    if (!EmptyReport && Lines().value(QStringLiteral("KG")).toString().trimmed() == QStringLiteral("T")) {
         core::interaction().message(textDRaportKasa("Raport zatwierdzony.Nie można poprawiać ! "));
         return;
     }
@@ -359,9 +362,9 @@ void TdmRaportKasa::ViewLine() {
     ExtendedLine = 0;
     core::g().AddToLineNumber = 0;
     core::g().ChosenContractorCode =
-        EmptyReport ? 0 : static_cast<int>(lines_->value(QStringLiteral("KOD")).toInt());
+        EmptyReport ? 0 : static_cast<int>(Lines().value(QStringLiteral("KOD")).toInt());
     if (RefuseOpeningBalanceReport()) return;
-    if (!EmptyReport && lines_->value(QStringLiteral("KG")).toString().trimmed() == QStringLiteral("T")) {
+    if (!EmptyReport && Lines().value(QStringLiteral("KG")).toString().trimmed() == QStringLiteral("T")) {
         core::interaction().message(textDRaportKasa("Pozycja zatwierdzona.Nie można poprawiać ! "));
         return;
     }
@@ -371,19 +374,19 @@ void TdmRaportKasa::ViewLine() {
         ShowReportLineEntry()(1);
         return;
     }
-    dane_.CurrentPacket = static_cast<int>(lines_->value(QStringLiteral("NR_PACZKI")).toInt());
-    const qint64 key = lines_->value(QStringLiteral("KLUCZ")).toInt();
-    if (lines_->value(QStringLiteral("KWOTA_WN")).toMoney().isZero() &&
-        lines_->value(QStringLiteral("KWOTA_MA")).toMoney().isZero() &&
-        lines_->value(QStringLiteral("WSK")).toInt() != 5) {
+    dane_.CurrentPacket = static_cast<int>(Lines().value(QStringLiteral("NR_PACZKI")).toInt());
+    const qint64 key = Lines().value(QStringLiteral("KLUCZ")).toInt();
+    if (Lines().value(QStringLiteral("KWOTA_WN")).toMoney().isZero() &&
+        Lines().value(QStringLiteral("KWOTA_MA")).toMoney().isZero() &&
+        Lines().value(QStringLiteral("WSK")).toInt() != 5) {
         if (!core::UserRightGranted(QStringLiteral("P_109"))) {
             core::interaction().message(textDRaportKasa("Brak uprawnień do poprawiania"));
             return;
         }
-        CorrectedLine = static_cast<int>(lines_->value(QStringLiteral("LP_REJ")).toInt());
+        CorrectedLine = static_cast<int>(Lines().value(QStringLiteral("LP_REJ")).toInt());
         core::g().EditedLineKey = static_cast<int>(key);
         core::g().CancelledLineMode =
-            lines_->value(QStringLiteral("TRESC")).toString().trimmed() == QStringLiteral("ANULOWANO") ? 2
+            Lines().value(QStringLiteral("TRESC")).toString().trimmed() == QStringLiteral("ANULOWANO") ? 2
                                                                                                        : 0;
         Changed = true;
         ShowReportLineEntry()(2);
@@ -394,7 +397,7 @@ void TdmRaportKasa::ViewLine() {
     if (dane_.IBtblFk().isEmpty()) return;
     ShowOnePositionView()();
     OpenReportLines();
-    lines_->locate(QStringLiteral("KLUCZ"), {fb::Value(key)});
+    Lines().locate(QStringLiteral("KLUCZ"), {fb::Value(key)});
 }
 
 void TdmRaportKasa::LineEntryReturned() {
@@ -403,14 +406,14 @@ void TdmRaportKasa::LineEntryReturned() {
         OpenReportLines();
         if (CorrectedLine != 0) {
             RepairSeveralInvoicesLine(CorrectedLine);
-            lines_->locate(QStringLiteral("LP_REJ"), {fb::Value(CorrectedLine)});
+            Lines().locate(QStringLiteral("LP_REJ"), {fb::Value(CorrectedLine)});
             CorrectedLine = 0;
         } else {
-            lines_->last();
+            Lines().last();
         }
     } else if (command == QStringLiteral("BYLROLLBACK")) {
         OpenReportLines();
-        lines_->last();
+        Lines().last();
     }
     command.clear();
     RestoreRegister();
@@ -418,7 +421,7 @@ void TdmRaportKasa::LineEntryReturned() {
         const int line = ExtendedLine;
         ExtendedLine = 0;
         RepairLineAndRefresh(line);
-        lines_->locate(QStringLiteral("LP_REJ"), {fb::Value(line)});
+        Lines().locate(QStringLiteral("LP_REJ"), {fb::Value(line)});
     }
 }
 

@@ -22,7 +22,8 @@
 
 namespace data {
 class DataSet;
-}
+class OwnedList;
+} // namespace data
 namespace core {
 class TdmBazaFB;
 class TdmFBDane;
@@ -75,7 +76,8 @@ public:
 
     // The report list (TdmFBDane::tblRaporty) and the lines of the current report.
     data::DataSet& ReportList();
-    data::DataSet& Lines() { return *lines_; }
+    data::DataSet& Lines();
+    const data::DataSet& Lines() const;
     // The lines statement as last opened.
     QStringList LinesSql() const;
 
@@ -242,8 +244,8 @@ private:
     mutable QString yearFor_, checkedYear_;
     int register_ = 0;
     QString registerKind_;
-    std::unique_ptr<fb::Transaction> writeTr_, linesTr_, tempTr_;
-    std::unique_ptr<data::DataSet> lines_;
+    // The lines of the current report, read-only; writes go through saves.
+    std::unique_ptr<data::OwnedList> lines_;
     std::unique_ptr<fb::StatementCache> lineSaveStatements_;
 };
 

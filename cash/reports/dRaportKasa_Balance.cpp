@@ -69,27 +69,20 @@ bool TdmRaportKasa::WriteOpeningBalance(core::Money receipts, core::Money paymen
     const QString period = core::ActivePeriod();
     const QString table = QStringLiteral("FK_") + year();
     const QString registerAccount = account();
-    try {
-        // What the transaction still holds is kept before the save starts it anew.
-        if (writeTr_->active()) writeTr_->commit();
-    } catch (const fb::Error& e) {
-        writeTr_->end();
-        reportError(e.text());
-        return false;
-    }
     core::SaveOptions options;
     options.periods = {period};
     options.dm = &dm_;
     options.report = [this](const std::exception& e) { reportSaveFailure(e); };
-    core::Save save(db, *writeTr_, options);
+    fb::Transaction tr(db);
+    core::Save save(db, tr, options);
     const bool saved = save.run([&] {
-        fb::execute(db, *writeTr_,
+        fb::execute(db, save.transaction(),
                     QStringLiteral("Delete from ") + table +
                         QStringLiteral(" where ROKMC=:ROKMC and REJ=0 and KONTO=:KONTO"),
                     {{QStringLiteral("ROKMC"), period}, {QStringLiteral("KONTO"), registerAccount}});
         const QDate zero = core::ZeroDate();
         fb::execute(
-            db, *writeTr_,
+            db, save.transaction(),
             QStringLiteral("INSERT INTO ") + table +
                 QStringLiteral(
                     " (ROKMC, REJ, LP_REJ, KONTO, NR_DOWODU, KWOTA_WN, KWOTA_MA, TYP_FK, RODZ_REK, "

@@ -73,7 +73,7 @@ std::function<void(TdmRaportKasa&, int)>& TdmRaportKasa::PrintCompensationNotice
 }
 
 bool TdmRaportKasa::onLine() const {
-    return !EmptyReport && lines_->active() && lines_->recNo() >= 0 && !lines_->eof();
+    return !EmptyReport && Lines().active() && Lines().recNo() >= 0 && !Lines().eof();
 }
 
 // ---- deleting and cancelling ----
@@ -150,13 +150,13 @@ bool TdmRaportKasa::DeleteOrCancelLine(int mode) {
         return false;
     }
     if (!onLine()) return false;
-    if (core::PostedEntryWarning(lines_->value(QStringLiteral("KSIEGOWANE")).toString().trimmed()))
+    if (core::PostedEntryWarning(Lines().value(QStringLiteral("KSIEGOWANE")).toString().trimmed()))
         return false;
-    if (isT(lines_->value(QStringLiteral("KG")))) {
+    if (isT(Lines().value(QStringLiteral("KG")))) {
         core::interaction().message(textDRaportKasaLines("Pozycja zatwierdzona.Nie można poprawiać ! "));
         return false;
     }
-    const qint64 key = lines_->value(QStringLiteral("KLUCZ")).toInt();
+    const qint64 key = Lines().value(QStringLiteral("KLUCZ")).toInt();
     fb::Transaction& tr = dane_.IBTRFK();
     data::DataSet& fk = dane_.IBtblFk();
     OpenLedgerRowEditor(key);
@@ -187,7 +187,7 @@ bool TdmRaportKasa::DeleteOrCancelLine(int mode) {
     const qint64 kind = fk.value(QStringLiteral("WSK")).toInt();
     const int line = static_cast<int>(fk.value(QStringLiteral("LP_REJ")).toInt());
     const QString period = core::ActivePeriod();
-    lines_->disableControls();
+    Lines().disableControls();
     const auto reopen = [&] {
         OpenLedgerRowEditor(key);
         // Taken away by another workstation meanwhile: nothing more to change.
@@ -216,18 +216,18 @@ bool TdmRaportKasa::DeleteOrCancelLine(int mode) {
         }
     });
     fk.close();
-    lines_->enableControls();
+    Lines().enableControls();
     if (!done) {
         // The totals kept in the list follow the database again.
         LoadReportList(true);
         return false;
     }
 
-    if (!cancel) lines_->next();
-    const qint64 back = lines_->eof() ? 0 : lines_->value(QStringLiteral("KLUCZ")).toInt();
+    if (!cancel) Lines().next();
+    const qint64 back = Lines().eof() ? 0 : Lines().value(QStringLiteral("KLUCZ")).toInt();
     OpenReportLines();
     if (kind == 3 || kind == 5) RepairSeveralInvoicesLine(line);
-    if (back == 0 || !lines_->locate(QStringLiteral("KLUCZ"), {fb::Value(back)})) lines_->last();
+    if (back == 0 || !Lines().locate(QStringLiteral("KLUCZ"), {fb::Value(back)})) Lines().last();
     return true;
 }
 
@@ -239,7 +239,7 @@ bool TdmRaportKasa::StartAdditionalDecree() {
         return false;
     }
     if (!onLine()) return false;
-    if (isT(lines_->value(QStringLiteral("KG")))) {
+    if (isT(Lines().value(QStringLiteral("KG")))) {
         core::interaction().message(textDRaportKasaLines("Pozycja zatwierdzona.Nie można poprawiać ! "));
         return false;
     }
@@ -249,7 +249,7 @@ bool TdmRaportKasa::StartAdditionalDecree() {
 bool TdmRaportKasa::SaveAdditionalDecree(const QString& account, core::Money debit, core::Money credit,
                                          const QString& invoice) {
     if (!onLine()) return false;
-    const qint64 key = lines_->value(QStringLiteral("KLUCZ")).toInt();
+    const qint64 key = Lines().value(QStringLiteral("KLUCZ")).toInt();
     fb::Transaction& tr = dane_.IBTRFK();
     data::DataSet& fk = dane_.IBtblFk();
     OpenLedgerRowEditor(key);
@@ -287,7 +287,7 @@ bool TdmRaportKasa::SaveAdditionalDecree(const QString& account, core::Money deb
     fk.close();
     if (!done) return false;
     OpenReportLines();
-    lines_->locate(QStringLiteral("KLUCZ"), {fb::Value(key)});
+    Lines().locate(QStringLiteral("KLUCZ"), {fb::Value(key)});
     return true;
 }
 
@@ -297,17 +297,17 @@ void TdmRaportKasa::AddInvoiceToLine() {
     core::g().ChosenContractorCode = 0;
     if (core::ReportCashEntryLock()) return;
     if (!onLine()) return;
-    if (isT(lines_->value(QStringLiteral("KG")))) {
+    if (isT(Lines().value(QStringLiteral("KG")))) {
         core::interaction().message(textDRaportKasaLines("Raport zatwierdzony.Nie można poprawiać ! "));
         return;
     }
     Changed = true;
     CorrectedLine = 0;
     core::g().EditedLineKey = 0;
-    const int line = static_cast<int>(lines_->value(QStringLiteral("LP_REJ")).toInt());
+    const int line = static_cast<int>(Lines().value(QStringLiteral("LP_REJ")).toInt());
     core::g().AddToLineNumber = line;
-    core::g().ChosenContractorCode = static_cast<int>(lines_->value(QStringLiteral("KOD")).toInt());
-    core::g().AddToLineDocNumber = lines_->value(QStringLiteral("NR_DOK")).toString();
+    core::g().ChosenContractorCode = static_cast<int>(Lines().value(QStringLiteral("KOD")).toInt());
+    core::g().AddToLineDocNumber = Lines().value(QStringLiteral("NR_DOK")).toString();
     ExtendedLine = line;
     ShowReportLineEntry()(1);
 }
@@ -323,8 +323,8 @@ QColor TdmRaportKasa::LineTextColour(const data::DataSet& lines, int row) const 
 }
 
 bool TdmRaportKasa::ColourMenuOffered() const {
-    return onLine() && lines_->value(QStringLiteral("WSK")).toInt() == 0 &&
-           lines_->value(QStringLiteral("KOD")).toInt() == 0;
+    return onLine() && Lines().value(QStringLiteral("WSK")).toInt() == 0 &&
+           Lines().value(QStringLiteral("KOD")).toInt() == 0;
 }
 
 bool TdmRaportKasa::AskLineColour() {
@@ -343,7 +343,7 @@ bool TdmRaportKasa::NotificationOffered() const {
 
 bool TdmRaportKasa::PrintNotice() {
     if (!onLine()) return false;
-    const int contractor = static_cast<int>(lines_->value(QStringLiteral("KOD")).toInt());
+    const int contractor = static_cast<int>(Lines().value(QStringLiteral("KOD")).toInt());
     if (contractor == 0) return false;
     PrintCompensationNotice()(*this, contractor);
     return true;

@@ -124,7 +124,7 @@ void TdmRaportKasa::VerifyReportsIfNeeded(bool reload) {
 // ---- several-invoices lines ----
 
 bool TdmRaportKasa::RepairSeveralInvoicesLine(int line) {
-    data::DataSet& ls = *lines_;
+    data::DataSet& ls = Lines();
     if (!ls.active() || !ls.locate(QStringLiteral("LP_REJ"), {fb::Value(line)})) return false;
     const QString number = ls.value(QStringLiteral("NR_DOWODU")).toString();
     const QString document = ls.value(QStringLiteral("NR_DOK")).toString();
@@ -165,37 +165,43 @@ bool TdmRaportKasa::RepairSeveralInvoicesLine(int line) {
     const QString table = QStringLiteral("FK_") + year();
     const QString period = core::ActivePeriod();
     bool corrected = false;
-    try {
-        if (writeTr_->active()) writeTr_->commit();
-        writeTr_->start();
+    bool closed = false;
+    core::SaveOptions options;
+    options.dm = &dm_;
+    options.report = [this](const std::exception& e) { reportSaveFailure(e); };
+    fb::Transaction tr(db);
+    core::Save save(db, tr, options);
+    const core::Money lineDebit = w3, lineCredit = m3;
+    const bool saved = save.run([&] {
+        // Each attempt starts from the amounts the line was read with.
+        corrected = false;
+        core::Money debit = lineDebit, credit = lineCredit;
         // Repairs run on their own after entries: a closed month is left as it is.
-        if (core::MonthClosedIn(db, *writeTr_, period)) {
-            writeTr_->rollback();
-            return false;
-        }
+        closed = core::MonthClosedIn(db, save.transaction(), period);
+        if (closed) return;
         auto byKey = [&](const QString& set, qint64 key) {
-            fb::execute(db, *writeTr_, set + QStringLiteral(" Where KLUCZ=:KLUCZ"),
+            fb::execute(db, save.transaction(), set + QStringLiteral(" Where KLUCZ=:KLUCZ"),
                         {{QStringLiteral("KLUCZ"), key}});
         };
         if (p > 1) {
             for (qint64 key : ordinary)
                 byKey(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET WSK=3"), key);
-            w3 = w03;
-            m3 = m03;
+            debit = w03;
+            credit = m03;
         }
         if (c3 <= 1 && k5 != 0) byKey(QStringLiteral("DELETE FROM ") + table, k5);
         if (c3 == 1) byKey(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET WSK=0"), k3);
-        if (m3 > w3) {
-            m3 -= w3;
-            w3 = core::Money();
+        if (credit > debit) {
+            credit -= debit;
+            debit = core::Money();
         } else {
-            w3 -= m3;
-            m3 = core::Money();
+            debit -= credit;
+            credit = core::Money();
         }
         if (c3 > 1 && k5 == 0) {
             const QDate zero = core::ZeroDate();
             fb::execute(
-                db, *writeTr_,
+                db, save.transaction(),
                 QStringLiteral("INSERT INTO ") + table +
                     QStringLiteral(
                         " (ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, KWOTA_WALUTA, KURS, SYM_WAL, "
@@ -210,8 +216,8 @@ bool TdmRaportKasa::RepairSeveralInvoicesLine(int line) {
                 {{QStringLiteral("ROKMC"), period},
                  {QStringLiteral("REJ"), register_},
                  {QStringLiteral("LP"), line},
-                 {QStringLiteral("WN"), w3},
-                 {QStringLiteral("MA"), m3},
+                 {QStringLiteral("WN"), debit},
+                 {QStringLiteral("MA"), credit},
                  {QStringLiteral("NR"), number},
                  {QStringLiteral("NRDOK"), document},
                  {QStringLiteral("DATA"), ReportDate},
@@ -224,22 +230,19 @@ bool TdmRaportKasa::RepairSeveralInvoicesLine(int line) {
                  {QStringLiteral("ROBR"), side},
                  {QStringLiteral("SYMBOL"), symbol}});
         }
-        if (c3 > 1 && k5 != 0 && (w5 != w3 || m5 != m3)) {
-            fb::execute(
-                db, *writeTr_,
-                QStringLiteral("UPDATE ") + table +
-                    QStringLiteral(" SET KWOTA_WN=:WN,KWOTA_MA=:MA Where KLUCZ=:KLUCZ"),
-                {{QStringLiteral("WN"), w3}, {QStringLiteral("MA"), m3}, {QStringLiteral("KLUCZ"), k5}});
+        if (c3 > 1 && k5 != 0 && (w5 != debit || m5 != credit)) {
+            fb::execute(db, save.transaction(),
+                        QStringLiteral("UPDATE ") + table +
+                            QStringLiteral(" SET KWOTA_WN=:WN,KWOTA_MA=:MA Where KLUCZ=:KLUCZ"),
+                        {{QStringLiteral("WN"), debit},
+                         {QStringLiteral("MA"), credit},
+                         {QStringLiteral("KLUCZ"), k5}});
             corrected = true;
         }
-        writeTr_->commit();
-    } catch (const fb::Error& e) {
-        writeTr_->end();
-        reportError(e.text());
-        return false;
-    }
+    });
+    if (!saved || closed) return false;
     OpenReportLines();
-    lines_->locate(QStringLiteral("LP_REJ"), {fb::Value(line)});
+    Lines().locate(QStringLiteral("LP_REJ"), {fb::Value(line)});
     return corrected;
 }
 
@@ -287,7 +290,7 @@ void TdmRaportKasa::CheckPartialPaymentSums() {
 
 void TdmRaportKasa::AskRenumberReport() {
     const QString current =
-        EmptyReport ? ReportNumber : lines_->value(QStringLiteral("NR_DOWODU")).toString();
+        EmptyReport ? ReportNumber : Lines().value(QStringLiteral("NR_DOWODU")).toString();
     const auto answer =
         core::interaction().inputBox(QString(), textDRaportKasaVerify("Poprawić numer raportu ?"), current);
     if (!answer || *answer == current) return;
@@ -306,23 +309,16 @@ bool TdmRaportKasa::RenumberReport(const QString& newNumber) {
                             {QStringLiteral("DATA"), ReportDate}};
     const QString ofReport =
         QStringLiteral(" WHERE ROKMC=:ROKMC AND REJ=:REJ AND NR_DOWODU=:STARY AND DATA=:DATA AND LP_REJ");
-    try {
-        // What the transaction still holds is kept before the save starts it anew.
-        if (tempTr_->active()) tempTr_->commit();
-    } catch (const fb::Error& e) {
-        tempTr_->end();
-        reportError(e.text());
-        return false;
-    }
     core::SaveOptions options;
     options.periods = {period};
     options.dm = &dm_;
     options.report = [this](const std::exception& e) { reportSaveFailure(e); };
-    core::Save save(db, *tempTr_, options);
+    fb::Transaction tr(db);
+    core::Save save(db, tr, options);
     const bool saved = save.run([&] {
         // A number already used on that date would merge two reports.
         const bool taken =
-            fb::exists(db, *tempTr_,
+            fb::exists(db, save.transaction(),
                        QStringLiteral("SELECT 1 FROM ") + table +
                            QStringLiteral(" WHERE ROKMC=:ROKMC AND REJ=:REJ AND NR_DOWODU=:NOWY AND "
                                           "DATA=:DATA AND LP_REJ>0"),
@@ -332,7 +328,7 @@ bool TdmRaportKasa::RenumberReport(const QString& newNumber) {
                         {QStringLiteral("DATA"), ReportDate}});
         if (taken || listHas(newNumber, ReportDate))
             throw core::SaveRefused(textDRaportKasaVerify("Taki raport już występuje"));
-        fb::execute(db, *tempTr_,
+        fb::execute(db, save.transaction(),
                     QStringLiteral("UPDATE ZAPLATY SET DOW_ZAPL=:DOW_ZAPL WHERE NR_KASY=:KASA AND "
                                    "DATA_ZAPL=:DATA_ZAPL AND DOW_ZAPL=:DOWZAPL"),
                     {{QStringLiteral("DOW_ZAPL"), paymentReference(register_, newNumber)},
@@ -341,14 +337,14 @@ bool TdmRaportKasa::RenumberReport(const QString& newNumber) {
                      {QStringLiteral("DOWZAPL"), paymentReference(register_, ReportNumber)}});
         fb::Params lines = report;
         lines.append({QStringLiteral("NOWY"), newNumber});
-        fb::execute(db, *tempTr_,
+        fb::execute(db, save.transaction(),
                     QStringLiteral("UPDATE ") + table + QStringLiteral(" SET NR_DOWODU=:NOWY") + ofReport +
                         QStringLiteral(">0"),
                     lines);
         // The register total row of the old number goes too: the next
         // verification writes the report's under the new number.
-        fb::execute(db, *tempTr_, QStringLiteral("DELETE FROM ") + table + ofReport + QStringLiteral("=0"),
-                    report);
+        fb::execute(db, save.transaction(),
+                    QStringLiteral("DELETE FROM ") + table + ofReport + QStringLiteral("=0"), report);
     });
     if (!saved) return false;
     ReportNumber = newNumber;

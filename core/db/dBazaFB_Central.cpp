@@ -1,6 +1,9 @@
 // The read-only link to a central database that shows a contractor's debts there.
 #include "core/db/dBazaFB.h"
 
+#include "core/db/CentralInvoices.h"
+#include "platform/db/Query.h"
+
 #include "base/interaction/Interaction.h"
 #include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
@@ -55,6 +58,23 @@ void TdmBazaFB::ShowCentralBalance(const QString& contractorCode) {
         central_.detach();
         return;
     }
+}
+
+CentralInvoices ReadCentralInvoices(fb::Query& q) {
+    CentralInvoices out;
+    for (int i = 0; i < q.fieldCount(); ++i)
+        out.titles << q.fieldInfo(i).name;
+    for (; !q.eof(); q.next()) {
+        QStringList row;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            row << q.field(i).toString();
+        out.rows << row;
+        const int side = q.field(QStringLiteral("ROBR")).toInt() == 1 ? CentralInvoices::Purchases
+                                                                      : CentralInvoices::Sales;
+        out.value[side] += q.field(QStringLiteral("WARTOSC")).toMoney();
+        out.paid[side] += q.field(QStringLiteral("ZAPLATA")).toMoney();
+    }
+    return out;
 }
 
 void TdmBazaFB::OpenCentralBalance(const QString& contractorCode) {

@@ -2,6 +2,7 @@
 
 #include "core/db/dBazaFB.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/OwnedList.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statements.h"
 
@@ -56,6 +57,11 @@ void OpenChoiceSets(data::DataSet& ds, fb::Transaction& tr, const QString& type)
     ds.setSql(QStringLiteral("SELECT TYTUL, KLUCZ, TRESC FROM RAPDOWOLNY WHERE TYP=:TYP ORDER BY TYTUL"));
     ds.setParam(QStringLiteral("TYP"), fb::Value(type));
     ds.open();
+}
+
+void OpenChoiceSets(data::OwnedList& sets, const QString& type) {
+    sets.openOrThrow(
+        [&](data::DataSet& ds, fb::Database&, fb::Transaction& tr) { OpenChoiceSets(ds, tr, type); });
 }
 
 void DeleteChoiceSet(fb::Database& db, qint64 key) {

@@ -8,7 +8,8 @@
 
 namespace data {
 class DataSet;
-}
+class OwnedList;
+} // namespace data
 namespace fb {
 class Database;
 class Transaction;
@@ -23,6 +24,8 @@ QStringList LoadChoiceSet(const QString& type, const QString& name);
 // Opens the sets of one type (TYTUL, KLUCZ, TRESC by title) in the given
 // transaction, for the record picker.
 void OpenChoiceSets(data::DataSet& ds, fb::Transaction& tr, const QString& type);
+// The same in the list's own transaction; the server's refusal is thrown.
+void OpenChoiceSets(data::OwnedList& sets, const QString& type);
 // Deletes the set of that key; a refusal passes as fb::Error.
 void DeleteChoiceSet(fb::Database& db, qint64 key);
 

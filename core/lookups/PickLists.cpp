@@ -58,6 +58,13 @@ void OpenWarehouseChoice(data::DataSet& ds, const data::FieldFilter& filter) {
     ds.open();
 }
 
+void WarehouseChoice::open(const data::FieldFilter& filter) {
+    list_.openOrThrow([&](data::DataSet& ds, fb::Database&, fb::Transaction& tr) {
+        WriteWarehouseChoice(tr, rows_);
+        OpenWarehouseChoice(ds, filter);
+    });
+}
+
 data::FieldFilter WarehouseCodeStartsWith(const QString& text) {
     data::FieldFilter f;
     if (text.isEmpty()) return f;

@@ -3,6 +3,7 @@
 // login's TEMP_KIER rows), employees and the account and cost-centre lists.
 
 #include "platform/data/FieldFilter.h"
+#include "platform/data/OwnedList.h"
 #include "platform/db/Value.h"
 
 #include <QList>
@@ -42,6 +43,25 @@ void WriteWarehouseChoice(fb::Transaction& tr, const QList<WarehouseChoiceRow>& 
 void OpenWarehouseChoice(data::DataSet& ds, const data::FieldFilter& filter);
 // The warehouses whose code begins with the text, in any case.
 data::FieldFilter WarehouseCodeStartsWith(const QString& text);
+
+// The list of the warehouse chooser. TEMP_KIER keeps its rows only as long
+// as the transaction that wrote them (so no two users see each other's), and
+// a temporary table may be written in a read-only transaction: every open
+// writes the offered rows again in the list's fresh transaction and reads
+// them there; nothing is left behind when the list closes.
+class WarehouseChoice {
+public:
+    explicit WarehouseChoice(fb::Database& db) : list_(db) {}
+    void setRows(const QList<WarehouseChoiceRow>& rows) { rows_ = rows; }
+    const QList<WarehouseChoiceRow>& rows() const { return rows_; }
+    // The rows narrowed by the filter, by sort key; the server's refusal is thrown.
+    void open(const data::FieldFilter& filter);
+    data::DataSet& dataSet() { return list_.dataSet(); }
+
+private:
+    QList<WarehouseChoiceRow> rows_;
+    data::OwnedList list_;
+};
 
 // ---- employees, accounts and cost centres ----
 // The employees (PRACOW) by code; with a fragment, those whose surname holds it.

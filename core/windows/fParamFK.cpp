@@ -5,6 +5,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/helpers/Periods.h"
 #include "core/helpers/SmallHelpers.h"
 #include "core/lookups/MasterDataLinks.h"
@@ -16,7 +17,6 @@
 #include "export/windows/fUstalDir.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
@@ -89,10 +89,6 @@ bool shownHere(FkShown shown) {
     return true;
 }
 
-void commitOpen(fb::Transaction& tr) {
-    if (tr.active()) tr.commit();
-}
-
 // Posts a pending edit; a refused one is shown and dropped.
 void postPending(data::DataSet& ds) {
     if (ds.state() != data::DataSet::State::Edit && ds.state() != data::DataSet::State::Insert) return;
@@ -149,19 +145,12 @@ TFmParamFK::TFmParamFK(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FmParamFK"));
     setWindowTitle(QStringLiteral("PARAMETRY FK"));
     fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-    tr_ = std::make_unique<fb::Transaction>(db);
-    banks_ = std::make_unique<data::DataSet>();
-    banks_->setObjectName(QStringLiteral("IBTblNaszeBanki"));
-    banks_->setDatabase(&db, tr_.get());
-    admin::SetUpOwnBankRows(*banks_);
-    statFa_ = std::make_unique<data::DataSet>();
-    statFa_->setObjectName(QStringLiteral("tblStatFa"));
-    statFa_->setDatabase(&db, tr_.get());
-    admin::SetUpInvoiceStatusRows(*statFa_);
-    algSum_ = std::make_unique<data::DataSet>();
-    algSum_->setObjectName(QStringLiteral("tblAlgSum"));
-    algSum_->setDatabase(&db, tr_.get());
-    admin::SetUpSubtotalPatterns(*algSum_);
+    banks_ = std::make_unique<EditedTable>(db, admin::SetUpOwnBankRows);
+    banks_->dataSet().setObjectName(QStringLiteral("IBTblNaszeBanki"));
+    statFa_ = std::make_unique<EditedTable>(db, admin::SetUpInvoiceStatusRows);
+    statFa_->dataSet().setObjectName(QStringLiteral("tblStatFa"));
+    algSum_ = std::make_unique<EditedTable>(db, admin::SetUpSubtotalPatterns);
+    algSum_->dataSet().setObjectName(QStringLiteral("tblAlgSum"));
     counters_ = std::make_unique<TCounterRows>(db);
 
     buildPages();
@@ -178,11 +167,7 @@ TFmParamFK::TFmParamFK(QWidget* parent) : QDialog(parent) {
     }
     if (core::hasDmFBDane()) {
         data::DataSet& lata = Lata();
-        lata.close();
-        if (lata.transaction()->active()) lata.transaction()->commit();
-        lata.transaction()->start();
-        admin::SetUpCalendarRows(lata);
-        lata.open();
+        admin::OpenCalendarRows(lata);
         FillEmptyCalendar(lata, core::g().ActiveMonth.mid(2, 4).toInt());
     }
     setBackgroundColour(MainWindowColour());
@@ -292,8 +277,8 @@ void TFmParamFK::buildPages() {
         }
     });
     button("Ustawienia", "btnAlgSum", QStringLiteral("&Algorytm sumowania kont"), [this] {
-        if (!algSum_->active()) algSum_->open();
-        ShowGrid(*algSum_);
+        if (!algSum_->dataSet().active()) algSum_->open();
+        ShowGrid(algSum_->dataSet());
     });
     button("Ustawienia", "btnTkr", QStringLiteral("Inne konta rozrachunkowe"), [this] {
         if (masterdata::hasDmFBKartoteki())
@@ -321,8 +306,8 @@ void TFmParamFK::buildPages() {
 
     // Other page: statuses and the calendar panel.
     button("Srodowisko", "btnStatusFaktur", QStringLiteral("Status faktur"), [this] {
-        if (!statFa_->active()) statFa_->open();
-        ShowGrid(*statFa_);
+        if (!statFa_->dataSet().active()) statFa_->open();
+        ShowGrid(statFa_->dataSet());
     });
     PanelLata = new QWidget;
     PanelLata->setObjectName(QStringLiteral("PanelLata"));
@@ -378,7 +363,7 @@ void TFmParamFK::buildPages() {
     bankGrid->setObjectName(QStringLiteral("DBCtrlGridBanki"));
     bankGrid->setReadOnly(false);
     widgets::TakeNewRows(*bankGrid);
-    bankGrid->setDataSet(banks_.get());
+    bankGrid->setDataSet(&banks_->dataSet());
     bankGrid->setColumns({{QStringLiteral("NR"), QStringLiteral("Lp")},
                           {QStringLiteral("NAZWA"), QStringLiteral("Nazwa")},
                           {QStringLiteral("KONTO"), QStringLiteral("Nr rachunku")},
@@ -602,8 +587,8 @@ void TFmParamFK::FormShow() {
         e->setReadOnly(!admin);
     btnStempelFirmy->setEnabled(admin);
     btnStempelKP->setEnabled(admin);
-    if (!banks_->active()) banks_->open();
-    if (!statFa_->active()) statFa_->open();
+    if (!banks_->dataSet().active()) banks_->open();
+    if (!statFa_->dataSet().active()) statFa_->open();
     CBRokObrachClick();
 }
 
@@ -689,12 +674,11 @@ void TFmParamFK::FormClose() {
     if (closed_) return;
     closed_ = true;
     widgets::DropUntouchedNewRow(*DBCtrlGridBanki);
-    for (data::DataSet* ds : {banks_.get(), statFa_.get(), algSum_.get()}) {
+    for (data::DataSet* ds : {&banks_->dataSet(), &statFa_->dataSet(), &algSum_->dataSet()}) {
         postPending(*ds);
         ds->close();
     }
     try {
-        commitOpen(*tr_);
         if (masterdata::hasDmFBKartoteki()) {
             auto& md = masterdata::dmFBKartoteki();
             for (const char* c : {"tblSzablony", "IBtbltkr"}) {
@@ -707,12 +691,12 @@ void TFmParamFK::FormClose() {
         if (core::hasDmFBDane()) {
             data::DataSet& lata = Lata();
             postPending(lata);
-            lata.close();
-            commitOpen(*lata.transaction());
+            admin::CommitCalendarRows(lata);
         }
         counters_->Commit();
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.textFromSecondLine());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorTextFromSecondLine(e));
     }
     core::g().ParamCacheMode = 1;
     core::dmBazaFB().OpenParameterCache();
@@ -722,7 +706,7 @@ void TFmParamFK::FormClose() {
 // ---- own banks ----
 
 void TFmParamFK::BankNavigate(int button) {
-    data::DataSet& ds = *banks_;
+    data::DataSet& ds = banks_->dataSet();
     if (!ds.active()) return;
     QTableView* view = DBCtrlGridBanki->view();
     const bool editing =
@@ -775,10 +759,11 @@ void TFmParamFK::BankNavigate(int button) {
         default:
             break;
         }
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.shownText());
     } catch (const std::exception& e) {
-        core::interaction().message(QString::fromUtf8(e.what()));
+        // A refused write is shown from its second line on (the whole text when it has one line).
+        QString shown = core::ErrorTextFromSecondLine(e);
+        if (core::IsDatabaseError(e) && shown.isEmpty()) shown = core::ErrorText(e);
+        core::interaction().message(shown);
     }
     view->setFocus();
 }
@@ -831,8 +816,7 @@ void TFmParamFK::CalendarStore() {
         lata.setValue(QStringLiteral("ROK_OBRACH"), core::StrToIntSafe(edRokObrach->text()));
         lata.setValue(QStringLiteral("NR_MC"), core::StrToIntSafe(edNrMc->text()));
         lata.post();
-        lata.transaction()->commitRetaining();
-        lata.close();
+        admin::CommitCalendarRows(lata);
         lata.open();
         lata.locate(QStringLiteral("ROK;MC"), {fb::Value(rok), fb::Value(mc)});
     } catch (const std::exception& e) {
@@ -871,12 +855,12 @@ bool TFmParamFK::eventFilter(QObject* o, QEvent* e) {
         return true;
     }
     // A summing pattern is deleted from its grid after the question.
-    if (o == GridPanel->view() && key == Qt::Key_Delete && GridPanel->dataSet() == algSum_.get()) {
-        if (algSum_->active() && !algSum_->isEmpty() &&
+    if (o == GridPanel->view() && key == Qt::Key_Delete && GridPanel->dataSet() == &algSum_->dataSet()) {
+        if (AlgSum().active() && !AlgSum().isEmpty() &&
             core::interaction().question(QStringLiteral("Skasować ten rekord?"), QString(),
                                          {core::Answer::Yes, core::Answer::No}, core::Answer::Yes,
                                          core::Answer::No) == core::Answer::Yes)
-            algSum_->remove();
+            AlgSum().remove();
         return true;
     }
     auto* lataView = PanelLata->findChild<widgets::DBGrid*>(QStringLiteral("DBGridLata"))->view();
@@ -936,8 +920,9 @@ void TFmParamFK::CounterButtonClick(CounterButton button) {
     PanelLiczniki->setVisible(true);
     try {
         counters_->Open(core::DocNumberRequest());
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.textFromSecondLine());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorTextFromSecondLine(e));
         return;
     }
     auto* grid = PanelLiczniki->findChild<widgets::DBGrid*>(QStringLiteral("DBGridLiczniki"));

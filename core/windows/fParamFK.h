@@ -76,15 +76,15 @@ public:
     void PrepaymentCounterClick();
 
     // ---- other grids ----
-    data::DataSet& NaszeBanki() { return *banks_; }
+    data::DataSet& NaszeBanki() { return banks_->dataSet(); }
     // The own banks' grid and its navigator (first, prior, next, last, add,
     // delete, edit, post, cancel, refresh: the buttons' hints say so).
     widgets::DBGrid* DBCtrlGridBanki = nullptr;
     QList<QWidget*> bankNavigator;
     void BankNavigate(int button);
-    data::DataSet& StatFa() { return *statFa_; }
-    data::DataSet& AlgSum() { return *algSum_; } // tblAlgSum: the account subtotal patterns
-    void ShowGrid(data::DataSet& ds);            // the grid panel of the buttons
+    data::DataSet& StatFa() { return statFa_->dataSet(); }
+    data::DataSet& AlgSum() { return algSum_->dataSet(); } // tblAlgSum: the account subtotal patterns
+    void ShowGrid(data::DataSet& ds);                      // the grid panel of the buttons
     widgets::DBGrid* GridPanel = nullptr;
 
     // ---- special fields ----
@@ -121,8 +121,7 @@ private:
 
     QHash<QString, QWidget*> controls_;
     QHash<QString, QWidget*> pages_;
-    std::unique_ptr<fb::Transaction> tr_; // the window's own: banks and statuses
-    std::unique_ptr<data::DataSet> banks_, statFa_, algSum_;
+    std::unique_ptr<EditedTable> banks_, statFa_, algSum_;
     std::unique_ptr<TCounterRows> counters_;
     bool calendarNewRow_ = false;
     bool noDateCheckAtOpen_ = false; // "FaBezKontroliDaty" as the window opened

@@ -142,7 +142,7 @@ void TfmParamIndywid::FormClose() {
         p.WriteGlobalValue(QStringLiteral("BlokadaKAS") + gl.ActiveMonth, QStringLiteral("KASA"),
                            cbBlokadaKas->isChecked(), core::KindBoolean);
     p.WriteValue(kVisible, cbSterujVisible->isChecked(), core::KindBoolean, core::ScopeUser);
-    if (counters_->transaction().active()) {
+    if (counters_->isOpen()) {
         try {
             counters_->Commit();
             counters_->Open(core::DocNumberRequest(), true, calendarYear());

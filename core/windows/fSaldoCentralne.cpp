@@ -1,9 +1,9 @@
 #include "core/windows/fSaldoCentralne.h"
 
 #include "base/interaction/Interaction.h"
+#include "core/db/CentralInvoices.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
-#include "platform/db/Query.h"
 #include "platform/widgets/Buttons.h"
 
 #include <QApplication>
@@ -39,32 +39,26 @@ TfmSaldoCentralne::TfmSaldoCentralne(QWidget* parent) : QDialog(parent) {
     resize(720, 480);
 }
 
-void TfmSaldoCentralne::Pokaz(fb::Query& invoices) {
+void TfmSaldoCentralne::Pokaz(const core::CentralInvoices& invoices) {
     TfmSaldoCentralne w(QApplication::activeWindow());
     w.FormShow(invoices);
     core::interaction().execModal(w);
 }
 
-void TfmSaldoCentralne::FormShow(fb::Query& q) {
+void TfmSaldoCentralne::FormShow(const core::CentralInvoices& invoices) {
     lbTytul->setText(core::g().InfoMessage);
-    DBGrid1->setColumnCount(q.fieldCount());
-    QStringList titles;
-    for (int i = 0; i < q.fieldCount(); ++i)
-        titles << q.fieldInfo(i).name;
-    DBGrid1->setHorizontalHeaderLabels(titles);
-    core::Money value[2], paid[2]; // 0 sales, 1 purchases
-    for (; !q.eof(); q.next()) {
+    DBGrid1->setColumnCount(static_cast<int>(invoices.titles.size()));
+    DBGrid1->setHorizontalHeaderLabels(invoices.titles);
+    for (const QStringList& cells : invoices.rows) {
         const int row = DBGrid1->rowCount();
         DBGrid1->insertRow(row);
-        for (int i = 0; i < q.fieldCount(); ++i)
-            DBGrid1->setItem(row, i, new QTableWidgetItem(q.field(i).toString()));
-        const int side = q.field(QStringLiteral("ROBR")).toInt() == 1 ? 1 : 0;
-        value[side] += q.field(QStringLiteral("WARTOSC")).toMoney();
-        paid[side] += q.field(QStringLiteral("ZAPLATA")).toMoney();
+        for (int i = 0; i < cells.size(); ++i)
+            DBGrid1->setItem(row, i, new QTableWidgetItem(cells.at(i)));
     }
     const QString format = QStringLiteral("# ### ### ##0.00");
     for (int side = 0; side < 2; ++side) {
-        const core::Money amounts[3] = {value[side], paid[side], value[side] - paid[side]};
+        const core::Money amounts[3] = {invoices.value[side], invoices.paid[side],
+                                        invoices.value[side] - invoices.paid[side]};
         for (int r = 0; r < 3; ++r)
             StringGrid1->setItem(
                 r, side,

@@ -2,15 +2,13 @@
 // "Saldo zadłużenia w centrali": a contractor's open invoices in the central
 // database, with the value, paid and balance totals of sales and purchases.
 
-#include "base/types/Money.h"
-
 #include <QDialog>
 
 class QLabel;
 class QTableWidget;
 
-namespace fb {
-class Query;
+namespace core {
+struct CentralInvoices;
 }
 
 namespace admin {
@@ -19,10 +17,10 @@ class TfmSaldoCentralne : public QDialog {
     Q_OBJECT
 public:
     explicit TfmSaldoCentralne(QWidget* parent = nullptr);
-    // Shows the open invoices of the query (opened by the caller) modally.
-    static void Pokaz(fb::Query& invoices);
-    // Fills the grid and the totals from the query's rows.
-    void FormShow(fb::Query& invoices);
+    // Shows the open invoices modally.
+    static void Pokaz(const core::CentralInvoices& invoices);
+    // Fills the grid and the totals.
+    void FormShow(const core::CentralInvoices& invoices);
 
     QLabel* lbTytul = nullptr;
     QTableWidget* DBGrid1 = nullptr;

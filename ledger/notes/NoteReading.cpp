@@ -163,6 +163,21 @@ void SetUpNote(data::DataSet& ds, const NoteRequest& rq) {
     ds.setParam(QStringLiteral("REJ"), rq.registerNo);
 }
 
+void ShownNote::open(const NoteRequest& rq) {
+    list_.openOrThrow([&](data::DataSet& ds, fb::Database&, fb::Transaction&) {
+        SetUpNote(ds, rq);
+        ds.open();
+    });
+}
+
+void OpenWarehouseRegisters(data::OwnedList& list) {
+    list.openOrThrow(WarehouseRegistersSql());
+}
+
+void OpenSeveralRegisters(data::OwnedList& list, NoteKind kind) {
+    list.openOrThrow(SeveralRegistersSql(kind));
+}
+
 NoteTotals ReadTotals(fb::Database& db, const NoteRequest& rq) {
     QString where = QStringLiteral(" WHERE ROKMC = :ROKMC AND REJ = :REJ");
     if (rq.kind != NoteKind::Warehouse)

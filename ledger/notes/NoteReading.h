@@ -7,6 +7,7 @@
 // the month's balances are rebuilt after it.
 
 #include "base/types/Money.h"
+#include "platform/data/OwnedList.h"
 #include "platform/db/Statements.h"
 
 #include <QList>
@@ -50,6 +51,22 @@ struct NoteRequest {
 
 // The note grid's statement (:ROKMC the note period, :REJ the register) set on ds.
 void SetUpNote(data::DataSet& ds, const NoteRequest& rq);
+// The note grid's rows, read afresh in a read-only list of their own at each
+// open; the server's refusal is thrown and leaves the list closed.
+class ShownNote {
+public:
+    explicit ShownNote(fb::Database& db) : list_(db) {}
+    void open(const NoteRequest& rq);
+    void close() { list_.close(); }
+    data::DataSet& dataSet() { return list_.dataSet(); }
+
+private:
+    data::OwnedList list_;
+};
+// The registers of the warehouse notes or the several registers a note kind
+// reads at once (SeveralRegistersSql), opened in the given list.
+void OpenWarehouseRegisters(data::OwnedList& list);
+void OpenSeveralRegisters(data::OwnedList& list, NoteKind kind);
 
 struct NoteTotals {
     core::Money debit, credit;

@@ -85,6 +85,11 @@ void OpenNoteList(fb::Database& db, data::DataSet& ds, const QString& orderColum
         ds.fieldByName(QStringLiteral("KLUCZ")).displayLabel = QStringLiteral("LP");
 }
 
+void NoteList::open(const QString& orderColumn) {
+    list_.openOrThrow(
+        [&](data::DataSet& ds, fb::Database& db, fb::Transaction&) { OpenNoteList(db, ds, orderColumn); });
+}
+
 namespace {
 
 NoteEntry entryOf(const fb::Query& q) {

@@ -7,6 +7,7 @@
 
 #include "base/types/Money.h"
 #include "core/desktop/LocalTable.h"
+#include "platform/data/OwnedList.h"
 
 #include <QList>
 #include <QString>
@@ -68,6 +69,19 @@ const QStringList& NoteListColumns();
 // profile when empty); an unknown column orders by KLUCZ.
 QString NoteListSql(const QString& orderColumn = {});
 void OpenNoteList(fb::Database& db, data::DataSet& ds, const QString& orderColumn = {});
+// The list as its window shows it, in a read-only list of its own.
+class NoteList {
+public:
+    explicit NoteList(fb::Database& db) : list_(db) {}
+    // Reads the list afresh, ordered as OpenNoteList orders it; the server's
+    // refusal is thrown and leaves the list closed.
+    void open(const QString& orderColumn = {});
+    void close() { list_.close(); }
+    data::DataSet& dataSet() { return list_.dataSet(); }
+
+private:
+    data::OwnedList list_;
+};
 QList<NoteEntry> LoadEntries(fb::Database& db, const QString& orderColumn = {});
 std::optional<NoteEntry> FindEntry(fb::Database& db, int key);
 // The lines of the entries whose file exists in the active month, in list order.

@@ -3,13 +3,13 @@
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
 #include "core/writer/dZapis.h"
 #include "ledger/notes/OtherSystemNotes.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MainFrame.h"
@@ -115,9 +115,7 @@ TfmCzytajInneNoty::TfmCzytajInneNoty() {
     // ---- the list ----
     auto* listPage = new QWidget(pages_);
     auto* listLayout = new QVBoxLayout(listPage);
-    tr1_ = std::make_unique<fb::Transaction>(databaseFCzytajInneNoty());
-    list_ = std::make_unique<data::DataSet>();
-    list_->setDatabase(&databaseFCzytajInneNoty(), tr1_.get());
+    list_ = std::make_unique<notes::NoteList>(databaseFCzytajInneNoty());
     listGrid_ = new widgets::DBGrid(listPage);
     listGrid_->setReadOnly(true);
     listGrid_->view()->installEventFilter(this);
@@ -215,7 +213,10 @@ TfmCzytajInneNoty::TfmCzytajInneNoty() {
 TfmCzytajInneNoty::~TfmCzytajInneNoty() {
     list_->close();
     note_->close();
-    tr1_->end();
+}
+
+data::DataSet& TfmCzytajInneNoty::tblL_NOTA() {
+    return list_->dataSet();
 }
 
 QLineEdit* TfmCzytajInneNoty::edit(const QString& column) const {
@@ -225,11 +226,8 @@ QLineEdit* TfmCzytajInneNoty::edit(const QString& column) const {
 }
 
 void TfmCzytajInneNoty::openList(const QString& orderColumn) {
-    list_->close();
-    tr1_->end();
-    tr1_->start();
-    notes::OpenNoteList(databaseFCzytajInneNoty(), *list_, orderColumn);
-    listGrid_->setDataSet(list_.get());
+    list_->open(orderColumn);
+    listGrid_->setDataSet(&list_->dataSet());
 }
 
 void TfmCzytajInneNoty::fillLines(QListWidget* list, bool checkable) {
@@ -275,8 +273,9 @@ void TfmCzytajInneNoty::btnDoczytajClick() {
         bool done = false;
         try {
             done = notes::ReadListedFile(core::dmBazaFB(), core::dmZapis(), item->text(), options);
-        } catch (const fb::Error& e) {
-            core::interaction().message(e.text());
+        } catch (const std::exception& e) {
+            if (!core::IsDatabaseError(e)) throw;
+            core::interaction().message(core::ErrorText(e));
         }
         if (done) item->setCheckState(Qt::Unchecked);
     }
@@ -314,10 +313,11 @@ void TfmCzytajInneNoty::btnNowyClick() {
 }
 
 void TfmCzytajInneNoty::btnEdycjaClick() {
-    if (!list_->active() || list_->isEmpty()) return;
-    editedKey_ = static_cast<int>(list_->value(QStringLiteral("KLUCZ")).toInt());
+    data::DataSet& list = tblL_NOTA();
+    if (!list.active() || list.isEmpty()) return;
+    editedKey_ = static_cast<int>(list.value(QStringLiteral("KLUCZ")).toInt());
     for (QLineEdit* e : edits_)
-        e->setText(list_->value(e->objectName()).toString().trimmed());
+        e->setText(list.value(e->objectName()).toString().trimmed());
     showPanel(true);
 }
 
@@ -333,17 +333,17 @@ bool TfmCzytajInneNoty::SaveEdit() {
     e.NR_DOWODU = edit(QStringLiteral("NR_DOWODU"))->text();
     e.SORTOWANIE = edit(QStringLiteral("SORTOWANIE"))->text();
     list_->close();
-    tr1_->end();
     try {
         notes::SaveEntry(databaseFCzytajInneNoty(), e, editedKey_);
-    } catch (const fb::Error& err) {
-        core::interaction().message(err.text());
+    } catch (const std::exception& err) {
+        if (!core::IsDatabaseError(err)) throw;
+        core::interaction().message(core::ErrorText(err));
         openList();
         return false;
     }
     showPanel(false);
     openList();
-    list_->locate(QStringLiteral("KLUCZ"), {e.KLUCZ});
+    tblL_NOTA().locate(QStringLiteral("KLUCZ"), {e.KLUCZ});
     return true;
 }
 
@@ -352,18 +352,19 @@ void TfmCzytajInneNoty::CancelEdit() {
 }
 
 void TfmCzytajInneNoty::btnKasujClick() {
-    if (!list_->active() || list_->isEmpty()) return;
+    data::DataSet& list = tblL_NOTA();
+    if (!list.active() || list.isEmpty()) return;
     if (core::interaction().question(QStringLiteral("Skasowac ten rekord: "), QString(),
                                      {core::Answer::Yes, core::Answer::No}, core::Answer::Yes,
                                      core::Answer::No) != core::Answer::Yes)
         return;
-    const int key = static_cast<int>(list_->value(QStringLiteral("KLUCZ")).toInt());
+    const int key = static_cast<int>(list.value(QStringLiteral("KLUCZ")).toInt());
     list_->close();
-    tr1_->end();
     try {
         notes::DeleteEntry(databaseFCzytajInneNoty(), key);
-    } catch (const fb::Error& err) {
-        core::interaction().message(err.text());
+    } catch (const std::exception& err) {
+        if (!core::IsDatabaseError(err)) throw;
+        core::interaction().message(core::ErrorText(err));
     }
     openList();
 }
@@ -400,7 +401,6 @@ void TfmCzytajInneNoty::BtnPrzygotujClick() {
 void TfmCzytajInneNoty::closeEvent(QCloseEvent* e) {
     SaveEdit();
     list_->close();
-    tr1_->end();
     QWidget::closeEvent(e);
 }
 

@@ -18,8 +18,8 @@ class QTabWidget;
 namespace data {
 class DataSet;
 }
-namespace fb {
-class Transaction;
+namespace ledger::notes {
+class NoteList;
 }
 namespace widgets {
 class DBGrid;
@@ -42,7 +42,7 @@ public:
     QCheckBox* cbRoKo1() const { return roKo1_; }
     QLabel* Label15() const { return label15_; }
     widgets::DBGrid* DBGrid1() const { return listGrid_; }
-    data::DataSet& tblL_NOTA() { return *list_; }
+    data::DataSet& tblL_NOTA();
     QWidget* PanelEdycja() const { return panel_; }
     QLineEdit* edit(const QString& column) const; // the panel's edit of an L_NOTA column
     QListWidget* ListBox1() const { return files_; }
@@ -79,8 +79,7 @@ private:
     void fillLines(QListWidget* list, bool checkable);
     void showPanel(bool on);
 
-    std::unique_ptr<fb::Transaction> tr1_;
-    std::unique_ptr<data::DataSet> list_;
+    std::unique_ptr<notes::NoteList> list_;
     std::unique_ptr<data::DataSet> note_;
     std::optional<int> editedKey_;
     bool editing_ = false;

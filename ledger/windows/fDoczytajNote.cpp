@@ -4,13 +4,13 @@
 #include "base/interaction/WaitCursor.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
 #include "core/writer/dZapis.h"
 #include "ledger/notes/SheetNotes.h"
 #include "ledger/printouts/PrintoutSupport.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MainFrame.h"
@@ -82,12 +82,10 @@ TfmDoczytajNote::TfmDoczytajNote() {
     notePeriod_->setVisible(core::UsesExtendedTradeNotes());
     root->addLayout(top);
 
-    tr_ = std::make_unique<fb::Transaction>(databaseFDoczytajNote());
-    note_ = std::make_unique<data::DataSet>();
-    note_->setDatabase(&databaseFDoczytajNote(), tr_.get());
+    note_ = std::make_unique<notes::ShownNote>(databaseFDoczytajNote());
     grid_ = new widgets::DBGrid(this);
     grid_->setReadOnly(true);
-    grid_->setDataSet(note_.get());
+    grid_->setDataSet(&note());
     root->addWidget(grid_, 1);
 
     auto* totals = new QGridLayout;
@@ -155,7 +153,6 @@ TfmDoczytajNote::TfmDoczytajNote() {
 
 TfmDoczytajNote::~TfmDoczytajNote() {
     note_->close();
-    tr_->end();
 }
 
 void TfmDoczytajNote::edNR_DOWODUChange() {
@@ -222,14 +219,10 @@ void TfmDoczytajNote::btnStartClick() {
             core::interaction().message(QStringLiteral("Nie ma rejestrów do przejęcia "));
             return;
         }
-        data::DataSet list;
-        fb::Transaction tr(databaseFDoczytajNote());
-        list.setDatabase(&databaseFDoczytajNote(), &tr);
-        list.setSql(notes::WarehouseRegistersSql());
-        tr.start();
-        list.open();
-        if (ui::PickRecord(list, QStringLiteral("Jaki rejestr wybierasz ?")))
-            reg = static_cast<int>(list.value(QStringLiteral("REJ")).toInt());
+        data::OwnedList list(databaseFDoczytajNote());
+        notes::OpenWarehouseRegisters(list);
+        if (ui::PickRecord(list.dataSet(), QStringLiteral("Jaki rejestr wybierasz ?")))
+            reg = static_cast<int>(list.dataSet().value(QStringLiteral("REJ")).toInt());
         list.close();
     } else {
         reg = ui::ChooseRegister(core::g().RegisterKind.trimmed().toUpper());
@@ -243,14 +236,11 @@ bool TfmDoczytajNote::ShowNote() {
     const auto rq = request();
     if (!rq) return false;
     try {
-        note_->close();
-        tr_->end();
-        notes::SetUpNote(*note_, *rq);
-        tr_->start();
-        note_->open();
-        if (note_->fieldIndex(QStringLiteral("FLAGA")) >= 0)
-            note_->fieldByName(QStringLiteral("FLAGA")).visible = false;
-        grid_->setDataSet(note_.get());
+        note_->open(*rq);
+        data::DataSet& rows = note();
+        if (rows.fieldIndex(QStringLiteral("FLAGA")) >= 0)
+            rows.fieldByName(QStringLiteral("FLAGA")).visible = false;
+        grid_->setDataSet(&rows);
         if (document_ && kind_ == notes::NoteKind::Other && document_->text().trimmed().isEmpty())
             document_->setText(notes::FirstNoteDocument(databaseFDoczytajNote(), *rq));
         const notes::NoteTotals t = notes::ReadTotals(databaseFDoczytajNote(), *rq);
@@ -258,8 +248,9 @@ bool TfmDoczytajNote::ShowNote() {
         credit_->setText(printouts::Amount(t.credit));
         difference_->setText(printouts::Amount(t.difference()));
         return true;
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
         return false;
     }
 }
@@ -277,19 +268,15 @@ void TfmDoczytajNote::btnDoczytajClick() {
 void TfmDoczytajNote::BitBtn1Click() {
     auto rq = request();
     if (!rq) return;
-    const QString sql = notes::SeveralRegistersSql(kind_);
-    if (sql.isEmpty()) return;
+    if (notes::SeveralRegistersSql(kind_).isEmpty()) return;
     QList<int> chosen;
     {
-        data::DataSet list;
-        fb::Transaction tr(databaseFDoczytajNote());
-        list.setDatabase(&databaseFDoczytajNote(), &tr);
-        list.setSql(sql);
-        tr.start();
-        list.open();
+        data::OwnedList list(databaseFDoczytajNote());
+        notes::OpenSeveralRegisters(list, kind_);
         QStringList& values = core::dmBazaFB().ChosenValues;
         values.clear();
-        if (!ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru rejestrów"), QStringLiteral("REJ")))
+        if (!ui::ChooseManyUnder(list.dataSet(), QStringLiteral("Dokonaj wyboru rejestrów"),
+                                 QStringLiteral("REJ")))
             return;
         for (const QString& v : values)
             if (v.trimmed().toInt() > 0) chosen << v.trimmed().toInt();

@@ -17,9 +17,6 @@ class QPushButton;
 namespace data {
 class DataSet;
 }
-namespace fb {
-class Transaction;
-}
 namespace widgets {
 class DBGrid;
 }
@@ -50,7 +47,7 @@ public:
     QPushButton* Button1() const { return loadSheet_; }
     QLabel* lblDopisane() const { return loaded_; }
     bool salesSummary() const { return salesSummary_; }
-    data::DataSet& note() { return *note_; }
+    data::DataSet& note() { return note_->dataSet(); }
 
     void btnStartClick();
     void btnDoczytajClick();
@@ -69,8 +66,7 @@ private:
 
     notes::NoteKind kind_ = notes::NoteKind::Sales;
     int registerNo_ = 0;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> note_;
+    std::unique_ptr<notes::ShownNote> note_;
     QLabel* register_;
     QLineEdit* notePeriod_;
     widgets::DBGrid* grid_;

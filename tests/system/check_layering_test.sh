@@ -96,16 +96,19 @@ expect fail ledger/Planted.h '    fb::Transaction read_;'
 expect pass platform/data/Planted.h 'std::unique_ptr<fb::Transaction> tr_;'
 expect pass core/writer/Planted.h 'std::unique_ptr<fb::Transaction> tr_;'
 expect pass cash/reports/Planted.h '    data::OwnedList list_;'
-# A listed window that no longer includes the database layer must leave the list.
-listed=ui/fWyborM.cpp
-cp "$tree/$listed" "$work/listed"
-grep -v 'platform/db/' "$work/listed" >"$tree/$listed"
-if bash "$check" "$tree" >"$work/out" 2>&1 || ! grep -q "^$listed: listed" "$work/out"; then
-  echo "FAILED: $listed without its platform/db include: expected a failure that names it" >&2
-  cat "$work/out" >&2
-  failures=$((failures + 1))
+# A listed window that no longer includes the database layer must leave the
+# list (the first one the list still names; none once the list is empty).
+listed=$(awk '/^db_windows=/ { inside = 1; next } inside && /^\x27/ { exit } inside && NF { print $1; exit }' "$check")
+if [ -n "$listed" ]; then
+  cp "$tree/$listed" "$work/listed"
+  grep -v 'platform/db/' "$work/listed" >"$tree/$listed"
+  if bash "$check" "$tree" >"$work/out" 2>&1 || ! grep -q "^$listed: listed" "$work/out"; then
+    echo "FAILED: $listed without its platform/db include: expected a failure that names it" >&2
+    cat "$work/out" >&2
+    failures=$((failures + 1))
+  fi
+  cp "$work/listed" "$tree/$listed"
 fi
-cp "$work/listed" "$tree/$listed"
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures case(s) failed" >&2

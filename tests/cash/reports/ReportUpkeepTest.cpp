@@ -225,6 +225,29 @@ TEST_F(ReportUpkeep, RenumberingMovesTheLinesAndTheSettlementReferences) {
     EXPECT_EQ(m.Lines().recordCount(), 2);
 }
 
+// The report's lines are read read-only and each upkeep write is a save of
+// its own: no read-write transaction of the connection outlives them, and
+// a fresh read sees what they wrote.
+TEST_F(ReportUpkeep, NoWritingTransactionOutlivesTheLinesOrTheUpkeepWrites) {
+    line(3, 1, "1", 5, "201", "0", "100");
+    const auto writing = [&] {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = "
+                                     "CURRENT_CONNECTION AND MON$READ_ONLY = 0 AND MON$TRANSACTION_ID <> "
+                                     "CURRENT_TRANSACTION"))
+            .toInt();
+    };
+    const int before = writing();
+    cash::TdmRaportKasa& m = open();
+    EXPECT_EQ(m.Lines().recordCount(), 1);
+    EXPECT_EQ(writing(), before);
+    ASSERT_TRUE(m.WriteOpeningBalance(core::Money::fromCents(700), core::Money()));
+    EXPECT_EQ(writing(), before);
+    ASSERT_TRUE(m.RenumberReport("13"));
+    EXPECT_EQ(writing(), before);
+    EXPECT_EQ(rowsOf("SELECT NR_DOWODU, KWOTA_WN FROM FK_{Y} WHERE REJ = 0"), QStringList{"STAN POCZ|7.00"});
+    EXPECT_EQ(rowsOf("SELECT NR_DOWODU FROM FK_{Y} WHERE LP_REJ = 1"), QStringList{"13"});
+}
+
 TEST_F(ReportUpkeep, AMonthClosedAfterTheWindowOpenedIsNotWritten) {
     line(3, 1, "1", 5, "201", "0", "100");
     line(3, 1, "1", 5, "201", "0", "30", 3);

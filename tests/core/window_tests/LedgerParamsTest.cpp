@@ -6,6 +6,7 @@
 #include "core/windows/fParamFK.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
+#include "platform/db/Statements.h"
 #include "platform/widgets/DBGrid.h"
 #include "tests/core/window_tests/ParamsFixture.h"
 
@@ -404,6 +405,65 @@ TEST_F(LedgerParams, AnOwnBankIsTypedOnTheBanksPageAndDeletedByTheNavigator) {
         w.findChild<QPushButton*>(QStringLiteral("BBtnAnuluj"))->click();
     }
     EXPECT_EQ(banks(), QStringList());
+}
+
+// The banks and the counters are written row by row while the window stays
+// open: another workstation sees a typed bank and a counter as soon as they
+// are posted and loses the bank as soon as it is deleted, and no read-write
+// transaction of this connection outlives the row it wrote.
+TEST_F(LedgerParams, EditedRowsAreCommittedAsTheyArePostedAndNoWritingTransactionStaysOpen) {
+    exec(QStringLiteral("DELETE FROM NASZBANK"));
+    const auto committed = [&](const char* sql) {
+        auto other = secondConnection();
+        return fb::readRow(*other, QString::fromLatin1(sql))->at(0).toInt();
+    };
+    const auto writing = [&] {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = "
+                                     "CURRENT_CONNECTION AND MON$READ_ONLY = 0 AND MON$TRANSACTION_ID <> "
+                                     "CURRENT_TRANSACTION"))
+            .toInt();
+    };
+    const char* const bankTyped = "SELECT COUNT(*) FROM NASZBANK WHERE NR = 1 AND NAZWA = 'Bank Polski'";
+    const char* const counterTyped =
+        "SELECT COUNT(*) FROM LICZNIKDOK WHERE NAZWA = 'KP3_202603' AND LICZNIK = 15 AND TYPLICZ = 'M'";
+    TFmParamFK w;
+    w.FormShow();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    const int writingBefore = writing();
+    w.PageControl->setCurrentWidget(w.page(QStringLiteral("banki")));
+    QTableView* view = w.DBCtrlGridBanki->view();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Down);
+    for (const QString& text : {QStringLiteral("1"), QStringLiteral("Bank Polski")}) {
+        QTest::keyClicks(view, text.left(1));
+        QWidget* editor = view->indexWidget(view->currentIndex());
+        ASSERT_NE(editor, nullptr) << text.toStdString();
+        QTest::keyClicks(editor, text.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QTest::keyClick(view, Qt::Key_Right);
+    }
+    static_cast<QAbstractButton*>(w.bankNavigator.at(7))->click(); // post
+    EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
+    EXPECT_EQ(committed(bankTyped), 1);
+    EXPECT_EQ(writing(), writingBefore);
+    ui().answer(core::Answer::Yes);
+    static_cast<QAbstractButton*>(w.bankNavigator.at(5))->click(); // delete
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM NASZBANK"), 0);
+    EXPECT_EQ(writing(), writingBefore);
+
+    w.setControlValue(QStringLiteral("MetodaNrKpKw"), 1);
+    w.CounterButtonClick(admin::CounterButton::CashKpKw);
+    w.Counters().AppendRow();
+    w.Counters().rows().setValue(QStringLiteral("REJ"), 3);
+    w.Counters().rows().setValue(QStringLiteral("LICZNIK"), 15);
+    w.Counters().PostRow();
+    EXPECT_EQ(committed(counterTyped), 1);
+    EXPECT_EQ(writing(), writingBefore);
+    w.findChild<QPushButton*>(QStringLiteral("BBtnAnuluj"))->click();
+    EXPECT_EQ(committed(bankTyped), 0);
+    EXPECT_EQ(committed(counterTyped), 1);
 }
 
 } // namespace

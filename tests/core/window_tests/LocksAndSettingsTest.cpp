@@ -1,6 +1,7 @@
 // Register locks, the operator's individual settings, the central balance
 // window and the about box.
 #include "admin/ParamFK.h"
+#include "core/db/CentralInvoices.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/BuildStamp.h"
 #include "core/menu/MenuWindows.h"
@@ -279,7 +280,7 @@ TEST_F(InfoWindows, CentralBalanceTotalsSalesAndPurchasesApart) {
     q.open();
     core::g().InfoMessage = QStringLiteral("Hurtownia Łódź Polna 5 2");
     admin::TfmSaldoCentralne w;
-    w.FormShow(q);
+    w.FormShow(core::ReadCentralInvoices(q));
     EXPECT_EQ(w.lbTytul->text(), QStringLiteral("Hurtownia Łódź Polna 5 2"));
     EXPECT_EQ(w.DBGrid1->rowCount(), 2);
     auto cell = [&](int r, int c) { return w.StringGrid1->item(r, c)->text().trimmed(); };
