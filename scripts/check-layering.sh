@@ -23,9 +23,7 @@
 #     a read-only transaction of its own;
 #   - the windows (windows/ folders, ui/, app/) include nothing of platform/db:
 #     they catch std::exception and show core::ErrorText (core/helpers/ErrorTexts.h),
-#     and their data modules own the statements. Only the windows listed below,
-#     which still hold a transaction of their own, may; a listed file that no
-#     longer includes platform/db must leave the list.
+#     and the logic they call owns the statements and lists;
 # Usage: check-layering.sh [source root] (default: this checkout).
 set -uo pipefail
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
@@ -149,40 +147,21 @@ find . \( -path ./tests -o -path ./bench -o -path './build*' -o -path ./.git -o 
       if (failures > 0) { print "check-layering: " failures " use(s) of the writer transaction around the save seam" > "/dev/stderr"; exit 1 }
       print "check-layering: the writer transaction is reached only through the save"
     }' || status=1
-# The windows that still hold a transaction (or a query) of their own, each
-# with why; nothing else under the windows includes platform/db.
-db_windows='
-core/windows/fParamFK.cpp                    holds the transaction of the banks and parameter tables it edits
-core/windows/fSaldoCentralne.cpp             shows the rows of the central database query it is handed
-ledger/windows/fCzytajInneNoty.cpp           holds the transaction of the notes list
-ledger/windows/fDoczytajNote.cpp             holds the note transaction; opens register lists in transactions of their own
-ui/fNewWybZlisty.cpp                         opens the saved sets in transactions of their own
-ui/fViewQuery.cpp                            writes the rows it shows in transactions of its own
-ui/fWyborM.cpp                               holds the transaction of the directions list
-'
+# No window reaches the database layer: lists and statements belong to the
+# logic the window calls.
 find . \( -path ./tests -o -path ./bench -o -path './build*' -o -path ./.git -o -path ./cmake \
   -o -path ./platform \) -prune \
   -o -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' \) -print0 |
   xargs -0 -r grep -H -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]platform/db/' |
-  awk -v allowed="$db_windows" '
+  awk '
     function windows_path(p) { return p ~ /^(app|ui|windows)\// || p ~ /\/windows\// }
-    BEGIN {
-      n = split(allowed, rows, "\n")
-      for (i = 1; i <= n; i++) if (split(rows[i], f, " ") > 0) listed[f[1]] = 1
-    }
     { file = $0; sub(/^\.\//, "", file); split(file, parts, ":"); file = parts[1]
       if (!windows_path(file)) next
-      including[file] = 1
-      if (file in listed) next
-      print file ":" parts[2] ": a window includes the database layer: catch std::exception and show core::ErrorText (core/helpers/ErrorTexts.h); statements and transactions belong to the data module" > "/dev/stderr"
+      print file ":" parts[2] ": a window includes the database layer: catch std::exception and show core::ErrorText (core/helpers/ErrorTexts.h); statements and lists belong to the logic it calls" > "/dev/stderr"
       failures++ }
     END {
-      for (file in listed) if (!(file in including)) {
-        print file ": listed among the windows that hold a transaction, but includes no platform/db header: take it off the list" > "/dev/stderr"
-        failures++
-      }
       if (failures > 0) { print "check-layering: " failures " window(s) on the database layer" > "/dev/stderr"; exit 1 }
-      print "check-layering: the windows hold no database includes but the listed ones"
+      print "check-layering: no window includes the database layer"
     }' || status=1
 
 # Transactions belong to the database layer, the session's data module and

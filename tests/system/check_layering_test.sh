@@ -80,8 +80,7 @@ expect fail server/accounting/Planted.cpp 'fb::execute(db, core::dmZapis().IBTRZ
 expect fail masterdata/Planted.h 'inline fb::Transaction& f(core::TdmZapis& z) { return z.IBTRZapis(); }'
 expect pass registers/save/Planted.cpp '// the body writes in save.transaction(), never IBTRZapis'
 expect pass core/writer/Planted.cpp 'fb::Transaction& tr = zapis.IBTRZapis();'
-# Windows catch std::exception and show core::ErrorText: no platform/db include
-# but in the listed windows that still hold a transaction.
+# Windows catch std::exception and show core::ErrorText: no platform/db include.
 expect fail cash/windows/Planted.cpp '#include "platform/db/Error.h"'
 expect fail ledger/windows/Planted.h '#include "platform/db/Database.h"'
 expect fail ui/Planted.cpp '#include <platform/db/Query.h>'
@@ -96,20 +95,6 @@ expect fail ledger/Planted.h '    fb::Transaction read_;'
 expect pass platform/data/Planted.h 'std::unique_ptr<fb::Transaction> tr_;'
 expect pass core/writer/Planted.h 'std::unique_ptr<fb::Transaction> tr_;'
 expect pass cash/reports/Planted.h '    data::OwnedList list_;'
-# A listed window that no longer includes the database layer must leave the
-# list (the first one the list still names; none once the list is empty).
-listed=$(awk '/^db_windows=/ { inside = 1; next } inside && /^\x27/ { exit } inside && NF { print $1; exit }' "$check")
-if [ -n "$listed" ]; then
-  cp "$tree/$listed" "$work/listed"
-  grep -v 'platform/db/' "$work/listed" >"$tree/$listed"
-  if bash "$check" "$tree" >"$work/out" 2>&1 || ! grep -q "^$listed: listed" "$work/out"; then
-    echo "FAILED: $listed without its platform/db include: expected a failure that names it" >&2
-    cat "$work/out" >&2
-    failures=$((failures + 1))
-  fi
-  cp "$work/listed" "$tree/$listed"
-fi
-
 if [ "$failures" -gt 0 ]; then
   echo "$failures case(s) failed" >&2
   exit 1
