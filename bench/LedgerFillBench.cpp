@@ -116,8 +116,8 @@ void BM_LedgerFill(benchmark::State& state) {
 // thousand lines of the first and the last batch and their ratio (goal: the
 // last within 1.5 times the first), the same ratio in processor time (the
 // engine runs in the process, so a loaded machine does not change it), the
-// pages each of the two batches read and wrote per thousand lines, and the
-// cache the last session worked with. Its floor is BM_LedgerFill/N/65536, the
+// pages each of the two batches read and wrote per thousand lines, the cache
+// the last session worked with and what its open cost. Its floor is BM_LedgerFill/N/65536, the
 // same batches on one bare attachment with the cache set before the first:
 // what the engine needs as a ledger's indexes grow. Where that floor's own
 // last batch costs more than 1.5 times its first, the goal is 1.1 times the
@@ -140,6 +140,7 @@ void BM_LedgerFillOpenRoad(benchmark::State& state) {
                                           {QStringLiteral("prp_write_mode"), QStringLiteral("prp_wm_sync")});
         Batches batches;
         qint64 lastCache = 0;
+        double lastOpenMs = 0, lastOpenCpu = 0;
         for (int first = 0; first < lines; first += benchsupport::detail::kBatch) {
             core::TdmBazaFB dm;
             core::setDmBazaFB(&dm);
@@ -149,10 +150,14 @@ void BM_LedgerFillOpenRoad(benchmark::State& state) {
             const double cpuBefore = processCpuMs();
             // The open is part of a day's work: it fits the cache.
             const bool opened = dm.OpenDatabase(QString(), path, QString(), false);
+            const double openMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
+            const double openCpu = processCpuMs() - cpuBefore;
             Batches::One batch;
             if (opened) batch = measuredBatch(dm.IBDatabaseZORV(), first, lines);
             batch.ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
             batch.cpu = processCpuMs() - cpuBefore;
+            lastOpenMs = openMs;
+            lastOpenCpu = openCpu;
             state.PauseTiming();
             if (!opened) {
                 core::setDmBazaFB(nullptr);
@@ -166,6 +171,8 @@ void BM_LedgerFillOpenRoad(benchmark::State& state) {
         }
         batches.report(state);
         state.counters["last_cache_pages"] = static_cast<double>(lastCache);
+        state.counters["last_open_ms"] = lastOpenMs;
+        state.counters["last_open_cpu_ms"] = lastOpenCpu;
         state.ResumeTiming();
     }
 }
