@@ -303,7 +303,7 @@ QString NipServiceText(const QString& nip) {
 }
 
 QString SaveNipAnswer(const QString& nip) {
-    const QString path = QDir(core::ParamStore().TempDir()).filePath(QStringLiteral("nip.txt"));
+    QString path = QDir(core::ParamStore().TempDir()).filePath(QStringLiteral("nip.txt"));
     QSaveFile f(path);
     bool ok = f.open(QIODevice::WriteOnly | QIODevice::Text);
     if (ok) {

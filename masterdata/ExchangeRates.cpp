@@ -264,7 +264,7 @@ RateImportResult ImportAverageRatesIntoList(data::DataSet& list, RateSource& sou
                                             const QString& activePeriod, const QString& currency,
                                             const QString& programDir, const QDate& today) {
     fb::Transaction& tr = *list.transaction();
-    const RateImportResult r =
+    RateImportResult r =
         ImportAverageRates(*list.database(), tr, source, activePeriod, currency, programDir, today);
     list.close();
     if (tr.active()) tr.commit();

@@ -96,7 +96,7 @@ int RunDuplicateTest(fb::Database& db, schema::TdmBazaFBTemp& temp, int register
     const auto nameOf = [&](const QString& account) {
         auto it = names.constFind(account);
         if (it != names.cend()) return *it;
-        const QString n = core::hasDmBazaFB() ? core::AccountName(account).left(50) : QString();
+        QString n = core::hasDmBazaFB() ? core::AccountName(account).left(50) : QString();
         names.insert(account, n);
         return n;
     };

@@ -89,8 +89,9 @@ TfmSzablonyKontRejestru::TfmSzablonyKontRejestru(QWidget* parent) : QWidget(pare
     form->addRow(QStringLiteral("KOL REJ"), kolRej_);
     form->addRow(QStringLiteral("OPIS"), opis_);
     // Each account field has its F5 button beside it, as the key does.
-    for (auto [caption, edit, name] :
+    for (const auto& [caption, field, name] :
          {std::tuple{"Konto WN", kontoWn_, "btnF5Wn"}, std::tuple{"Konto MA", kontoMa_, "btnF5Ma"}}) {
+        QLineEdit* edit = field;
         auto* row = new QHBoxLayout;
         row->addWidget(edit, 1);
         auto* f5 = widgets::button(panel_, QStringLiteral("F5"), name);

@@ -22,7 +22,7 @@ protected:
         exec(QStringLiteral("INSERT INTO TEST_SLOWNIK VALUES (1, 'A')"));
         exec(QStringLiteral("INSERT INTO TEST_SLOWNIK VALUES (2, 'B')"));
     }
-    void openEditing(data::OwnedList& list, core::SaveOptions options = {}) {
+    void openEditing(data::OwnedList& list, const core::SaveOptions& options = {}) {
         ASSERT_TRUE(list.open(QStringLiteral("select ID, NAZWA from TEST_SLOWNIK order by ID")));
         data::DataSet& ds = list.dataSet();
         ds.setModifySql(QStringLiteral("update TEST_SLOWNIK set NAZWA = :NAZWA where ID = :OLD_ID"));

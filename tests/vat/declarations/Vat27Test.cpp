@@ -16,8 +16,9 @@ using vat::declarations::Vat27Row;
 
 std::vector<Vat27Buyer> buyers(int count, int firstCode = 1) {
     std::vector<Vat27Buyer> out;
+    out.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
-        out.push_back({firstCode + i, core::Money::fromCents(100 * (i + 1))});
+        out.push_back({firstCode + i, core::Money::fromCents(100 * static_cast<std::int64_t>(i + 1))});
     return out;
 }
 
