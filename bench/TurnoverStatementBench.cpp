@@ -87,21 +87,7 @@ void BM_OneGroupByWrittenPerAccount(benchmark::State& state) {
     Session s(static_cast<int>(state.range(0)));
     fb::Database& db = s.dm.IBDatabaseZORV();
     const QString fk = QStringLiteral("FK_") + benchsupport::LedgerYear();
-    const QString block =
-        QStringLiteral("EXECUTE BLOCK (P VARCHAR(7) = ?, PKOMP INTEGER = ?) AS\n"
-                       "DECLARE KONTO VARCHAR(20); DECLARE W NUMERIC(16,4); DECLARE M NUMERIC(16,4);\n"
-                       "DECLARE K INTEGER = 1;\n"
-                       "BEGIN\n"
-                       "  DELETE FROM TEMP_WYDRFK1 WHERE KOMPUTER = :PKOMP;\n"
-                       "  FOR SELECT KONTO, SUM(KWOTA_WN), SUM(KWOTA_MA) FROM ") +
-        fk +
-        QStringLiteral(" WHERE ROKMC <= :P AND TYP_FK = '1' GROUP BY KONTO INTO :KONTO, :W, :M DO\n"
-                       "  BEGIN\n"
-                       "    K = K + 1;\n"
-                       "    INSERT INTO TEMP_WYDRFK1 (KOMPUTER, KLUCZYK, KONTO, KWOTA_WN, KWOTA_MA)\n"
-                       "      VALUES (:PKOMP, :K, :KONTO, :W, :M);\n"
-                       "  END\n"
-                       "END");
+    const QString block = benchsupport::OneGroupByWrittenBlock(fk);
     for (auto _ : state)
         fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
             fb::Query q(db, tr);

@@ -1,6 +1,7 @@
 // The owned list: a statement over the database in a read-only transaction
 // of the list's own, restarted at every open.
 #include "tests/support/DataTestSupport.h"
+#include "tests/support/OpenTransactions.h"
 
 #include "platform/data/FieldFilter.h"
 #include "platform/data/OwnedList.h"
@@ -30,14 +31,7 @@ protected:
     }
     // The transactions of the test's attachment open now, besides the one asking.
     int openTransactions(bool readOnly) {
-        return fb::readRow(
-                   dm().IBDatabaseZORV(),
-                   QStringLiteral("select count(*) from MON$TRANSACTIONS "
-                                  "where MON$ATTACHMENT_ID = CURRENT_CONNECTION and MON$READ_ONLY = :RO "
-                                  "and MON$TRANSACTION_ID <> CURRENT_TRANSACTION"),
-                   {{QStringLiteral("RO"), readOnly ? 1 : 0}})
-            ->at(0)
-            .toInt();
+        return testsupport::openTransactions(dm().IBDatabaseZORV(), readOnly);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
 #include "tests/cash/reports/CashReportsFixture.h"
+#include "tests/support/OpenTransactions.h"
 
 #include <chrono>
 #include <thread>
@@ -230,12 +231,7 @@ TEST_F(ReportUpkeep, RenumberingMovesTheLinesAndTheSettlementReferences) {
 // a fresh read sees what they wrote.
 TEST_F(ReportUpkeep, NoWritingTransactionOutlivesTheLinesOrTheUpkeepWrites) {
     line(3, 1, "1", 5, "201", "0", "100");
-    const auto writing = [&] {
-        return scalar(QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = "
-                                     "CURRENT_CONNECTION AND MON$READ_ONLY = 0 AND MON$TRANSACTION_ID <> "
-                                     "CURRENT_TRANSACTION"))
-            .toInt();
-    };
+    const auto writing = [&] { return testsupport::openWritingTransactions(dm().IBDatabaseZORV()); };
     const int before = writing();
     cash::TdmRaportKasa& m = open();
     EXPECT_EQ(m.Lines().recordCount(), 1);

@@ -9,6 +9,7 @@
 #include "platform/db/Statements.h"
 #include "platform/widgets/DBGrid.h"
 #include "tests/core/window_tests/ParamsFixture.h"
+#include "tests/support/OpenTransactions.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -417,12 +418,7 @@ TEST_F(LedgerParams, EditedRowsAreCommittedAsTheyArePostedAndNoWritingTransactio
         auto other = secondConnection();
         return fb::readRow(*other, QString::fromLatin1(sql))->at(0).toInt();
     };
-    const auto writing = [&] {
-        return scalar(QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = "
-                                     "CURRENT_CONNECTION AND MON$READ_ONLY = 0 AND MON$TRANSACTION_ID <> "
-                                     "CURRENT_TRANSACTION"))
-            .toInt();
-    };
+    const auto writing = [&] { return testsupport::openWritingTransactions(dm().IBDatabaseZORV()); };
     const char* const bankTyped = "SELECT COUNT(*) FROM NASZBANK WHERE NR = 1 AND NAZWA = 'Bank Polski'";
     const char* const counterTyped =
         "SELECT COUNT(*) FROM LICZNIKDOK WHERE NAZWA = 'KP3_202603' AND LICZNIK = 15 AND TYPLICZ = 'M'";

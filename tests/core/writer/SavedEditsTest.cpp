@@ -2,6 +2,7 @@
 // reads read-only, each posted or deleted row commits at once, and a row
 // another workstation holds refuses the post after the lock timeout with
 // the row's edits kept.
+#include "tests/support/OpenTransactions.h"
 #include "tests/support/TestDb.h"
 
 #include "core/db/dBazaFB.h"
@@ -37,15 +38,7 @@ protected:
                                {{QStringLiteral("ID"), id}});
         return row ? row->at(0).toString() : QStringLiteral("<none>");
     }
-    int readWriteTransactionsOpen() {
-        return fb::readRow(
-                   dm().IBDatabaseZORV(),
-                   QStringLiteral("select count(*) from MON$TRANSACTIONS "
-                                  "where MON$ATTACHMENT_ID = CURRENT_CONNECTION and MON$READ_ONLY = 0 "
-                                  "and MON$TRANSACTION_ID <> CURRENT_TRANSACTION"))
-            ->at(0)
-            .toInt();
-    }
+    int readWriteTransactionsOpen() { return testsupport::openWritingTransactions(dm().IBDatabaseZORV()); }
 };
 
 TEST_F(SavedEditsDb, EachPostedOrDeletedRowCommitsAtOnceAndLeavesNoWritingTransaction) {

@@ -9,6 +9,7 @@
 #include "registers/windows/fSzablonyKontRejestru.h"
 #include "registers/windows/fViewRzVat.h"
 #include "tests/registers/RegistersFixture.h"
+#include "tests/support/OpenTransactions.h"
 #include "tests/support/typing/Typing.h"
 
 #include <QPointer>
@@ -33,15 +34,7 @@ TEST(TemplateTable, FollowsTheKindAndTheImportLetterOfTheRegister) {
 class Templates : public RegistersTest {
 protected:
     // The read-write transactions open on the test's attachment, the asking one aside.
-    int writingTransactions() {
-        return static_cast<int>(
-            fb::readRow(dm().IBDatabaseZORV(),
-                        QStringLiteral("select count(*) from MON$TRANSACTIONS "
-                                       "where MON$ATTACHMENT_ID = CURRENT_CONNECTION and MON$READ_ONLY = 0 "
-                                       "and MON$TRANSACTION_ID <> CURRENT_TRANSACTION"))
-                ->at(0)
-                .toInt());
-    }
+    int writingTransactions() { return testsupport::openWritingTransactions(dm().IBDatabaseZORV()); }
 };
 
 TEST_F(Templates, ARegisterOfImportsEditsItsOwnTable) {

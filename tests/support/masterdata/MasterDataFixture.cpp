@@ -1,4 +1,5 @@
 #include "tests/support/masterdata/MasterDataFixture.h"
+#include "tests/support/OpenTransactions.h"
 
 #include "platform/db/Query.h"
 
@@ -20,10 +21,7 @@ void MasterDataTest::TearDown() {
 }
 
 int MasterDataTest::writingTransactions() {
-    return int(scalar(QStringLiteral("select count(*) from MON$TRANSACTIONS "
-                                     "where MON$ATTACHMENT_ID = CURRENT_CONNECTION and MON$READ_ONLY = 0 "
-                                     "and MON$TRANSACTION_ID <> CURRENT_TRANSACTION"))
-                   .toInt());
+    return testsupport::openWritingTransactions(dm().IBDatabaseZORV());
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
 #include "platform/widgets/DBGrid.h"
+#include "tests/support/OpenTransactions.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/typing/Typing.h"
 #include "trade/blocks/BlocksPrintout.h"
@@ -97,15 +98,7 @@ protected:
         return out;
     }
     // The read-write transactions of the test's attachment open now, besides the one asking.
-    int openWriteTransactions() {
-        return fb::readRow(
-                   dm().IBDatabaseZORV(),
-                   QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = "
-                                  "CURRENT_CONNECTION AND MON$READ_ONLY = 0 AND MON$TRANSACTION_ID <> "
-                                  "CURRENT_TRANSACTION"))
-            ->at(0)
-            .toInt();
-    }
+    int openWriteTransactions() { return testsupport::openWritingTransactions(dm().IBDatabaseZORV()); }
     // Types into the panel's edits from the ledger account on, Enter after each.
     void typePanel(TfmDaneTRAVIK* w, const QStringList& values) {
         for (const QString& v : values) {

@@ -7,6 +7,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
 #include "platform/widgets/Edits.h"
+#include "tests/support/OpenTransactions.h"
 #include "tests/transfers/correction/CorrectionFixture.h"
 #include "transfers/data/TransferBrowse.h"
 #include "transfers/data/TransferCorrection.h"
@@ -348,13 +349,7 @@ TEST_F(InPlaceCorrection, TypedValuesAreStoredWithACommaAsThePoint) {
 
 TEST_F(InPlaceCorrection, TheCorrectionIsCommittedWhileTheSetsStayOpenForReading) {
     const auto openWriteTransactions = [this] {
-        return fb::readRow(
-                   dm().IBDatabaseZORV(),
-                   QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = "
-                                  "CURRENT_CONNECTION AND MON$READ_ONLY = 0 AND MON$TRANSACTION_ID <> "
-                                  "CURRENT_TRANSACTION"))
-            ->at(0)
-            .toInt();
+        return testsupport::openWritingTransactions(dm().IBDatabaseZORV());
     };
     const int key =
         transfer(0, QStringLiteral("P24/00002"), 110, "10.00", {{QStringLiteral("ZATW"), QString()}});

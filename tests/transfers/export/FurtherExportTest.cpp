@@ -4,6 +4,7 @@
 
 #include "core/params/Param.h"
 #include "platform/db/Statements.h"
+#include "tests/support/OpenTransactions.h"
 #include "tests/transfers/printing/PrintingFixture.h"
 #include "transfers/export/BankExport.h"
 #include "transfers/export/DefinedLayout.h"
@@ -177,13 +178,7 @@ TEST_F(FurtherExportRun, TheDefinitionSetRefusesABadRowWhenItIsPosted) {
 
 TEST_F(FurtherExportRun, EachPostedOrDeletedDefinitionRowIsCommittedAtOnce) {
     const auto openWriteTransactions = [this] {
-        return fb::readRow(
-                   dm().IBDatabaseZORV(),
-                   QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = "
-                                  "CURRENT_CONNECTION AND MON$READ_ONLY = 0 AND MON$TRANSACTION_ID <> "
-                                  "CURRENT_TRANSACTION"))
-            ->at(0)
-            .toInt();
+        return testsupport::openWritingTransactions(dm().IBDatabaseZORV());
     };
     DefinedLayoutSet set(dm().IBDatabaseZORV());
     set.Open();
