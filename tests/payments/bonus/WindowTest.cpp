@@ -112,18 +112,23 @@ void typeInCell(QTableView* view, const QString& text) {
     QCoreApplication::processEvents();
 }
 
+// Down from the first report row opens a new one: number 2, "Drugi".
+void appendSecondReport(QTableView* view) {
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(0, 0));
+    QTest::keyClick(view, Qt::Key_Down);
+    typeInCell(view, QStringLiteral("2"));
+    QTest::keyClick(view, Qt::Key_Right);
+    typeInCell(view, QStringLiteral("Drugi"));
+}
+
 TEST_F(Top30Window, TheReportListTakesNewReportsAndDeletesThemWithTheirCustomers) {
     contractor(10, QStringLiteral("Alfa"));
     open([&](QDialog& d) {
         ui().answerModal(typing::inDialog([&](QDialog& list) {
             ASSERT_TRUE(typing::activate(&list));
             QTableView* view = typing::gridOf(&list);
-            view->setFocus();
-            view->setCurrentIndex(view->model()->index(0, 0));
-            QTest::keyClick(view, Qt::Key_Down);
-            typeInCell(view, QStringLiteral("2"));
-            QTest::keyClick(view, Qt::Key_Right);
-            typeInCell(view, QStringLiteral("Drugi"));
+            appendSecondReport(view);
             EXPECT_TRUE(typing::pressButton(QStringLiteral("&Zamknij okno"), &list));
         }));
         ASSERT_TRUE(typing::pressButton(QStringLiteral("Lista rap"), &d));
@@ -157,12 +162,7 @@ TEST_F(Top30Window, TheReportListWritesEachRowAsItIsPosted) {
         ui().answerModal(typing::inDialog([&](QDialog& list) {
             ASSERT_TRUE(typing::activate(&list));
             QTableView* view = typing::gridOf(&list);
-            view->setFocus();
-            view->setCurrentIndex(view->model()->index(0, 0));
-            QTest::keyClick(view, Qt::Key_Down);
-            typeInCell(view, QStringLiteral("2"));
-            QTest::keyClick(view, Qt::Key_Right);
-            typeInCell(view, QStringLiteral("Drugi"));
+            appendSecondReport(view);
             QTest::keyClick(view, Qt::Key_Up);
             typing::settle();
             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GRUPYRAP WHERE KODGRAP=2")), 1);
