@@ -249,8 +249,7 @@ void TdmPrzelewy::OpenProposalItems() {
                            QStringLiteral(" order by TERM_ZAPL, DATA"));
     proposalItems_->setParam(QStringLiteral("K"), sessionDPrzelewyProposals());
     proposalItems_->setParam(QStringLiteral("KOD"), proposals_->value(QStringLiteral("KOD")));
-    for (const auto& [name, value] : registerParams())
-        proposalItems_->setParam(name, value);
+    data::bind(*proposalItems_, registerParams());
     proposalItems_->open();
 }
 
