@@ -109,6 +109,44 @@ void BM_LedgerFill(benchmark::State& state) {
     }
 }
 
+// The floor of the open road: the same batches, each on a bare attachment of
+// its own opened afresh (so each starts with the engine's cache empty, as a
+// day's first session does), the cache set in the header before the first.
+// What the engine needs to write a batch into a large ledger from a cold
+// cache, with nothing of the program around it.
+void BM_LedgerFillReopenedBare(benchmark::State& state) {
+    const int lines = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        testsupport::WorkingFolder folder;
+        const QString path = folder.path() + QStringLiteral("fill.fdb");
+        QFile::remove(path);
+        if (!QFile::copy(testsupport::templateDatabase(), path)) {
+            state.SkipWithError("no copy");
+            return;
+        }
+        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        benchsupport::detail::setHeader(path, true, benchsupport::detail::kFillPageBuffers);
+        Batches batches;
+        for (int first = 0; first < lines; first += benchsupport::detail::kBatch) {
+            fb::Database db;
+            state.ResumeTiming();
+            QElapsedTimer t;
+            t.start();
+            const double cpuBefore = processCpuMs();
+            db.attach(path, benchsupport::detail::sysdba());
+            Batches::One batch = measuredBatch(db, first, lines);
+            batch.ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+            batch.cpu = processCpuMs() - cpuBefore;
+            state.PauseTiming();
+            db.detach();
+            batches.record(first == 0, batch);
+        }
+        batches.report(state);
+        state.ResumeTiming();
+    }
+}
+
 // The same fill as a company's ledger grows over many days of work: each
 // batch written in a session of its own, the copy opened by the program's own
 // open road (TdmBazaFB::OpenDatabase), which fits the page cache to the size
@@ -117,11 +155,11 @@ void BM_LedgerFill(benchmark::State& state) {
 // last within 1.5 times the first), the same ratio in processor time (the
 // engine runs in the process, so a loaded machine does not change it), the
 // pages each of the two batches read and wrote per thousand lines, the cache
-// the last session worked with and what its open cost. Its floor is BM_LedgerFill/N/65536, the
-// same batches on one bare attachment with the cache set before the first:
-// what the engine needs as a ledger's indexes grow. Where that floor's own
-// last batch costs more than 1.5 times its first, the goal is 1.1 times the
-// floor's ratio.
+// the last session worked with and what its open cost. Its floor is BM_LedgerFillReopenedBare,
+// the same batches each on a bare attachment opened afresh (BM_LedgerFill/N/
+// 65536 keeps one attachment, and so its cache, for all batches). Where that
+// floor's own last batch costs more than 1.5 times its first, the goal is 1.1
+// times the floor's ratio.
 void BM_LedgerFillOpenRoad(benchmark::State& state) {
     const int lines = static_cast<int>(state.range(0));
     for (auto _ : state) {
@@ -176,6 +214,13 @@ void BM_LedgerFillOpenRoad(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
+
+BENCHMARK(BM_LedgerFillReopenedBare)
+    ->Arg(200000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 BENCHMARK(BM_LedgerFillOpenRoad)
     ->Arg(200000)
