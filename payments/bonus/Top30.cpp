@@ -130,9 +130,7 @@ void Top30Lists::openReports() {
         ds.setDeleteSql(QStringLiteral("delete from GRUPYRAP where KODGRAP = :OLD_KODGRAP"));
         ds.open();
     });
-    core::SaveOptions options;
-    options.throwToCaller = true;
-    reports_.dataSet().setRowWriter(core::SavedEdits(db_, options));
+    reports_.dataSet().setRowWriter(core::SavedEdits(db_));
 }
 
 bool Top30Lists::postReport(data::DataSet& ds) {

@@ -105,9 +105,7 @@ void ConfirmationRows::Open(int session) {
     list_.openOrThrow([&](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
         OpenConfirmationRows(ds, db, tr, session);
     });
-    core::SaveOptions options;
-    options.throwToCaller = true;
-    list_.dataSet().setRowWriter(core::SavedEdits(db_, options));
+    list_.dataSet().setRowWriter(core::SavedEdits(db_));
 }
 
 void ConfirmationRows::Close() {

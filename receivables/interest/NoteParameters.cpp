@@ -149,9 +149,7 @@ void DaysOffList::Open() {
         ds.setDeleteSql(QStringLiteral("delete from DNIWOLNE Where DATA=:OLD_DATA"));
         ds.open();
     });
-    core::SaveOptions options;
-    options.throwToCaller = true;
-    list_.dataSet().setRowWriter(core::SavedEdits(db_, options));
+    list_.dataSet().setRowWriter(core::SavedEdits(db_));
 }
 
 void DaysOffList::Commit() {

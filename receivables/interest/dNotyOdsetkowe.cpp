@@ -131,9 +131,7 @@ void TdmNotyOdsetkowe::OpenRates() {
         ds.setDeleteSql(QStringLiteral("DELETE FROM STOPY WHERE DATA=:DATA"));
         ds.open();
     });
-    core::SaveOptions options;
-    options.throwToCaller = true;
-    stopy_.dataSet().setRowWriter(core::SavedEdits(dm_.IBDatabaseZORV(), options));
+    stopy_.dataSet().setRowWriter(core::SavedEdits(dm_.IBDatabaseZORV()));
     stopy_.dataSet().first();
 }
 
