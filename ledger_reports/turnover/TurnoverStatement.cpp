@@ -15,6 +15,7 @@
 #include "platform/db/Statements.h"
 #include "server/accounting/VatRegisterProcedures.h"
 
+#include <QHash>
 #include <functional>
 #include <stdexcept>
 
@@ -214,188 +215,226 @@ Block TurnoverBlock(const StatementChoices& c, int mode, const StatementPeriod& 
     p.add(QStringLiteral("PKOMP"), QStringLiteral("INTEGER"), per.session);
     const QString filter = ledgerFilter(c, p, true, typedAccounts);
     const bool together = mode == 2 && c.settlementsTogether;
-    const QString selected =
-        selectedAccountsCondition(c, p, QStringLiteral("A.KONTO"), QStringLiteral("A.T"));
+    const QString selected = selectedAccountsCondition(c, p, QStringLiteral("A"), QStringLiteral("$TYPE"));
 
-    // Each pass gives one contribution per ledger account it selects: the
-    // year's opening balance (register 0 of the first period) and the active
-    // month (carried amounts of register 0, turnovers of the others). The
-    // contributions are summed per printed account, so that every row is
-    // written once, in the order its first contribution was met.
-    const QString printedAccount = [&] {
-        QString t;
-        if (mode != 2)
-            t = QStringLiteral("SUBSTRING(A.KONTO FROM 1 FOR 3)");
-        else if (together)
-            t = QStringLiteral("IIF(A.T = 'R' AND (A.KONTO STARTING WITH '20' OR EXISTS (SELECT 1 FROM TKR "
-                               "WHERE TKR.KONTO LIKE SUBSTRING(A.KONTO FROM 1 FOR 3) || '%')), "
-                               "SUBSTRING(A.KONTO FROM 1 FOR 3), A.KONTO)");
-        else
-            t = QStringLiteral("A.KONTO");
-        return QStringLiteral("COALESCE(") + t + QStringLiteral(", ' ')");
-    }();
-    // The ledger accounts of a pass (grouped: KONTO, W, M, W0, M0) with their
-    // sums to whole cents, their type in the pass's period and their printed
-    // account.
-    const auto passAccounts = [&](const QString& grouped, const QString& period) {
-        return QStringLiteral("SELECT A.KONTO, A.W, A.M, A.W0, A.M0, A.T, %1 MK FROM (\n"
-                              "      SELECT G.KONTO, G.W, G.M, G.W0, G.M0,\n"
-                              "        IIF(F.KONTO IS NULL, 'X', COALESCE(F.TYP, 'B')) T\n"
-                              "      FROM (%2) G\n"
-                              "      LEFT JOIN %3 F ON F.KONTO = G.KONTO AND F.ROKMC = %4) A\n"
-                              "    WHERE %5")
-            .arg(printedAccount, grouped, fkmies, period, selected);
-    };
-    // The sums are taken to whole cents where they are grouped, once a row.
-    const QString openingLines =
-        QStringLiteral("SELECT KONTO, %1 W, %2 M, 0 W0, 0 M0 FROM %3\n"
-                       "        WHERE ROKMC = :PFIRST AND REJ = 0 AND TYP_FK = '1'%4 GROUP BY KONTO")
-            .arg(cents(QStringLiteral("COALESCE(SUM(KWOTA_WN), 0)")),
-                 cents(QStringLiteral("COALESCE(SUM(KWOTA_MA), 0)")), fk, filter);
-    // The month's lines summed by account and the sign of the register first:
-    // register 0 carries amounts into the month, the others are its
-    // turnovers. Two plain sums a line cost less than four products.
-    const QString monthLines =
-        QStringLiteral(
-            "SELECT L.KONTO, %1 W, %2 M, %3 W0, %4 M0 FROM (SELECT KONTO, SIGN(REJ) S,\n"
-            "        SUM(KWOTA_WN) W, SUM(KWOTA_MA) M FROM %5 WHERE ROKMC = :PROKMC AND TYP_FK = '1'%6\n"
-            "        GROUP BY KONTO, SIGN(REJ)) L GROUP BY L.KONTO")
-            .arg(cents(QStringLiteral("COALESCE(SUM(L.S * L.W), 0)")),
-                 cents(QStringLiteral("COALESCE(SUM(L.S * L.M), 0)")),
-                 cents(QStringLiteral("COALESCE(SUM((1 - L.S) * L.W), 0)")),
-                 cents(QStringLiteral("COALESCE(SUM((1 - L.S) * L.M), 0)")), fk, filter);
-    const SplitExpressions opening = SplitBalanceExpressions(QStringLiteral("B.W"), QStringLiteral("B.M"));
-    const SplitExpressions closing =
-        SplitBalanceExpressions(QStringLiteral("B.W0 + B.W"), QStringLiteral("B.M0 + B.M"));
-    // A contribution of the month is a settlement line of its own when its
-    // account is one or its printed account begins "20" or "222".
-    const QString settlement =
-        QStringLiteral("(B.T = 'R' OR B.MK STARTING WITH '20' OR B.MK STARTING WITH '222')");
-    const QString contributions =
-        QStringLiteral(
-            "    SELECT 1 P, B.KONTO, B.MK, %1 BOYWN, %2 BOYMA, B.W XWN, B.M XMA, 0 BWN, 0 BMA, 0 KWN, 0 "
-            "KMA,\n"
-            "      0 SWN, 0 SMA FROM (%3) B\n"
-            "    UNION ALL\n"
-            "    SELECT 2, B.KONTO, B.MK, 0, 0, 0, 0, B.W0, B.M0, B.W, B.M, IIF(%4, %5, 0), IIF(%4, %6, 0)\n"
-            "      FROM (%7) B\n")
-            .arg(opening.debit, opening.credit, passAccounts(openingLines, QStringLiteral(":PFIRST")),
-                 settlement, closing.debit, closing.credit,
-                 passAccounts(monthLines, QStringLiteral(":PROKMC")));
-
+    // One walk over the ledger accounts in their order, merging two grouped
+    // readings of the lines: the year's opening balance (register 0 of the
+    // first period) and the active month (register 0 carries amounts into the
+    // month, the others are its turnovers). Each account gives a contribution
+    // per reading that selects it, to its own row or, when it is folded, to
+    // the row of its first three characters; the accounts of one such row
+    // follow each other in the walk, so every row is written once, as soon as
+    // its last contribution is met.
     QString s = QStringLiteral("EXECUTE BLOCK ") + p.header() + QStringLiteral(" AS\n");
-    s += declare(QStringLiteral("KONTO MKONTO MK KONTO1 KONTO2"), accountType());
-    s += declare(
-        QStringLiteral("KWOTA_WN KWOTA_MA OBROTY_WN OBROTY_MA BO_WN BO_MA BO_Y_WN BO_Y_MA STK_WN STK_MA"),
-        QStringLiteral("NUMERIC(16,4)"));
-    s += declare(QStringLiteral("XBO_Y_WN XBO_Y_MA"), QStringLiteral("NUMERIC(16,2)"));
-    s += declare(QStringLiteral("PASS"), QStringLiteral("INTEGER"));
-    s += statementBlockStartSql();
+    s +=
+        declare(QStringLiteral("KO KM A"), QStringLiteral("TYPE OF COLUMN ") + fk + QStringLiteral(".KONTO"));
+    s += declare(QStringLiteral("MKONTO MK P3 CP MK2 R_MK R_K1 R_K2"), accountType());
+    s += declare(QStringLiteral("OW OM TW TM SW SM"), QStringLiteral("NUMERIC(18,4)"));
+    s += declare(QStringLiteral("XW XM BYW BYM VW VM VW0 VM0 STW STM OBROTY_WN OBROTY_MA "
+                                "R_BYW R_BYM R_XW R_XM R_BW R_BM R_KW R_KM R_SW R_SM"),
+                 QStringLiteral("NUMERIC(16,2)"));
+    s += declare(QStringLiteral("T1 T2 R_T1 R_T2"), QStringLiteral("CHAR(1)"));
+    s += declare(QStringLiteral("N1 N2 R_N1 R_N2"), QStringLiteral("VARCHAR(250)"));
+    s += declare(QStringLiteral("OE ME SEL1 SEL2 TK O_FP R_FP"), QStringLiteral("INTEGER"));
     s += QStringLiteral(
-             "  FOR SELECT R.MK, R.FP, R.K1, R.K2, R.BOYWN, R.BOYMA, R.XWN, R.XMA, R.BWN, R.BMA, R.KWN, "
-             "R.KMA,\n"
-             "      R.SWN, R.SMA FROM (\n"
-             "    SELECT C.MK, MIN(C.P) FP, MIN(IIF(C.P = 1, C.KONTO, NULL)) K1, MIN(IIF(C.P = 2, C.KONTO, "
-             "NULL)) K2,\n"
-             "      SUM(C.BOYWN) BOYWN, SUM(C.BOYMA) BOYMA, SUM(C.XWN) XWN, SUM(C.XMA) XMA, SUM(C.BWN) BWN,\n"
-             "      SUM(C.BMA) BMA, SUM(C.KWN) KWN, SUM(C.KMA) KMA, SUM(C.SWN) SWN, SUM(C.SMA) SMA FROM (\n"
-             "%1    ) C GROUP BY C.MK) R\n"
-             "    ORDER BY R.FP, IIF(R.FP = 1, R.K1, R.K2)\n"
-             "    INTO :MKONTO, :PASS, :KONTO1, :KONTO2, :BO_Y_WN, :BO_Y_MA, :XBO_Y_WN, :XBO_Y_MA, :BO_WN, "
-             ":BO_MA,\n"
-             "      :KWOTA_WN, :KWOTA_MA, :STK_WN, :STK_MA DO\n  BEGIN\n")
-             .arg(contributions);
+             "DECLARE CO CURSOR FOR (SELECT KONTO, SUM(KWOTA_WN) W, SUM(KWOTA_MA) M FROM %1\n"
+             "  WHERE ROKMC = :PFIRST AND REJ = 0 AND TYP_FK = '1'%2 GROUP BY KONTO ORDER BY KONTO);\n")
+             .arg(fk, filter);
+    // The month's sums: all lines, and signed by the register (turnovers
+    // positive); the carried amounts are their difference.
+    s += QStringLiteral(
+             "DECLARE CM CURSOR FOR (SELECT KONTO, SUM(KWOTA_WN) TW, SUM(KWOTA_MA) TM, SUM(SIGN(REJ) * "
+             "KWOTA_WN) SW,\n"
+             "  SUM(SIGN(REJ) * KWOTA_MA) SM FROM %1 WHERE ROKMC = :PROKMC AND TYP_FK = '1'%2\n"
+             "  GROUP BY KONTO ORDER BY KONTO);\n")
+             .arg(fk, filter);
+    s += statementBlockStartSql();
 
-    // The name and type of a row are those of its first contribution. A
-    // printed account of settlements ("20", in the month also "222") is of
-    // kind "R" whatever its monthly balance says, so the balance is read only
-    // where its kind or its name still counts; a name that is replaced is
-    // not read.
+    // Blanks count for nothing in a comparison: a name of blanks is empty.
+    const QString isEmpty = QStringLiteral("(NAZWAKONTA IS NULL OR NAZWAKONTA = '')");
     const QString fromChart =
         QStringLiteral("SELECT NAZWA FROM %1 WHERE KONTO = :MKONTO INTO :NAZWAKONTA;").arg(konta);
-    const QString ifNoName = QStringLiteral("IF (COALESCE(TRIM(NAZWAKONTA), '') = '') THEN ");
-    const auto kindOnly = [&](const QString& period) {
-        return QStringLiteral("      ELSE BEGIN\n"
-                              "        TYP = 'X'; SELECT TYP FROM %1 WHERE KONTO = :KONTO AND ROKMC = %2 "
-                              "INTO :TYP;\n"
-                              "        IF (TYP IS NULL) THEN TYP = 'B';\n"
-                              "      END\n")
-            .arg(fkmies, period);
-    };
-    const QString openingNameAndKind =
-        QStringLiteral(
-            "NAZWAKONTA = KONTO; TYP = 'X';\n"
-            "        SELECT NAZWA, TYP FROM %1 WHERE KONTO = :KONTO AND ROKMC = :PFIRST INTO "
-            ":NAZWAKONTA, :TYP;\n"
-            "        IF (TYP IS NULL) THEN TYP = 'B';\n"
-            "        IF (COALESCE(TRIM(NAZWAKONTA), '') = '') THEN SELECT NAZWA FROM %2 WHERE KONTO "
-            "= :KONTO INTO :NAZWAKONTA;\n")
-            .arg(fkmies, konta);
-    s += QStringLiteral("    IF (PASS = 1) THEN BEGIN\n      KONTO = KONTO1;\n");
-    if (mode == 2 && !together) {
-        // The name of the monthly balance stays even on a settlement account.
-        s += QStringLiteral("      ") + openingNameAndKind +
-             QStringLiteral("      IF (MKONTO STARTING WITH '20') THEN TYP = 'R';\n      ") + ifNoName +
-             fromChart + u'\n';
-    } else if (mode == 2) {
-        s += QStringLiteral("      IF (MKONTO STARTING WITH '20') THEN TYP = 'R';\n"
-                            "      ELSE BEGIN\n        ") +
-             openingNameAndKind +
-             QStringLiteral("      END\n"
-                            "      IF (TYP = 'R') THEN BEGIN NAZWAKONTA = ''; ") +
-             fromChart + QStringLiteral(" END\n      ELSE ") + ifNoName + fromChart + u'\n';
-    } else {
-        // The synthetic row is named from the chart, by its account or its
-        // first three characters.
-        s += QStringLiteral("      IF (MKONTO STARTING WITH '20') THEN TYP = 'R';\n") +
-             kindOnly(QStringLiteral(":PFIRST")) + QStringLiteral("      NAZWAKONTA = ''; ") + fromChart +
-             QStringLiteral("\n      IF (COALESCE(TRIM(NAZWAKONTA), '') = '') THEN BEGIN\n"
-                            "        MK = IIF(CHAR_LENGTH(TRIM(MKONTO)) = 3, TRIM(MKONTO) || '-', "
-                            "SUBSTRING(MKONTO FROM 1 FOR 3));\n"
-                            "        SELECT NAZWA FROM %1 WHERE KONTO = :MK INTO :NAZWAKONTA;\n"
-                            "      END\n      ")
-                 .arg(konta) +
-             ifNoName + fromChart + u'\n';
-    }
-    s += QStringLiteral(
-             "    END ELSE BEGIN\n"
-             "      KONTO = KONTO2; NAZWAKONTA = '';\n"
-             "      IF (MKONTO STARTING WITH '20' OR MKONTO STARTING WITH '222') THEN TYP = 'R';\n") +
-         kindOnly(QStringLiteral(":PROKMC"));
-    if (mode != 2) {
-        s += QStringLiteral("      ") + fromChart + u'\n';
-    } else {
+    // The row of variables v (O: an account's own row, R: the row of the
+    // first three characters) written: its name and kind are those of its
+    // first contribution, read by the mode. A printed account of settlements
+    // ("20", in the month also "222") is of kind "R" whatever its monthly
+    // balance says.
+    const auto writeRow = [&](const std::function<QString(const QString&)>& name, const QString& after = {}) {
+        QString w =
+            QStringLiteral("  IF ($FP > 0) THEN BEGIN\n    MKONTO = $MK;\n    IF ($FP = 1) THEN BEGIN\n");
+        if (mode == 2 && !together) {
+            // The name of the monthly balance stays even on a settlement account.
+            w += QStringLiteral(
+                     "      NAZWAKONTA = $N1; TYP = $T1;\n"
+                     "      IF (%1) THEN SELECT NAZWA FROM %2 WHERE KONTO = :$K1 INTO :NAZWAKONTA;\n"
+                     "      IF (MKONTO STARTING WITH '20') THEN TYP = 'R';\n"
+                     "      IF (%1) THEN %3\n")
+                     .arg(isEmpty, konta, fromChart);
+        } else if (mode == 2) {
+            w += QStringLiteral(
+                     "      IF (MKONTO STARTING WITH '20') THEN TYP = 'R';\n"
+                     "      ELSE BEGIN\n"
+                     "        NAZWAKONTA = $N1; TYP = $T1;\n"
+                     "        IF (%1) THEN SELECT NAZWA FROM %2 WHERE KONTO = :$K1 INTO :NAZWAKONTA;\n"
+                     "      END\n"
+                     "      IF (TYP = 'R') THEN BEGIN NAZWAKONTA = ''; %3 END\n"
+                     "      ELSE IF (%1) THEN %3\n")
+                     .arg(isEmpty, konta, fromChart);
+        } else {
+            // The synthetic row is named from the chart, by its account or its
+            // first three characters.
+            w += QStringLiteral("      IF (MKONTO STARTING WITH '20') THEN TYP = 'R'; ELSE TYP = $T1;\n"
+                                "      NAZWAKONTA = ''; %1\n"
+                                "      IF (%2) THEN BEGIN\n"
+                                "        MK = IIF(CHAR_LENGTH(TRIM(MKONTO)) = 3, TRIM(MKONTO) || '-', "
+                                "SUBSTRING(MKONTO FROM 1 FOR 3));\n"
+                                "        SELECT NAZWA FROM %3 WHERE KONTO = :MK INTO :NAZWAKONTA;\n"
+                                "      END\n")
+                     .arg(fromChart, isEmpty, konta);
+        }
+        w += QStringLiteral(
+            "    END ELSE BEGIN\n"
+            "      NAZWAKONTA = '';\n"
+            "      IF (MKONTO STARTING WITH '20' OR MKONTO STARTING WITH '222') THEN TYP = 'R'; "
+            "ELSE TYP = $T2;\n");
         const QString fromBalance =
-            QStringLiteral(
-                "SELECT NAZWA FROM %1 WHERE KONTO = :MKONTO AND ROKMC = :PROKMC INTO :NAZWAKONTA;\n")
-                .arg(fkmies) +
-            QStringLiteral("      ") + ifNoName + fromChart + u'\n';
-        s += together ? QStringLiteral("      IF (TYP = 'R') THEN ") + fromChart +
-                            QStringLiteral("\n      ELSE BEGIN\n      ") + fromBalance +
-                            QStringLiteral("      END\n")
-                      : QStringLiteral("      ") + fromBalance;
-    }
-    // Closing balances of the rows other than settlement lines, which keep
-    // the sum of their accounts' own balances; unless the opening balance
-    // belongs to them, the year's turnovers leave it out.
-    s += QStringLiteral("    END\n    IF (TYP <> 'R') THEN BEGIN\n");
-    if (mode != 2)
-        s += SplitBalanceSql(QStringLiteral("BO_Y_WN"), QStringLiteral("BO_Y_MA"), QStringLiteral("BO_Y_WN"),
-                             QStringLiteral("BO_Y_MA"));
-    s += SplitBalanceSql(QStringLiteral("BO_WN + KWOTA_WN"), QStringLiteral("BO_MA + KWOTA_MA"),
-                         QStringLiteral("STK_WN"), QStringLiteral("STK_MA"));
-    s += QStringLiteral("    END\n    OBROTY_WN = BO_WN + KWOTA_WN; OBROTY_MA = BO_MA + KWOTA_MA;\n");
-    if (!c.openingInTurnovers)
-        s += QStringLiteral("    OBROTY_WN = OBROTY_WN - XBO_Y_WN; OBROTY_MA = OBROTY_MA - XBO_Y_MA;\n");
+            QStringLiteral("IF (MKONTO = $K2) THEN NAZWAKONTA = $N2;\n"
+                           "        ELSE SELECT NAZWA FROM %1 WHERE KONTO = :MKONTO AND ROKMC = :PROKMC INTO "
+                           ":NAZWAKONTA;\n"
+                           "        IF (%2) THEN %3\n")
+                .arg(fkmies, isEmpty, fromChart);
+        if (mode != 2)
+            w += QStringLiteral("      ") + fromChart + u'\n';
+        else if (together)
+            w += QStringLiteral("      IF (TYP = 'R') THEN ") + fromChart +
+                 QStringLiteral("\n      ELSE BEGIN\n        ") + fromBalance + QStringLiteral("      END\n");
+        else
+            w += QStringLiteral("        ") + fromBalance;
+        // Closing balances of the rows other than settlement lines, which keep
+        // the sum of their accounts' own balances; unless the opening balance
+        // belongs to them, the year's turnovers leave it out.
+        w += QStringLiteral("    END\n    IF (TYP <> 'R') THEN BEGIN\n");
+        if (mode != 2)
+            w += SplitBalanceSql(QStringLiteral("$BYW"), QStringLiteral("$BYM"), QStringLiteral("$BYW"),
+                                 QStringLiteral("$BYM"));
+        w += SplitBalanceSql(QStringLiteral("$BW + $KW"), QStringLiteral("$BM + $KM"), QStringLiteral("$SW"),
+                             QStringLiteral("$SM"));
+        w += c.openingInTurnovers
+                 ? QStringLiteral("    END\n    OBROTY_WN = $BW + $KW; OBROTY_MA = $BM + $KM;\n")
+                 : QStringLiteral("    END\n    OBROTY_WN = $BW + $KW - $XW; OBROTY_MA = $BM + $KM - $XM;\n");
+        w += QStringLiteral(
+            "    KLUCZYK = KLUCZYK + 1;\n"
+            "    INSERT INTO TEMP_WYDRFK1 (KOMPUTER, KLUCZYK, KONTO, NAZWA, BO_Y_WN, BO_Y_MA, XBO_Y_WN, "
+            "XBO_Y_MA,\n"
+            "      BO_WN, BO_MA, KWOTA_WN, KWOTA_MA, OBROTY_WN, OBROTY_MA, STK_WN, STK_MA, TYP)\n"
+            "    VALUES (:PKOMP, :KLUCZYK, :MKONTO, SUBSTRING(:NAZWAKONTA FROM 1 FOR 130), :$BYW, :$BYM, "
+            ":$XW, "
+            ":$XM,\n"
+            "      :$BW, :$BM, :$KW, :$KM, :OBROTY_WN, :OBROTY_MA, :$SW, :$SM, :TYP);\n");
+        w += after + QStringLiteral("  END\n");
+        QString out;
+        qsizetype at = 0;
+        for (qsizetype d = w.indexOf(u'$'); d >= 0; d = w.indexOf(u'$', at)) {
+            qsizetype e = d + 1;
+            while (e < w.size() && (w[e].isUpper() || w[e].isDigit()))
+                ++e;
+            out += w.mid(at, d - at) + name(w.mid(d + 1, e - d - 1));
+            at = e;
+        }
+        return out + w.mid(at);
+    };
+    const auto summedRow = [](const QString& n) { return QStringLiteral("R_") + n; };
+    // An account's own row takes its values straight from the account.
+    const auto ownRow = [](const QString& n) {
+        static const QHash<QString, QString> names{
+            {QStringLiteral("FP"), QStringLiteral("O_FP")}, {QStringLiteral("MK"), QStringLiteral("A")},
+            {QStringLiteral("K1"), QStringLiteral("A")},    {QStringLiteral("K2"), QStringLiteral("A")},
+            {QStringLiteral("BW"), QStringLiteral("VW0")},  {QStringLiteral("BM"), QStringLiteral("VM0")},
+            {QStringLiteral("KW"), QStringLiteral("VW")},   {QStringLiteral("KM"), QStringLiteral("VM")},
+            {QStringLiteral("SW"), QStringLiteral("STW")},  {QStringLiteral("SM"), QStringLiteral("STM")}};
+        return names.value(n, n);
+    };
+    const auto clearRow = QStringLiteral(
+        "  R_FP = 0; R_K2 = NULL; R_BYW = 0; R_BYM = 0; R_XW = 0; R_XM = 0; R_BW = 0; R_BM = 0;\n"
+        "  R_KW = 0; R_KM = 0; R_SW = 0; R_SM = 0;\n");
+    // The printed account of a pass by the account's type in its month.
+    const auto printedAccount = [&](const QString& type) {
+        if (mode != 2) return QStringLiteral("P3");
+        if (together) return QStringLiteral("IIF(%1 = 'R' AND TK = 1, P3, A)").arg(type);
+        return QStringLiteral("A");
+    };
+
+    s += QStringLiteral("  OE = 0; ME = 0; CP = NULL;\n") + clearRow;
+    s += QStringLiteral("  OPEN CO; FETCH CO INTO :KO, :OW, :OM; IF (ROW_COUNT = 0) THEN OE = 1;\n"
+                        "  OPEN CM; FETCH CM INTO :KM, :TW, :TM, :SW, :SM; IF (ROW_COUNT = 0) THEN ME = 1;\n"
+                        "  WHILE (OE = 0 OR ME = 0) DO BEGIN\n"
+                        "    IF (ME = 1 OR (OE = 0 AND KO <= KM)) THEN A = KO; ELSE A = KM;\n"
+                        "    P3 = SUBSTRING(A FROM 1 FOR 3);\n"
+                        "    IF (P3 IS DISTINCT FROM CP) THEN BEGIN\n");
+    // The summed row is cleared once written; one that got nothing stays clear.
+    s += writeRow(summedRow, clearRow) + QStringLiteral("      CP = P3; R_MK = P3;\n    END\n");
+    // The account's sums to whole cents, and its type (and the name its row
+    // would take) in the pass's month: "X" when it has no monthly balance.
+    // SEL1 and SEL2: the pass selects the account.
     s += QStringLiteral(
-        "    KLUCZYK = KLUCZYK + 1;\n"
-        "    INSERT INTO TEMP_WYDRFK1 (KOMPUTER, KLUCZYK, KONTO, NAZWA, BO_Y_WN, BO_Y_MA, XBO_Y_WN, "
-        "XBO_Y_MA,\n"
-        "      BO_WN, BO_MA, KWOTA_WN, KWOTA_MA, OBROTY_WN, OBROTY_MA, STK_WN, STK_MA, TYP)\n"
-        "    VALUES (:PKOMP, :KLUCZYK, :MKONTO, SUBSTRING(:NAZWAKONTA FROM 1 FOR 130), :BO_Y_WN, :BO_Y_MA,\n"
-        "      :XBO_Y_WN, :XBO_Y_MA, :BO_WN, :BO_MA, :KWOTA_WN, :KWOTA_MA, :OBROTY_WN, :OBROTY_MA, :STK_WN,\n"
-        "      :STK_MA, :TYP);\n"
-        "  END\nEND");
+             "    SEL1 = 0; SEL2 = 0;\n"
+             "    IF (OE = 0 AND KO = A) THEN BEGIN\n"
+             "      XW = ROUND(COALESCE(OW, 0), 2); XM = ROUND(COALESCE(OM, 0), 2); T1 = 'X'; N1 = A;\n"
+             "      SELECT COALESCE(TYP, 'B'), NAZWA FROM %1 WHERE KONTO = :A AND ROKMC = :PFIRST "
+             "INTO :T1, :N1;\n"
+             "      FETCH CO INTO :KO, :OW, :OM; IF (ROW_COUNT = 0) THEN OE = 1;\n"
+             "      IF (%2) THEN SEL1 = 1;\n"
+             "    END\n"
+             "    IF (ME = 0 AND KM = A) THEN BEGIN\n"
+             "      VW = ROUND(COALESCE(SW, 0), 2); VM = ROUND(COALESCE(SM, 0), 2);\n"
+             "      VW0 = ROUND(COALESCE(TW, 0) - COALESCE(SW, 0), 2);\n"
+             "      VM0 = ROUND(COALESCE(TM, 0) - COALESCE(SM, 0), 2); T2 = 'X'; N2 = '';\n"
+             "      SELECT COALESCE(TYP, 'B'), NAZWA FROM %1 WHERE KONTO = :A AND ROKMC = :PROKMC "
+             "INTO :T2, :N2;\n"
+             "      FETCH CM INTO :KM, :TW, :TM, :SW, :SM; IF (ROW_COUNT = 0) THEN ME = 1;\n"
+             "      IF (%3) THEN SEL2 = 1;\n"
+             "    END\n")
+             .arg(fkmies, QString(selected).replace(QStringLiteral("$TYPE"), QStringLiteral("T1")),
+                  QString(selected).replace(QStringLiteral("$TYPE"), QStringLiteral("T2")));
+    if (together)
+        s += QStringLiteral("    TK = 0;\n"
+                            "    IF ((SEL1 = 1 AND T1 = 'R') OR (SEL2 = 1 AND T2 = 'R')) THEN\n"
+                            "      IF (A STARTING WITH '20' OR EXISTS (SELECT 1 FROM TKR WHERE TKR.KONTO "
+                            "LIKE :P3 || '%')) THEN TK = 1;\n");
+    // A contribution folded into the row of the first three characters is
+    // added to it and taken out of the account's own row.
+    s += QStringLiteral("    O_FP = 0;\n    IF (SEL1 = 1) THEN BEGIN\n") +
+         SplitBalanceSql(QStringLiteral("XW"), QStringLiteral("XM"), QStringLiteral("BYW"),
+                         QStringLiteral("BYM")) +
+         QStringLiteral(
+             "      IF (%1 = P3) THEN BEGIN\n"
+             "        IF (R_FP <> 1) THEN BEGIN R_FP = 1; R_K1 = A; R_T1 = T1; R_N1 = N1; END\n"
+             "        R_BYW = R_BYW + BYW; R_BYM = R_BYM + BYM; R_XW = R_XW + XW; R_XM = R_XM + XM;\n"
+             "        SEL1 = 0;\n"
+             "      END ELSE O_FP = 1;\n    END\n")
+             .arg(printedAccount(QStringLiteral("T1")));
+    // A month's contribution is a settlement line of its own when its
+    // account is one or its printed account begins "20" or "222".
+    s += QStringLiteral(
+             "    IF (SEL2 = 1) THEN BEGIN\n      MK2 = %1; STW = 0; STM = 0;\n"
+             "      IF (T2 = 'R' OR MK2 STARTING WITH '20' OR MK2 STARTING WITH '222') THEN BEGIN\n")
+             .arg(printedAccount(QStringLiteral("T2"))) +
+         SplitBalanceSql(QStringLiteral("VW0 + VW"), QStringLiteral("VM0 + VM"), QStringLiteral("STW"),
+                         QStringLiteral("STM")) +
+         QStringLiteral("      END\n"
+                        "      IF (MK2 = P3) THEN BEGIN\n"
+                        "        IF (R_FP = 0) THEN R_FP = 2;\n"
+                        "        IF (R_K2 IS NULL) THEN BEGIN R_K2 = A; R_T2 = T2; R_N2 = N2; END\n"
+                        "        R_BW = R_BW + VW0; R_BM = R_BM + VM0; R_KW = R_KW + VW; R_KM = R_KM + VM;\n"
+                        "        R_SW = R_SW + STW; R_SM = R_SM + STM; SEL2 = 0;\n"
+                        "      END ELSE IF (O_FP = 0) THEN O_FP = 2;\n    END\n");
+    s += QStringLiteral(
+        "    IF (O_FP > 0) THEN BEGIN\n"
+        "      IF (SEL1 = 0) THEN BEGIN BYW = 0; BYM = 0; XW = 0; XM = 0; END\n"
+        "      IF (SEL2 = 0) THEN BEGIN VW0 = 0; VM0 = 0; VW = 0; VM = 0; STW = 0; STM = 0; END\n"
+        "    END\n");
+    s += writeRow(ownRow);
+    s += QStringLiteral("  END\n  CLOSE CO; CLOSE CM;\n") + writeRow(summedRow) + QStringLiteral("END");
     return {s, p.values()};
 }
 

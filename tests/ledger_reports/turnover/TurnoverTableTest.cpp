@@ -154,9 +154,9 @@ TEST_F(TurnoverTable, SyntheticStatementsGroupByTheFirstThreeCharacters) {
     }
 }
 
-TEST_F(TurnoverTable, SyntheticRowsNetTheOpeningBalanceAndKeysFollowTheOrderRowsAreMet) {
+TEST_F(TurnoverTable, SyntheticRowsNetTheOpeningBalanceAndKeysFollowTheAccounts) {
     // Opening balances of two analytical accounts of 401 on opposite sides;
-    // 100 is met only in the month, after them, although it sorts first.
+    // 100 has only the month. Rows are keyed in the order of the accounts.
     for (const QString& a : {QStringLiteral("401-01"), QStringLiteral("401-02")})
         balance(a, 1);
     balance(QStringLiteral("401-01"), 5);
@@ -167,8 +167,8 @@ TEST_F(TurnoverTable, SyntheticRowsNetTheOpeningBalanceAndKeysFollowTheOrderRows
     line(5, 7, QStringLiteral("100"), 500, 0);
     // No chart row "401": a synthetic row of the opening balance takes the name of "401-".
     chart(QStringLiteral("401-"), QStringLiteral("Zużycie materiałów"));
-    const QStringList synthetic{"100|3||0.00|0.00|5.00|0.00|5.00|0.00",
-                                "401|2|Zużycie materiałów|70.00|0.00|-80.00|-30.00|20.00|0.00"};
+    const QStringList synthetic{"100|2||0.00|0.00|5.00|0.00|5.00|0.00",
+                                "401|3|Zużycie materiałów|70.00|0.00|-80.00|-30.00|20.00|0.00"};
     const struct {
         int mode;
         QStringList rows;
@@ -176,9 +176,9 @@ TEST_F(TurnoverTable, SyntheticRowsNetTheOpeningBalanceAndKeysFollowTheOrderRows
         {1, synthetic},
         {3, synthetic},
         {2,
-         {"100|4|Konto 100|0.00|0.00|5.00|0.00|5.00|0.00",
-          "401-01|2|Konto 401-01|100.00|0.00|-80.00|0.00|20.00|0.00",
-          "401-02|3|Konto 401-02|0.00|30.00|0.00|-30.00|0.00|0.00"}},
+         {"100|2|Konto 100|0.00|0.00|5.00|0.00|5.00|0.00",
+          "401-01|3|Konto 401-01|100.00|0.00|-80.00|0.00|20.00|0.00",
+          "401-02|4|Konto 401-02|0.00|30.00|0.00|-30.00|0.00|0.00"}},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(PrepareTurnoverTable(dm(), {}, c.mode, at(5)));
@@ -363,3 +363,67 @@ TEST_F(TurnoverTable, ARunLetsTheEngineCollectTheWorkRowsOfTheRunBefore) {
 }
 
 } // namespace
+
+TEST_F(TurnoverTable, FoldedSettlementsAmongTheirOwnRowsOfOneGroup) {
+    // Within 240: the synthetic account itself, settlement accounts folded
+    // through TKR on either side of an ordinary one, and one that is a
+    // settlement account only in January; 201 has its opening balance on an
+    // account met after one that has only the month.
+    exec(QStringLiteral("INSERT INTO TKR (KONTO) VALUES ('240-99')"));
+    balance(QStringLiteral("240"), 5);
+    line(5, 7, QStringLiteral("240"), 700, 0);
+    for (const QString& a : {QStringLiteral("240-01"), QStringLiteral("240-03")}) {
+        balance(a, 1, QStringLiteral("R"));
+        balance(a, 5, QStringLiteral("R"));
+    }
+    line(1, 0, QStringLiteral("240-01"), 10000, 0);
+    line(5, 7, QStringLiteral("240-01"), 0, 2500);
+    balance(QStringLiteral("240-02"), 5);
+    line(5, 0, QStringLiteral("240-02"), 300, 0);
+    line(5, 7, QStringLiteral("240-02"), 0, 800);
+    line(5, 7, QStringLiteral("240-03"), 0, 12000);
+    balance(QStringLiteral("240-04"), 1, QStringLiteral("R"));
+    balance(QStringLiteral("240-04"), 5);
+    line(1, 0, QStringLiteral("240-04"), 0, 4000);
+    line(5, 7, QStringLiteral("240-04"), 900, 0);
+    balance(QStringLiteral("201-01"), 5, QStringLiteral("R"));
+    line(5, 7, QStringLiteral("201-01"), 1500, 0);
+    balance(QStringLiteral("201-02"), 1, QStringLiteral("R"));
+    balance(QStringLiteral("201-02"), 5, QStringLiteral("R"));
+    line(1, 0, QStringLiteral("201-02"), 0, 6000);
+    line(5, 7, QStringLiteral("201-02"), 0, 500);
+    chart(QStringLiteral("240"), QStringLiteral("Rozrachunki różne"));
+    chart(QStringLiteral("201"), QStringLiteral("Odbiorcy"));
+    const struct {
+        int mode;
+        bool together;
+        QStringList rows;
+    } cases[] = {
+        {2,
+         true,
+         {"201|Odbiorcy|0.00|60.00|0.00|60.00|0.00|0.00|15.00|5.00|15.00|-55.00|15.00|5.00|R",
+          "240|Rozrachunki różne|100.00|40.00|100.00|40.00|0.00|0.00|7.00|145.00|-93.00|105.00|0.00|145.00|R",
+          "240-02|Konto 240-02|0.00|0.00|0.00|0.00|3.00|0.00|0.00|8.00|3.00|8.00|0.00|5.00|B",
+          "240-04|Konto 240-04|0.00|0.00|0.00|0.00|0.00|0.00|9.00|0.00|9.00|0.00|9.00|0.00|B"}},
+        {2,
+         false,
+         {"201-01|Konto 201-01|0.00|0.00|0.00|0.00|0.00|0.00|15.00|0.00|15.00|0.00|15.00|0.00|R",
+          "201-02|Konto 201-02|0.00|60.00|0.00|60.00|0.00|0.00|0.00|5.00|0.00|-55.00|0.00|5.00|R",
+          "240|Konto 240|0.00|0.00|0.00|0.00|0.00|0.00|7.00|0.00|7.00|0.00|7.00|0.00|B",
+          "240-01|Konto 240-01|100.00|0.00|100.00|0.00|0.00|0.00|0.00|25.00|-100.00|25.00|0.00|25.00|R",
+          "240-02|Konto 240-02|0.00|0.00|0.00|0.00|3.00|0.00|0.00|8.00|3.00|8.00|0.00|5.00|B",
+          "240-03|Konto 240-03|0.00|0.00|0.00|0.00|0.00|0.00|0.00|120.00|0.00|120.00|0.00|120.00|R",
+          "240-04|Konto 240-04|0.00|40.00|0.00|40.00|0.00|0.00|9.00|0.00|9.00|-40.00|0.00|0.00|R"}},
+        {1,
+         true,
+         {"201|Odbiorcy|0.00|60.00|0.00|60.00|0.00|0.00|15.00|5.00|15.00|-55.00|15.00|5.00|R",
+          "240|Rozrachunki "
+          "różne|100.00|40.00|100.00|40.00|3.00|0.00|16.00|153.00|-81.00|113.00|0.00|145.00|R"}},
+    };
+    for (const auto& c : cases) {
+        StatementChoices choices;
+        choices.settlementsTogether = c.together;
+        ASSERT_TRUE(PrepareTurnoverTable(dm(), choices, c.mode, at(5)));
+        EXPECT_EQ(rows(QStringLiteral("KONTO, NAZWA, ") + kAll.mid(7)), c.rows) << c.mode << c.together;
+    }
+}
