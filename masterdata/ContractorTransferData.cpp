@@ -4,16 +4,9 @@
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statements.h"
+#include "platform/db/ValueOf.h"
 
 namespace masterdata {
-
-namespace {
-
-QString text(const std::vector<fb::Value>& row, size_t i) {
-    return row.at(i).isNull() ? QString() : row.at(i).toString().trimmed();
-}
-
-} // namespace
 
 QStringList TransferDataFixups() {
     QStringList out;
@@ -53,15 +46,19 @@ bool PrepareTransferData(fb::Database& db, int code) {
         const auto& c = *card;
         // Cut to the payee book's columns: a long address is taken as far as it fits
         // instead of refusing the whole row.
-        fb::execute(db, tr,
-                    QStringLiteral("INSERT INTO BENEF (KOD,NAZWA,NIP,NAZWA_CD,ADRES,ADRES_CD) "
-                                   "VALUES (:KOD,:NAZWA,:NIP,:NAZWA_CD,:ADRES,:ADRES_CD)"),
-                    {{QStringLiteral("KOD"), code},
-                     {QStringLiteral("NAZWA"), text(c, 0).left(50)},
-                     {QStringLiteral("NIP"), text(c, 1).left(15)},
-                     {QStringLiteral("NAZWA_CD"), text(c, 2).left(50)},
-                     {QStringLiteral("ADRES"), PayeeAddress(text(c, 3), text(c, 4)).left(40)},
-                     {QStringLiteral("ADRES_CD"), PayeeStreet(text(c, 5), text(c, 6), text(c, 7)).left(40)}});
+        fb::execute(
+            db, tr,
+            QStringLiteral("INSERT INTO BENEF (KOD,NAZWA,NIP,NAZWA_CD,ADRES,ADRES_CD) "
+                           "VALUES (:KOD,:NAZWA,:NIP,:NAZWA_CD,:ADRES,:ADRES_CD)"),
+            {{QStringLiteral("KOD"), code},
+             {QStringLiteral("NAZWA"), fb::trimmedText(c.at(0)).left(50)},
+             {QStringLiteral("NIP"), fb::trimmedText(c.at(1)).left(15)},
+             {QStringLiteral("NAZWA_CD"), fb::trimmedText(c.at(2)).left(50)},
+             {QStringLiteral("ADRES"),
+              PayeeAddress(fb::trimmedText(c.at(3)), fb::trimmedText(c.at(4))).left(40)},
+             {QStringLiteral("ADRES_CD"),
+              PayeeStreet(fb::trimmedText(c.at(5)), fb::trimmedText(c.at(6)), fb::trimmedText(c.at(7)))
+                  .left(40)}});
     });
     if (!r) core::interaction().message(r.error);
     return r.ok;

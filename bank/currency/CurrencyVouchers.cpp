@@ -12,17 +12,10 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
+#include "platform/db/ValueOf.h"
 #include "platform/report/PrintPort.h"
 
 namespace bank {
-
-namespace {
-
-core::Money moneyOf(const fb::Value& v) {
-    return v.isNull() ? core::Money() : core::Money::fromDecimal(v.toDecimal());
-}
-
-} // namespace
 
 CurrencyVoucher GatherCurrencyVoucher(fb::Database& db, fb::Transaction& tr, const QString& period,
                                       int registerNo, int package, const CurrencyVoucherOptions& options) {
@@ -42,7 +35,7 @@ CurrencyVoucher GatherCurrencyVoucher(fb::Database& db, fb::Transaction& tr, con
     for (q.open(); !q.eof(); q.next()) {
         cash::VoucherRow r;
         r.line = static_cast<int>(q.field(0).toInt());
-        const int code = q.field(1).isNull() ? 0 : static_cast<int>(q.field(1).toInt());
+        const int code = fb::intValue(q.field(1));
         const QString invoice = q.field(2).toString().trimmed();
         const QString text = q.field(4).toString();
         if (code != 0) {
@@ -58,12 +51,12 @@ CurrencyVoucher GatherCurrencyVoucher(fb::Database& db, fb::Transaction& tr, con
         }
         lastName = r.name;
         r.symbol = q.field(5).toString().trimmed();
-        r.debit = moneyOf(q.field(6));
-        r.credit = moneyOf(q.field(7));
+        r.debit = q.field(6).toMoney();
+        r.credit = q.field(7).toMoney();
         r.amount = r.credit.isZero() ? r.debit : r.credit;
         if (options.accountOnVoucher) r.account = q.field(8).toString();
-        r.currencyAmount = moneyOf(q.field(9));
-        r.rate = q.field(10).isNull() ? core::Decimal() : q.field(10).toDecimal();
+        r.currencyAmount = q.field(9).toMoney();
+        r.rate = q.field(10).toDecimal();
         r.currency = q.field(11).toString();
         r.number = q.field(12).toString();
         r.date = q.field(13).toDate();

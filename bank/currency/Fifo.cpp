@@ -217,7 +217,6 @@ void FifoWorkTables::SetTranches(const std::vector<Tranche>& tranches) {
 std::vector<Tranche> FifoWorkTables::Tranches() const {
     const data::DataSet& t = *tranches_;
     const auto col = [&t](const char* n) { return t.fieldIndex(QString::fromLatin1(n)); };
-    const auto dec = [](const fb::Value& v) { return v.isNull() ? Decimal() : v.toDecimal(); };
     const int nPartia = col("NPARTIA"), nData = col("DATA"), nWal = col("WART_WALUTA"),
               nPln = col("WART_PLN"), nNbp = col("KURS_NBP"), nBank = col("KURS_BANKU"),
               nPaid = col("ZAPLATA_WAL"), nRek = col("NREKFA"), nSuma = col("SUMA_WALUTA");
@@ -227,13 +226,13 @@ std::vector<Tranche> FifoWorkTables::Tranches() const {
         Tranche x;
         x.NPARTIA = static_cast<int>(t.valueAt(r, nPartia).toInt());
         x.DATA = t.valueAt(r, nData).toDate();
-        x.WART_WALUTA = dec(t.valueAt(r, nWal));
-        x.WART_PLN = dec(t.valueAt(r, nPln));
-        x.KURS_NBP = dec(t.valueAt(r, nNbp));
-        x.KURS_BANKU = dec(t.valueAt(r, nBank));
-        x.ZAPLATA_WAL = dec(t.valueAt(r, nPaid));
+        x.WART_WALUTA = t.valueAt(r, nWal).toDecimal();
+        x.WART_PLN = t.valueAt(r, nPln).toDecimal();
+        x.KURS_NBP = t.valueAt(r, nNbp).toDecimal();
+        x.KURS_BANKU = t.valueAt(r, nBank).toDecimal();
+        x.ZAPLATA_WAL = t.valueAt(r, nPaid).toDecimal();
         x.NREKFA = static_cast<int>(t.valueAt(r, nRek).toInt());
-        x.SUMA_WALUTA = dec(t.valueAt(r, nSuma));
+        x.SUMA_WALUTA = t.valueAt(r, nSuma).toDecimal();
         rows.push_back(x);
     }
     return rows;

@@ -15,19 +15,13 @@
 #include "platform/data/FieldFilter.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statements.h"
+#include "platform/db/ValueOf.h"
 
 namespace bank::statements {
 
 namespace {
 
 const QString kIn = QStringLiteral("111");
-
-int intOf(const fb::Value& v) {
-    return v.isNull() ? 0 : static_cast<int>(v.toInt());
-}
-core::Money moneyOf(const fb::Value& v) {
-    return v.isNull() ? core::Money() : v.toMoney();
-}
 
 // The invoice search by number: open invoices of every contractor. The typed
 // text is bound; it keeps its "anywhere in the number" meaning.
@@ -121,16 +115,10 @@ bool LineConfirmation::Load(int lineKey) {
         {{QStringLiteral("KLUCZ"), lineKey}});
     if (!row) return false;
     const std::vector<fb::Value>& r = *row;
-    line_ = ConfirmedLine{intOf(r[0]),
-                          intOf(r[1]),
-                          intOf(r[2]),
-                          intOf(r[3]),
-                          r[4].toString().trimmed(),
-                          moneyOf(r[5]),
-                          r[6].toString(),
-                          r[7].toString(),
-                          r[8].toString().trimmed(),
-                          r[9].toDate()};
+    line_ =
+        ConfirmedLine{fb::intValue(r[0]),        fb::intValue(r[1]), fb::intValue(r[2]), fb::intValue(r[3]),
+                      r[4].toString().trimmed(), r[5].toMoney(),     r[6].toString(),    r[7].toString(),
+                      r[8].toString().trimmed(), r[9].toDate()};
     shownSide = line_.side;
     code = line_.code;
     chosen.reset();
@@ -152,7 +140,7 @@ core::Money LineConfirmation::allocated(fb::Transaction& tr) {
     const auto row =
         fb::readRow(database(), tr, sql + QStringLiteral(" from TEMP_FADOWYCIAGU WHERE KLUCZP=:KLUCZ"),
                     {{QStringLiteral("KLUCZ"), line_.key}});
-    return row ? moneyOf(row->at(0)) : core::Money();
+    return row ? row->at(0).toMoney() : core::Money();
 }
 
 core::Money LineConfirmation::Allocated() {
@@ -205,11 +193,11 @@ std::vector<InvoiceRow> LineConfirmation::Rows() {
                                     "ORDER BY TERM_ZAPL,NUMFAK"));
             q.setParam(QStringLiteral("PKOMP"), core::g().SessionNumber);
             for (q.open(); !q.eof(); q.next())
-                rows.push_back({intOf(q.field(0)), intOf(q.field(1)), intOf(q.field(2)),
+                rows.push_back({fb::intValue(q.field(0)), fb::intValue(q.field(1)), fb::intValue(q.field(2)),
                                 q.field(3).toString().trimmed(), q.field(4).toString().trimmed(),
                                 q.field(5).toString().trimmed(), q.field(6).toString(), q.field(7).toDate(),
-                                q.field(8).toDate(), moneyOf(q.field(9)), moneyOf(q.field(10)),
-                                moneyOf(q.field(11)), moneyOf(q.field(12))});
+                                q.field(8).toDate(), q.field(9).toMoney(), q.field(10).toMoney(),
+                                q.field(11).toMoney(), q.field(12).toMoney()});
         },
         fb::ReadOnlyOptions());
     return rows;
@@ -253,10 +241,10 @@ std::vector<FoundInvoice> LineConfirmation::FindInvoices(const QString& text) {
             q.setSql(foundInvoicesSql(f).join(u' '));
             f.bind(q);
             for (q.open(); !q.eof(); q.next())
-                found.push_back({intOf(q.field(0)), q.field(1).toString().trimmed(),
+                found.push_back({fb::intValue(q.field(0)), q.field(1).toString().trimmed(),
                                  q.field(2).toString().trimmed(), q.field(3).toDate(), q.field(5).toDate(),
-                                 intOf(q.field(4)), moneyOf(q.field(6)), moneyOf(q.field(7)),
-                                 moneyOf(q.field(8))});
+                                 fb::intValue(q.field(4)), q.field(6).toMoney(), q.field(7).toMoney(),
+                                 q.field(8).toMoney()});
         },
         fb::ReadOnlyOptions());
     return found;
@@ -507,9 +495,9 @@ Confirmed LineConfirmation::ConfirmOne(const SinglePayment& p) {
                                        "nr_paczki=:PA),wartosc from zaplaty where nr_paczki=:PA"),
                         {{QStringLiteral("PA"), batch->at(0)}});
                     if (inv) {
-                        robr = intOf(inv->at(0));
+                        robr = fb::intValue(inv->at(0));
                         date = inv->at(1);
-                        value = moneyOf(inv->at(2));
+                        value = inv->at(2).toMoney();
                     }
                 }
             }

@@ -7,6 +7,7 @@
 #include "core/writer/dZapis.h"
 #include "ledger/notes/BranchSupport.h"
 #include "ledger/notes/BranchTakeOver.h"
+#include "platform/db/Binding.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
@@ -87,12 +88,15 @@ public:
     }
 
     void write(const Row& row) {
+        // Every column the statement names starts at its zero; the file's
+        // values follow, those of columns the table lacks left out.
+        fb::Params values;
         for (auto it = zeros_.cbegin(); it != zeros_.cend(); ++it)
-            insert_.setParam(it.key(), it.value() == Zero::Text   ? fb::Value(QString())
-                                       : it.value() == Zero::Date ? fb::Value(core::ZeroDate())
-                                                                  : fb::Value(0));
+            values.append({it.key(), it.value() == Zero::Text   ? fb::Value(QString())
+                                     : it.value() == Zero::Date ? fb::Value(core::ZeroDate())
+                                                                : fb::Value(0)});
         const auto set = [&](const char* column, const fb::Value& v) {
-            if (zeros_.contains(QLatin1String(column))) insert_.setParam(QLatin1String(column), v);
+            values.append({QLatin1String(column), v});
         };
         const auto dos = [&](const char* name) { return DosToWindows(row.raw(name), codePage_); };
         const QString name = dos("NAZWA");
@@ -118,6 +122,7 @@ public:
             set(c, row.text(c));
         set("ILEKOPII", row.integer("ILEEGZEM"));
         set("NASZBANK", row.integer("NASZBANK"));
+        fb::bindPresent(insert_, values);
         insert_.execute();
     }
 

@@ -225,8 +225,10 @@ public:
                             values.join(u',') + u')');
             insert_->prepare();
         }
+        fb::Params values;
         for (const Column& c : columns)
-            if (c.constant.isEmpty()) insert_->setParam(c.name, c.value);
+            if (c.constant.isEmpty()) values.append({c.name, c.value});
+        fb::bind(*insert_, values);
         insert_->execute();
     }
 

@@ -7,6 +7,7 @@
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/tempdb/dBazaFBTemp.h"
+#include "platform/db/Binding.h"
 #include "platform/report/Mask.h"
 #include "platform/report/PrintPort.h"
 #include "platform/report/StandardPageHeader.h"
@@ -26,27 +27,6 @@ using report::Style;
 using report::TextElement;
 
 const QString kSubtotalTable = QStringLiteral("TEMP_WPK11");
-
-fb::Value valueOf(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return {};
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return fb::Value(v.toLongLong());
-    case QMetaType::Bool:
-        return fb::Value(v.toBool());
-    case QMetaType::QDate:
-        return fb::Value(v.toDate());
-    case QMetaType::QDateTime:
-        return fb::Value(v.toDateTime());
-    case QMetaType::Double:
-        return fb::Value(v.toDouble());
-    default:
-        return fb::Value(v.toString());
-    }
-}
 
 QString valueTextBookingOrderPrint(const PrintContext& c, const QString& field) {
     const fb::Value v = c.value(field);
@@ -90,8 +70,7 @@ BookingOrderRequest BookingOrderRequestFromArgs(const QVariantList& args) {
     const QVariantMap m = args[0].toMap();
     r.sql = m.value(QStringLiteral("sql")).toStringList();
     const QVariantMap params = m.value(QStringLiteral("params")).toMap();
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        r.params.append({it.key(), valueOf(it.value())});
+    r.params = fb::paramsOf(params);
     if (m.contains(QStringLiteral("title"))) r.title = m.value(QStringLiteral("title")).toString();
     r.decreeLayout = m.value(QStringLiteral("layout")).toString() == QStringLiteral("QRDekret");
     r.invoiceColumn = m.value(QStringLiteral("invoiceColumn"), true).toBool();

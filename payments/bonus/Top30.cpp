@@ -32,10 +32,6 @@ namespace {
 constexpr long kUniqueKeyViolation = 335544665;
 constexpr quint8 kWin1250Mark = 0xC8;
 
-Money moneyOf(const fb::Value& v) {
-    return v.isNull() ? Money() : v.toMoney();
-}
-
 QString datePart(const QDate& d) {
     return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QString();
 }
@@ -309,9 +305,9 @@ std::vector<SettlementRow> ReadInvoices(fb::Database& db, fb::Transaction& tr, c
         r.invoiceDate = q.field(1).toDate();
         r.due = q.field(2).toDate();
         r.number = q.field(3).toString();
-        r.gross = moneyOf(q.field(4));
-        r.net = moneyOf(q.field(5));
-        r.paid = moneyOf(q.field(6));
+        r.gross = q.field(4).toMoney();
+        r.net = q.field(5).toMoney();
+        r.paid = q.field(6).toMoney();
         // The zero date of an unpaid row is no payment date.
         const QDate paidOn = q.field(7).toDate();
         if (paidOn.isValid() && paidOn > core::ZeroDate()) r.paidOn = paidOn;
@@ -372,7 +368,7 @@ bool ReadWarehouseLines(core::TdmBazaFB& dm, const Run& run, int customer,
             for (; !q.eof(); q.next()) {
                 const WarehouseKey key{static_cast<int>(q.field(0).toInt()), q.field(1).toString().trimmed(),
                                        q.field(2).toDate(), q.field(3).toString().trimmed()};
-                out[key].push_back({NormalisedRateCode(q.field(4).toString()), moneyOf(q.field(5))});
+                out[key].push_back({NormalisedRateCode(q.field(4).toString()), q.field(5).toMoney()});
             }
         };
         if (condition.isEmpty()) {

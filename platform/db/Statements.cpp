@@ -1,5 +1,7 @@
 #include "platform/db/Statements.h"
+#include "platform/db/Binding.h"
 #include "platform/db/StatementCache.h"
+#include "platform/db/ValueOf.h"
 
 #include <QRegularExpression>
 #include <ibase.h>
@@ -12,9 +14,22 @@ bool isPlainIdentifier(const QString& name) {
     return ident.match(name).hasMatch();
 }
 
+Params paramsOf(const QVariantMap& values) {
+    Params out;
+    out.reserve(values.size());
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        out.append({it.key(), fromVariant(it.value())});
+    return out;
+}
+
 void bind(Query& query, const Params& params) {
     for (const auto& [name, value] : params)
         query.setParam(name, value);
+}
+
+void bindPresent(Query& query, const Params& params) {
+    for (const auto& [name, value] : params)
+        if (query.hasParam(name)) query.setParam(name, value);
 }
 
 void inOwnTransaction(Database& db, const std::function<void(Transaction&)>& work,

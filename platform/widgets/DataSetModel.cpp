@@ -4,6 +4,7 @@
 
 #include "base/interaction/Interaction.h"
 #include "platform/db/Error.h"
+#include "platform/db/ValueOf.h"
 
 namespace widgets {
 
@@ -27,29 +28,6 @@ QVariant toVariant(const fb::Value& v) {
         return v.toBytes();
     default:
         return v.toString(); // text, and decimals kept exact as text
-    }
-}
-
-fb::Value fromVariant(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return {};
-    switch (v.typeId()) {
-    case QMetaType::QDate:
-        return v.toDate();
-    case QMetaType::QDateTime:
-        return v.toDateTime();
-    case QMetaType::QTime:
-        return v.toTime();
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-        return static_cast<qint64>(v.toLongLong());
-    case QMetaType::Double:
-        return v.toDouble();
-    case QMetaType::Bool:
-        return v.toBool();
-    case QMetaType::QByteArray:
-        return v.toByteArray();
-    default:
-        return v.toString();
     }
 }
 
@@ -237,7 +215,7 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
     try {
         if (ds_->recNo() != index.row() && !ds_->moveTo(index.row())) return false;
         ds_->edit();
-        ds_->setValue(f, fromVariant(typed));
+        ds_->setValue(f, fb::fromVariant(typed));
         if (rowPoster_) return rowPoster_(*ds_);
         ds_->post();
         return true;

@@ -83,8 +83,7 @@ private:
     QList<QMetaObject::Connection> links_;
 };
 
-// A field value as Qt's editors take it, and back.
+// A field value as Qt's editors take it (fb::fromVariant turns it back).
 QVariant toVariant(const fb::Value& v);
-fb::Value fromVariant(const QVariant& v);
 
 } // namespace widgets

@@ -1,5 +1,6 @@
 #include "statements/engine/StatementEvaluation.h"
 
+#include "platform/db/Binding.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
@@ -296,13 +297,12 @@ private:
         return out;
     }
 
+    // A source's period condition names some of the periods, or none.
     void bindPeriods(fb::Query& q) const {
-        const std::pair<const char*, QString> periods[] = {{"ROKMC", in_.activePeriod},
-                                                           {"PPOP", in_.previousPeriod},
-                                                           {"LPMROKMC", in_.comparisonMonth},
-                                                           {"PBO", in_.openingPeriod}};
-        for (const auto& [name, value] : periods)
-            if (q.hasParam(QLatin1String(name))) q.setParam(QLatin1String(name), value);
+        fb::bindPresent(q, {{QStringLiteral("ROKMC"), in_.activePeriod},
+                            {QStringLiteral("PPOP"), in_.previousPeriod},
+                            {QStringLiteral("LPMROKMC"), in_.comparisonMonth},
+                            {QStringLiteral("PBO"), in_.openingPeriod}});
     }
 
     fb::Query& query(const Source& src, bool exact, bool perAccount, bool withOpening) {
@@ -825,16 +825,15 @@ private:
 
     void bindColumn(fb::Query& q, const QString& suffix, size_t i) {
         const ComputationRow& r = rows_[i];
-        q.setParam(QStringLiteral("ID") + suffix, r.id);
-        q.setParam(QStringLiteral("OPIS") + suffix, r.description);
-        // A row already stored keeps its previous amount.
-        if (q.hasParam(QStringLiteral("A") + suffix))
-            q.setParam(QStringLiteral("A") + suffix, values_[i].previous);
-        q.setParam(QStringLiteral("B") + suffix, values_[i].current);
-        q.setParam(QStringLiteral("BOLD") + suffix, r.bold);
-        q.setParam(QStringLiteral("CIEN") + suffix, r.shade);
-        q.setParam(QStringLiteral("DRUK") + suffix, r.print);
-        q.setParam(QStringLiteral("E") + suffix, r.eCode);
+        fb::bind(q, {{QStringLiteral("ID") + suffix, r.id},
+                     {QStringLiteral("OPIS") + suffix, r.description},
+                     {QStringLiteral("B") + suffix, values_[i].current},
+                     {QStringLiteral("BOLD") + suffix, r.bold},
+                     {QStringLiteral("CIEN") + suffix, r.shade},
+                     {QStringLiteral("DRUK") + suffix, r.print},
+                     {QStringLiteral("E") + suffix, r.eCode}});
+        // A row already stored keeps its previous amount: its statement names none.
+        fb::bindPresent(q, {{QStringLiteral("A") + suffix, values_[i].previous}});
     }
 
     // A row already stored: the definition row's column written over, its previous amount kept.

@@ -9,6 +9,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
 #include "platform/data/DataSet.h"
+#include "platform/db/Binding.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -326,11 +327,11 @@ QString GroupDescription(fb::Database& db, const QString& group) {
     return row ? row->at(0).toString().trimmed() : QString();
 }
 
-namespace {
-
-QString paddedIndicatorData(const fb::Value& v) {
-    return core::FormatAmountPadded(QStringLiteral("### ### ##0.00"), false, v.isNull() ? 0.0 : v.toDouble());
+QString IndicatorAmountText(const fb::Value& v) {
+    return core::FormatAmountPadded(QStringLiteral("### ### ##0.00"), false, v.toDouble());
 }
+
+namespace {
 
 QList<TreeRow> treeOf(data::DataSet& ds, const std::function<QString()>& text, bool inTreeOnly) {
     QList<TreeRow> rows;
@@ -382,7 +383,7 @@ QList<TreeRow> ValueTree(data::DataSet& ds, bool withoutNumbers) {
                                              QStringLiteral("] ");
             return t + ds.value(QStringLiteral("ID")).toString().trimmed() + u' ' +
                    ds.value(QStringLiteral("OPIS")).toString().trimmed() + QStringLiteral("  ") +
-                   paddedIndicatorData(ds.value(QStringLiteral("KWOTA")));
+                   IndicatorAmountText(ds.value(QStringLiteral("KWOTA")));
         },
         false);
 }
@@ -406,11 +407,7 @@ bool InstallScript(core::TdmBazaFB& dm, const QString& script) {
 IndicatorList::IndicatorList(fb::Database& db) : db_(db), list_(db) {}
 
 void IndicatorList::openOn(const QStringList& sql, const QVariantMap& params) {
-    data::OwnedList::Params bound;
-    for (auto it = params.begin(); it != params.end(); ++it)
-        bound.append({it.key(), it.value().typeId() == QMetaType::Int ? fb::Value(it.value().toInt())
-                                                                      : fb::Value(it.value().toString())});
-    list_.openOrThrow(sql.join(u'\n'), bound);
+    list_.openOrThrow(sql.join(u'\n'), fb::paramsOf(params));
 }
 
 void IndicatorList::openDefinitions(const QString& group) {

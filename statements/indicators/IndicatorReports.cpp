@@ -43,10 +43,6 @@ Style font(qreal size, bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
     return s;
 }
 
-QString padded(const fb::Value& v) {
-    return core::FormatAmountPadded(QStringLiteral("### ### ##0.00"), false, v.isNull() ? 0.0 : v.toDouble());
-}
-
 } // namespace
 
 QString MonthTitle(const QString& groupCaption, const QString& period) {
@@ -186,9 +182,9 @@ QString ReferenceText(fb::Database& db, const QString& period, const QString& co
     const QString opis = row ? row->at(0).toString().trimmed() : QString();
     if (field.contains(QStringLiteral("KWOTA"))) {
         const int column = field == u"KWOTA_WN" ? 2 : field == u"KWOTA_MA" ? 3 : 1;
-        return padded(row ? row->at(static_cast<size_t>(column)) : fb::Value());
+        return IndicatorAmountText(row ? row->at(static_cast<size_t>(column)) : fb::Value());
     }
-    return opis + u' ' + padded(row ? row->at(1) : fb::Value());
+    return opis + u' ' + IndicatorAmountText(row ? row->at(1) : fb::Value());
 }
 
 void FillReportTemplate(QTextDocument& doc, const std::function<QString(const QString&)>& reference) {

@@ -151,6 +151,10 @@ private:
 // The description of a group (GRWFK), empty when there is none.
 QString GroupDescription(fb::Database& db, const QString& group);
 
+// An indicator's amount as the trees and reports show it ("### ### ##0.00",
+// padded); a null is zero.
+QString IndicatorAmountText(const fb::Value& v);
+
 // A node of a tree over a list: the row's key, its text and the index of
 // its parent node (-1 for a root).
 struct TreeRow {

@@ -1,7 +1,9 @@
 // The statement toolkit: units of work in their own transaction, single rows
-// and columns, the catalogue and the column kinds.
+// and columns, the binders, the catalogue and the column kinds.
 #include "platform/db/Statements.h"
+#include "platform/db/Binding.h"
 #include "platform/db/StatementCache.h"
+#include "platform/db/ValueOf.h"
 
 #include "tests/support/QtPrinters.h"
 
@@ -88,6 +90,30 @@ TEST_F(Toolkit, RowsColumnsAndExistence) {
     // A value that looks like SQL is only a value.
     EXPECT_FALSE(exists(db, QStringLiteral("SELECT 1 FROM T WHERE S = :S"),
                         {{QStringLiteral("S"), QStringLiteral("a' OR '1'='1")}}));
+}
+
+// A statement put together from optional parts names only some of the values
+// it is handed: the present binder leaves the others out, while a name the
+// statement lacks is an error of the plain binder. Names match in any case.
+TEST_F(Toolkit, PresentValuesBoundAndTheOthersLeftOut) {
+    execute(db, QStringLiteral("INSERT INTO T (ID, S) VALUES (1, 'a')"));
+    execute(db, QStringLiteral("INSERT INTO T (ID, S) VALUES (2, 'b')"));
+    const Params values{{QStringLiteral("id"), 2}, {QStringLiteral("OD"), QStringLiteral("x")}};
+    inOwnTransaction(db, [&](Transaction& tr) {
+        Query q(db, tr);
+        q.setSql(QStringLiteral("SELECT S FROM T WHERE ID = :ID"));
+        EXPECT_THROW(bind(q, values), Error);
+        bindPresent(q, values);
+        q.open();
+        ASSERT_FALSE(q.eof());
+        EXPECT_EQ(q.field(0).toString(), u"b");
+        q.close();
+        // Nothing of the list is held: the parameter stays empty.
+        q.setSql(QStringLiteral("SELECT COUNT(*) FROM T WHERE S IS NOT DISTINCT FROM :S"));
+        bindPresent(q, values);
+        q.open();
+        EXPECT_EQ(q.field(0).toInt(), 0);
+    });
 }
 
 // Statements kept prepared from one unit of work to the next: each run sees
@@ -222,6 +248,48 @@ TEST_F(Toolkit, CatalogueChecksAsOneTable) {
         EXPECT_EQ(c->characterLength(QStringLiteral("T"), QStringLiteral("S")), std::optional<int>(20));
         EXPECT_EQ(c->characterLength(QStringLiteral("T"), QStringLiteral("BRAK")), std::nullopt);
     }
+}
+
+// Values handed in a map (a window's named values, an editor's answer)
+// keep their kind; only an empty variant is null, an empty text stays text.
+TEST(ValuesFromVariants, KeepTheirKind) {
+    const QDate day(2024, 2, 29);
+    const QDateTime moment(day, QTime(13, 5, 7));
+    const struct {
+        const char* what;
+        QVariant given;
+        Value::Type type;
+        QString text;
+    } cases[] = {
+        {"empty", QVariant(), Value::Type::Null, QString()},
+        {"int", QVariant(7), Value::Type::Int, QStringLiteral("7")},
+        {"unsigned", QVariant(7u), Value::Type::Int, QStringLiteral("7")},
+        {"long", QVariant(qint64(1) << 40), Value::Type::Int, QStringLiteral("1099511627776")},
+        {"flag", QVariant(true), Value::Type::Bool, QStringLiteral("1")},
+        {"double", QVariant(1.5), Value::Type::Double, QStringLiteral("1.5")},
+        {"date", QVariant(day), Value::Type::Date, QStringLiteral("29.02.2024")},
+        {"moment", QVariant(moment), Value::Type::Timestamp, QStringLiteral("29.02.2024 13:05:07")},
+        {"time", QVariant(QTime(8, 30)), Value::Type::Time, QStringLiteral("08:30:00")},
+        {"bytes", QVariant(QByteArray("ab")), Value::Type::Bytes, QStringLiteral("ab")},
+        {"text", QVariant(QStringLiteral("Łódź")), Value::Type::Text, QStringLiteral("Łódź")},
+        {"empty text", QVariant(QString()), Value::Type::Text, QString()},
+    };
+    for (const auto& c : cases) {
+        const Value v = fromVariant(c.given);
+        EXPECT_EQ(v.type(), c.type) << c.what;
+        EXPECT_EQ(v.toString(), c.text) << c.what;
+    }
+}
+
+TEST_F(Toolkit, MapOfValuesBindsByName) {
+    execute(db, QStringLiteral("INSERT INTO T (ID, S) VALUES (1, '')"));
+    execute(db, QStringLiteral("INSERT INTO T (ID, S) VALUES (2, NULL)"));
+    const QVariantMap values{{QStringLiteral("ID"), 1u}, {QStringLiteral("S"), QString()}};
+    const Params params = paramsOf(values);
+    ASSERT_EQ(params.size(), 2);
+    EXPECT_EQ(count(), 2);
+    const auto row = readRow(db, QStringLiteral("SELECT COUNT(*) FROM T WHERE ID = :ID AND S = :S"), params);
+    EXPECT_EQ(row->at(0).toInt(), 1);
 }
 
 TEST_F(Toolkit, ColumnKindsFromTheDescription) {

@@ -5,6 +5,7 @@
 #include "core/helpers/Periods.h"
 #include "core/texts/PrintoutCaptions.h"
 #include "platform/data/DataSet.h"
+#include "platform/db/Binding.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/report/PrintPort.h"
@@ -155,7 +156,7 @@ bool EuRegisterPrintout::Prepare() {
     fb::Transaction tr(db_, fb::ReadOnlyOptions());
     fb::Query query(db_, tr);
     query.setSql(q.sql);
-    BindPresent(query, q.params);
+    fb::bindPresent(query, q.params);
     query.open();
     for (int i = 0; i < query.fieldCount(); ++i)
         rows_.addField(query.fieldInfo(i).name.toUpper(),

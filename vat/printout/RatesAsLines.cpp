@@ -5,6 +5,7 @@
 #include "core/helpers/Periods.h"
 #include "core/lookups/Lookups.h"
 #include "core/texts/PrintoutCaptions.h"
+#include "platform/db/Binding.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/report/StandardPageHeader.h"
@@ -93,7 +94,7 @@ void RegisterPrintout::loadLines(fb::Transaction& tr) {
     writeDebugText(QStringLiteral("q1.txt"), sql);
     fb::Query docs(db_, tr);
     docs.setSql(sql);
-    BindPresent(docs, PrintoutParams(c_, s_, false, true));
+    fb::bindPresent(docs, PrintoutParams(c_, s_, false, true));
     docs.open();
     fb::Query rates(db_, tr);
     rates.setSql(c_.sales ? QStringLiteral("Select * from P_REJSPRZPION(:NR_PACZKI) Order by LP")

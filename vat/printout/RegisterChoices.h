@@ -106,7 +106,4 @@ QString KindCondition(const DocumentKinds& k, bool sales);
 RegisterSelection BuildSelection(const RegisterChoices& c, const QString& contractorCondition = {},
                                  const fb::Params& contractorParams = {});
 
-// Binds those of the values the statement names.
-void BindPresent(fb::Query& q, const fb::Params& params);
-
 } // namespace vat

@@ -1,4 +1,5 @@
 #include "vat/printout/RegisterPrintout.h"
+#include "platform/db/Binding.h"
 #include "platform/report/PrintPort.h"
 
 #include "base/interaction/Interaction.h"
@@ -406,7 +407,7 @@ void RegisterPrintout::loadDocuments(fb::Transaction& tr) {
     if (c_.skipZero) {
         fb::Query groups(db_, tr);
         groups.setSql(groupSql);
-        BindPresent(groups, PrintoutParams(c_, s_, false, false));
+        fb::bindPresent(groups, PrintoutParams(c_, s_, false, false));
         for (groups.open(); !groups.eof(); groups.next())
             allowed.insert({intOf(groups, "REJ"), intOf(groups, "FV"), intOf(groups, "FANO"),
                             intOf(groups, "STATUS_UE")});
@@ -418,7 +419,7 @@ void RegisterPrintout::loadDocuments(fb::Transaction& tr) {
     writeDebugText(QStringLiteral("q2.txt"), docSql);
     fb::Query docs(db_, tr);
     docs.setSql(docSql);
-    BindPresent(docs, PrintoutParams(c_, s_, c_.payments, true));
+    fb::bindPresent(docs, PrintoutParams(c_, s_, c_.payments, true));
     docs.open();
     for (const char* f : {"GRP_REJ", "GRP_FV", "GRP_FANO", "GRP_UE"})
         docs_.addField(QLatin1String(f), report::FieldType::Integer);
@@ -483,7 +484,7 @@ void RegisterPrintout::loadTotals(fb::Transaction& tr, const QDate& from) {
     c.from = from;
     fb::Query q(db_, tr);
     q.setSql(GroupQuerySql(c, s_, true));
-    BindPresent(q, PrintoutParams(c, s_, false, false));
+    fb::bindPresent(q, PrintoutParams(c, s_, false, false));
     q.open();
     copyFields(q, totalsRows_);
     while (!q.eof()) {
@@ -499,12 +500,10 @@ void RegisterPrintout::exportDocuments(fb::Transaction& tr) {
     RegisterChoices rows = c_;
     rows.style = PrintStyle::Detailed;
     rows.payments = false;
-    const QString sql = DocumentQuerySql(rows, s_, true);
     data::DataSet ds;
     ds.setDatabase(&db_, &tr);
-    ds.setSql(sql);
-    for (const auto& [name, value] : PrintoutParams(rows, s_, false, true))
-        if (sql.contains(QLatin1Char(':') + name, Qt::CaseInsensitive)) ds.setParam(name, value);
+    ds.setSql(DocumentQuerySql(rows, s_, true));
+    data::bind(ds, PrintoutParams(rows, s_, false, true));
     ds.open();
     SpreadsheetExport()(ds);
     ds.close();
@@ -516,10 +515,8 @@ PrintOutcome RegisterPrintout::Prepare() {
         core::g().ExportFileName = c_.sales ? QStringLiteral("REJSPRZ.XLS") : QStringLiteral("REJZAK.XLS");
         data::DataSet ds;
         ds.setDatabase(&db_, &tr);
-        const QString sql = MonthlyQuerySql(c_, s_);
-        ds.setSql(sql);
-        for (const auto& [name, value] : PrintoutParams(c_, s_, false, false))
-            if (sql.contains(QLatin1Char(':') + name, Qt::CaseInsensitive)) ds.setParam(name, value);
+        ds.setSql(MonthlyQuerySql(c_, s_));
+        data::bind(ds, PrintoutParams(c_, s_, false, false));
         ds.open();
         if (SpreadsheetExport()) SpreadsheetExport()(ds);
         ds.close();
@@ -997,7 +994,7 @@ void RegisterPrintout::loadOneRow(fb::Transaction& tr) {
     writeDebugText(QStringLiteral("q1.txt"), sql);
     fb::Query q(db_, tr);
     q.setSql(sql);
-    BindPresent(q, PrintoutParams(c_, s_, false, false));
+    fb::bindPresent(q, PrintoutParams(c_, s_, false, false));
     q.open();
     oneRowDocs_.addField(QStringLiteral("LP"), report::FieldType::Integer);
     copyFields(q, oneRowDocs_);

@@ -134,9 +134,4 @@ RegisterSelection BuildSelection(const RegisterChoices& c, const QString& contra
     return s;
 }
 
-void BindPresent(fb::Query& q, const fb::Params& params) {
-    for (const auto& [name, value] : params)
-        if (q.hasParam(name)) q.setParam(name, value);
-}
-
 } // namespace vat

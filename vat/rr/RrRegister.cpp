@@ -1,4 +1,5 @@
 #include "vat/rr/RrRegister.h"
+#include "platform/db/Binding.h"
 #include "platform/report/PrintPort.h"
 
 #include "core/globals/Globals.h"
@@ -181,7 +182,7 @@ bool RrRegisterPrintout::Prepare() {
     bool fieldsAdded = false;
     int rokmc = -1, dateField = -1;
     for (const int rej : registers) {
-        BindPresent(q, RrRowsParams(c_, rej));
+        fb::bindPresent(q, RrRowsParams(c_, rej));
         q.open();
         if (!fieldsAdded) {
             for (int i = 0; i < q.fieldCount(); ++i)

@@ -8,6 +8,7 @@
 #include "core/lookups/Lookups.h"
 #include "core/params/Param.h"
 #include "core/texts/PrintoutCaptions.h"
+#include "platform/db/Binding.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "printing/text/StronaWydruku.h"
@@ -196,7 +197,7 @@ private:
         pager_.WriteHeader();
         fb::Query q(db_, tr);
         q.setSql(GroupQuerySql(c_, s_));
-        BindPresent(q, PrintoutParams(c_, s_, false, false));
+        fb::bindPresent(q, PrintoutParams(c_, s_, false, false));
         q.open();
         const RowReader r(q);
         const auto idx = indices(r);
@@ -258,7 +259,7 @@ private:
         // register procedure runs once whatever the number of groups.
         fb::Query q(db_, tr);
         q.setSql(DocumentQuerySql(c_, s_, true));
-        BindPresent(q, PrintoutParams(c_, s_, false, false));
+        fb::bindPresent(q, PrintoutParams(c_, s_, false, false));
         q.open();
         const RowReader r(q);
         const auto idx = indices(r);

@@ -8,6 +8,7 @@
 #include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
+#include "platform/db/Binding.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/report/Render.h"
@@ -271,8 +272,8 @@ TEST_F(RrRegister, TwoLoginsAtOnceReadTheirOwnRowsAndNoProcedureIsMade) {
     fb::Query qa(a, ta), qb(b, tb);
     qa.setSql(vat::RrRowsBlock(mine));
     qb.setSql(vat::RrRowsBlock(his));
-    vat::BindPresent(qa, vat::RrRowsParams(mine, kRegister));
-    vat::BindPresent(qb, vat::RrRowsParams(his, kOther));
+    fb::bindPresent(qa, vat::RrRowsParams(mine, kRegister));
+    fb::bindPresent(qb, vat::RrRowsParams(his, kOther));
     qa.open();
     qb.open();
     QStringList ra, rb;
