@@ -80,12 +80,6 @@ void TDecrees::Store(const QString& account, const core::Decimal& debit, const c
     ds.post();
 }
 
-void TDecrees::RemoveCurrent() {
-    data::DataSet& ds = Rows();
-    if (ds.recNo() < 0) return;
-    ds.remove();
-}
-
 bool TDecrees::DeleteCurrent() {
     data::DataSet& ds = Rows();
     if (ds.isEmpty()) return false;
@@ -95,7 +89,7 @@ bool TDecrees::DeleteCurrent() {
         return false;
     // The blank row with no account stays.
     if (ds.value(QStringLiteral("KONTO")).toString().trimmed().isEmpty()) return false;
-    RemoveCurrent();
+    ds.remove();
     return true;
 }
 

@@ -51,8 +51,6 @@ public:
     // and on Yes deletes the current row unless its account is blank.
     // True when a row was deleted.
     bool DeleteCurrent();
-    // Removes the current row without a question (the save, after writing it).
-    void RemoveCurrent();
 
     // Sums of the debits and the credits at four places.
     core::Decimal DebitTotal();
