@@ -67,7 +67,7 @@ TdmRap1Poz::TdmRap1Poz(core::TdmBazaFB& dm, core::TdmFBDane& dane, TdmRaportKasa
 TdmRap1Poz::~TdmRap1Poz() = default;
 
 TDecrees& TdmRap1Poz::Decrees() {
-    if (!decrees_) decrees_ = std::make_unique<TDecrees>(dm_.IBDatabaseZORV());
+    if (!decrees_) decrees_ = std::make_unique<TDecrees>();
     return *decrees_;
 }
 

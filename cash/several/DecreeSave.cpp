@@ -30,6 +30,19 @@ QString general(const core::Decimal& d) {
     return t.replace(u'.', core::formatSettings().DecimalSeparator);
 }
 
+// The grid over the decrees still while the save walks them, given back
+// also when the walk throws (an attempt that will be repeated).
+class DecreeControlsOff {
+public:
+    explicit DecreeControlsOff(data::DataSet& rows) : rows_(rows) { rows_.disableControls(); }
+    ~DecreeControlsOff() { rows_.enableControls(); }
+    DecreeControlsOff(const DecreeControlsOff&) = delete;
+    DecreeControlsOff& operator=(const DecreeControlsOff&) = delete;
+
+private:
+    data::DataSet& rows_;
+};
+
 } // namespace
 
 void TdmRap1Poz::BtnDodDekretClick() {
@@ -67,34 +80,35 @@ void TdmRap1Poz::ZapiszDodatkoweDekrety() {
     data::DataSet& rows = decrees_->Rows();
     data::DataSet& fk = dane_.IBtblFk();
     const int mainRow = fk.recNo();
-    rows.disableControls();
-    rows.first();
-    while (!rows.isEmpty() && rows.recNo() >= 0) {
-        const std::int64_t debit = fourDecreeSave(rows.value(QStringLiteral("KWOTA_WN")));
-        const std::int64_t credit = fourDecreeSave(rows.value(QStringLiteral("KWOTA_MA")));
-        if (debit != 0 || credit != 0) {
-            const QString account = rows.value(QStringLiteral("KONTO")).toString();
-            const QString own = rows.value(QStringLiteral("NUMFAK")).toString().trimmed();
-            fk.append();
-            reports_.FillNewLineDefaults();
-            fk.setValue(QStringLiteral("TRESC"), F.text.left(core::DescriptionWidth()));
-            fk.setValue(QStringLiteral("NUMFAK"), !own.isEmpty() ? own : F.invoiceNumber);
-            fk.setValue(QStringLiteral("NR_DOK"), F.documentNumber.trimmed());
-            fk.setValue(QStringLiteral("SYMBOL_DOK"), F.symbol);
-            fk.setValue(QStringLiteral("LP_REJ"), core::StrToIntSafe(F.lineNumber));
-            fk.setValue(QStringLiteral("KOD"), core::StrToIntSafe(F.contractor.trimmed()));
-            fk.setValue(QStringLiteral("KONTO"), account);
-            fk.setValue(QStringLiteral("KWOTA_WN"), core::Decimal(debit, 4));
-            fk.setValue(QStringLiteral("KWOTA_MA"), core::Decimal(credit, 4));
-            fk.setValue(QStringLiteral("WSK"), 1);
-            fk.setValue(QStringLiteral("DATA_ZAPL"), F.operationDate);
-            fk.post();
-            updateMonth(account, core::Money::fromDecimal(core::Decimal(debit, 4)),
-                        core::Money::fromDecimal(core::Decimal(credit, 4)));
+    {
+        const DecreeControlsOff still(rows);
+        // The rows stay until every one is written: an update conflict repeats
+        // the whole line, and the next attempt writes them all again.
+        for (int i = 0; rows.moveTo(i); ++i) {
+            const std::int64_t debit = fourDecreeSave(rows.value(QStringLiteral("KWOTA_WN")));
+            const std::int64_t credit = fourDecreeSave(rows.value(QStringLiteral("KWOTA_MA")));
+            if (debit != 0 || credit != 0) {
+                const QString account = rows.value(QStringLiteral("KONTO")).toString();
+                const QString own = rows.value(QStringLiteral("NUMFAK")).toString().trimmed();
+                fk.append();
+                reports_.FillNewLineDefaults();
+                fk.setValue(QStringLiteral("TRESC"), F.text.left(core::DescriptionWidth()));
+                fk.setValue(QStringLiteral("NUMFAK"), !own.isEmpty() ? own : F.invoiceNumber);
+                fk.setValue(QStringLiteral("NR_DOK"), F.documentNumber.trimmed());
+                fk.setValue(QStringLiteral("SYMBOL_DOK"), F.symbol);
+                fk.setValue(QStringLiteral("LP_REJ"), core::StrToIntSafe(F.lineNumber));
+                fk.setValue(QStringLiteral("KOD"), core::StrToIntSafe(F.contractor.trimmed()));
+                fk.setValue(QStringLiteral("KONTO"), account);
+                fk.setValue(QStringLiteral("KWOTA_WN"), core::Decimal(debit, 4));
+                fk.setValue(QStringLiteral("KWOTA_MA"), core::Decimal(credit, 4));
+                fk.setValue(QStringLiteral("WSK"), 1);
+                fk.setValue(QStringLiteral("DATA_ZAPL"), F.operationDate);
+                fk.post();
+                updateMonth(account, core::Money::fromDecimal(core::Decimal(debit, 4)),
+                            core::Money::fromDecimal(core::Decimal(credit, 4)));
+            }
         }
-        decrees_->RemoveCurrent();
     }
-    rows.enableControls();
     decrees_->Discard();
     if (mainRow >= 0) fk.moveTo(mainRow);
 }

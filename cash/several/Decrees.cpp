@@ -1,4 +1,4 @@
-// The additional decrees' rows in their never-committed transaction.
+// The additional decrees' rows, an in-memory table until the line's save.
 
 #include "cash/several/Decrees.h"
 
@@ -6,33 +6,19 @@
 #include "cash/lines/SettlementAmounts.h"
 #include "core/params/InstallationProfile.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Database.h"
-#include "platform/db/Query.h"
-#include "platform/db/Statements.h"
 
 namespace cash {
 
 namespace {
 
-const QString kKey = QStringLiteral("DBK");
-
-fb::Value keyValue(const QString& hex) {
-    return fb::Value(QByteArray::fromHex(hex.toLatin1()));
-}
-
-fb::Value amount(const core::Decimal& d) {
-    return fb::Value(d.rescaled(4));
-}
-
 using amounts::four;
 
 } // namespace
 
-TDecrees::TDecrees(fb::Database& db) : db_(db), tr_(std::make_unique<fb::Transaction>(db)) {}
+TDecrees::TDecrees() = default;
 
 TDecrees::~TDecrees() {
     if (rows_) rows_->close();
-    tr_->end();
 }
 
 bool TDecrees::isOpen() const {
@@ -48,7 +34,6 @@ void TDecrees::ensureOpen() {
     if (rows_ && rows_->active()) return;
     if (!rows_) rows_ = std::make_unique<data::DataSet>();
     rows_->clearFieldDefs();
-    rows_->addFieldDef(kKey, data::FieldKind::String, 16);
     rows_->addFieldDef(QStringLiteral("KONTO"), data::FieldKind::String, 40);
     rows_->addFieldDef(QStringLiteral("KWOTA_WN"), data::FieldKind::Fixed, 0, 4);
     rows_->addFieldDef(QStringLiteral("KWOTA_MA"), data::FieldKind::Fixed, 0, 4);
@@ -56,37 +41,22 @@ void TDecrees::ensureOpen() {
     rows_->addFieldDef(QStringLiteral("RO_KO1"), data::FieldKind::String, 10);
     rows_->addFieldDef(QStringLiteral("NUMFAK"), data::FieldKind::String, 33);
     rows_->open();
-    rows_->field(0).visible = false;
 }
 
 void TDecrees::Open() {
+    // Closing the table drops every decree entered before.
     if (rows_) rows_->close();
-    if (tr_->active()) tr_->rollback();
-    // The rollback discarded every decree entered before. Rows of TEMP_DDEK
-    // that some other program committed are not this line's: they are
-    // neither shown nor deleted.
-    tr_->start();
     ensureOpen();
     AppendBlank();
 }
 
 void TDecrees::Discard() {
     if (rows_) rows_->close();
-    if (tr_->active()) tr_->rollback();
 }
 
 void TDecrees::AppendBlank() {
-    ensureOpen();
-    if (!tr_->active()) tr_->start();
-    fb::Query q(db_, *tr_);
-    q.setSql(QStringLiteral("INSERT INTO TEMP_DDEK (KONTO, KWOTA_WN, KWOTA_MA, RO_KO, RO_KO1, NUMFAK) "
-                            "VALUES ('', 0, 0, '', '', '') RETURNING RDB$DB_KEY"));
-    q.execute();
-    const QString key = QString::fromLatin1(q.field(0).toBytes().toHex());
-    q.unprepare();
-    data::DataSet& ds = *rows_;
+    data::DataSet& ds = Rows();
     ds.append();
-    ds.setValue(kKey, key);
     ds.setValue(QStringLiteral("KONTO"), QString());
     ds.setValue(QStringLiteral("KWOTA_WN"), core::Decimal(0, 4));
     ds.setValue(QStringLiteral("KWOTA_MA"), core::Decimal(0, 4));
@@ -100,16 +70,6 @@ void TDecrees::Store(const QString& account, const core::Decimal& debit, const c
                      const QString& costKind, const QString& costKind1, const QString& invoiceNumber) {
     data::DataSet& ds = Rows();
     if (ds.recNo() < 0) AppendBlank();
-    fb::execute(db_, *tr_,
-                QStringLiteral("UPDATE TEMP_DDEK SET KONTO=:KONTO, KWOTA_WN=:KWOTA_WN, KWOTA_MA=:KWOTA_MA, "
-                               "RO_KO=:RO_KO, RO_KO1=:RO_KO1, NUMFAK=:NUMFAK WHERE RDB$DB_KEY=:DBK"),
-                {{QStringLiteral("KONTO"), account},
-                 {QStringLiteral("KWOTA_WN"), amount(debit)},
-                 {QStringLiteral("KWOTA_MA"), amount(credit)},
-                 {QStringLiteral("RO_KO"), costKind},
-                 {QStringLiteral("RO_KO1"), costKind1},
-                 {QStringLiteral("NUMFAK"), invoiceNumber},
-                 {kKey, keyValue(ds.value(kKey).toString())}});
     ds.edit();
     ds.setValue(QStringLiteral("KONTO"), account);
     ds.setValue(QStringLiteral("KWOTA_WN"), debit.rescaled(4));
@@ -118,14 +78,6 @@ void TDecrees::Store(const QString& account, const core::Decimal& debit, const c
     ds.setValue(QStringLiteral("RO_KO1"), costKind1);
     ds.setValue(QStringLiteral("NUMFAK"), invoiceNumber);
     ds.post();
-}
-
-void TDecrees::RemoveCurrent() {
-    data::DataSet& ds = Rows();
-    if (ds.recNo() < 0) return;
-    fb::execute(db_, *tr_, QStringLiteral("DELETE FROM TEMP_DDEK WHERE RDB$DB_KEY=:DBK"),
-                {{kKey, keyValue(ds.value(kKey).toString())}});
-    ds.remove();
 }
 
 bool TDecrees::DeleteCurrent() {
@@ -137,7 +89,7 @@ bool TDecrees::DeleteCurrent() {
         return false;
     // The blank row with no account stays.
     if (ds.value(QStringLiteral("KONTO")).toString().trimmed().isEmpty()) return false;
-    RemoveCurrent();
+    ds.remove();
     return true;
 }
 
@@ -160,17 +112,7 @@ core::Decimal TDecrees::CreditTotal() {
 }
 
 int TDecrees::StoredRowCount() {
-    if (!tr_->active()) return 0;
-    // The rows this transaction wrote: those whose keys the grid holds.
-    data::DataSet& ds = Rows();
-    const int current = ds.recNo();
-    int count = 0;
-    for (int i = 0; ds.moveTo(i); ++i)
-        if (fb::exists(db_, *tr_, QStringLiteral("SELECT 1 FROM TEMP_DDEK WHERE RDB$DB_KEY=:DBK"),
-                       {{kKey, keyValue(ds.value(kKey).toString())}}))
-            ++count;
-    ds.moveTo(current);
-    return count;
+    return isOpen() ? rows_->recordCount() : 0;
 }
 
 bool TDecrees::CostKindsShown() {

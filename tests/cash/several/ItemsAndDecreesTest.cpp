@@ -10,7 +10,11 @@
 #include "core/menu/MenuWindows.h"
 #include "core/params/Param.h"
 
+#include "platform/db/Statements.h"
+
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace cashtest {
 
@@ -220,6 +224,47 @@ TEST_F(SeveralInvoicesTest, EqualDecreesStayTwoRowsAndTheBlankRowIsNeverWritten)
               (QStringList{"740|FV/1|0", "400|FV/9|1", "401|FV/1|1"}));
     // Nothing of the decrees was ever committed.
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM TEMP_DDEK")), QStringList{"0"});
+}
+
+// Another workstation changes the month's balance of the second decree's
+// account while the line waits for it: the line is saved again with every
+// decree, the first one included although the first attempt had written it.
+TEST_F(SeveralInvoicesTest, AnUpdateConflictRepeatsTheLineWithEveryDecree) {
+    addToTurnover(QStringLiteral("500"), core::Money(), core::Money());
+    TdmRap1Poz& e = entry();
+    receipt(e, "100.00");
+    e.BtnDodDekretClick();
+    cash::TDecrees& d = e.Decrees();
+    d.Store(QStringLiteral("400"), core::Decimal(100000, 4), core::Decimal(0, 4));
+    d.AppendBlank();
+    d.Store(QStringLiteral("500"), core::Decimal(0, 4), core::Decimal(100000, 4));
+    d.AppendBlank();
+
+    auto other = secondConnection();
+    fb::Transaction held(*other);
+    held.start();
+    fb::execute(*other, held,
+                QStringLiteral("UPDATE FKMIES") + year +
+                    QStringLiteral(" SET KWOTA_MA=KWOTA_MA WHERE KONTO='500'"));
+    std::thread committer;
+    int attempts = 0;
+    e.ShowSaveStep = [&](const QString& step) {
+        if (step == QStringLiteral("Kolejne lp")) ++attempts;
+        if (step != QStringLiteral("Zapis do FKMIES") || committer.joinable()) return;
+        committer = std::thread([&held] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            held.commit();
+        });
+    };
+    EXPECT_EQ(e.ValidateAndSave(), TdmRap1Poz::Outcome::Written);
+    if (committer.joinable()) committer.join();
+    EXPECT_EQ(attempts, 2);
+    EXPECT_EQ(ui().messages(), QStringList());
+    EXPECT_EQ(ledgerRows(),
+              (QStringList{"3|1|KP|KP/0001|740|0.00|100.00|0|1", "3|1|KP|KP/0001|400|10.00|0.00|1|1",
+                           "3|1|KP|KP/0001|500|0.00|10.00|1|1"}));
+    EXPECT_EQ(monthRows(), (QStringList{"400|10.00|0.00", "500|0.00|10.00", "740|0.00|100.00"}));
+    EXPECT_EQ(d.StoredRowCount(), 0) << "the saved decrees are gone from the line";
 }
 
 TEST_F(SeveralInvoicesTest, AnInvoiceRegisteredFromTheLineComesBackByNumber) {

@@ -12,10 +12,12 @@
 #include "core/users/dDM.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
+#include "platform/db/TransactionCount.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "tests/cash/several/SeveralInvoicesFixture.h"
 #include "tests/cash/window_tests/LineWindowSupport.h"
+#include "tests/support/DataTestSupport.h"
 #include "tests/support/typing/Typing.h"
 
 #include <QApplication>
@@ -90,6 +92,89 @@ TEST_F(SeveralInvoicesWindow, TheDecreePanelAndTheNewInvoiceButton) {
     w->StoreDecree(QStringLiteral("400"), money("10"), core::Money(), QString());
     EXPECT_EQ(w->DBGridDD()->view()->model()->rowCount(), 2) << "a blank row follows the stored one";
     EXPECT_EQ(w->module().Decrees().StoredRowCount(), 2);
+}
+
+// Decrees typed into the panel wait in the window, with no transaction of
+// theirs open on the database; leaving by "&Wyjscie" writes none of them,
+// "&Zapisz" writes the line with every decree still in the grid, seen at once
+// by another attachment.
+TEST_F(SeveralInvoicesWindow, TypedDecreesAreWrittenOnlyWithTheSavedLine) {
+    core::setProfileOption(QStringLiteral("ShowsDecreeCostKinds"), false);
+    const struct Clear {
+        ~Clear() { core::clearProfileOverrides(); }
+    } clear;
+    cash::TfmRaportKasa* reports = cash::TfmRaportKasa::Pokaz();
+    ASSERT_NE(reports, nullptr);
+    ASSERT_TRUE(reports->module().AddNewReport(QStringLiteral("R1"), day(10)));
+    const auto typeLine = [reports]() -> cash::TfmRap1Poz* {
+        reports->module().NewLineButton();
+        cash::TfmRap1Poz* w = cash::TfmRap1Poz::instance();
+        if (!w) return nullptr;
+        w->cbSymbol()->setCurrentText(QStringLiteral("KP"));
+        w->edPrzychod()->setValue(money("100.00"));
+        w->edKonto()->setText(QStringLiteral("740"));
+        w->edTresc()->setText(QString::fromUtf8("Wpłata"));
+        return w;
+    };
+    const auto typeDecree = [](cash::TfmRap1Poz* w, const QString& account, const QString& debit,
+                               const QString& credit) {
+        auto* edAccount = w->findChild<QLineEdit*>(QStringLiteral("edGkonto"));
+        auto* edDebit = w->findChild<QLineEdit*>(QStringLiteral("edGwn"));
+        auto* edCredit = w->findChild<QLineEdit*>(QStringLiteral("edGMa"));
+        auto* edInvoice = w->findChild<QLineEdit*>(QStringLiteral("edGNrFaktury"));
+        QTest::keyClicks(edAccount, account);
+        QTest::keyClicks(edDebit, debit);
+        QTest::keyClick(edDebit, Qt::Key_Return);
+        QTest::keyClicks(edCredit, credit);
+        QTest::keyClick(edCredit, Qt::Key_Return);
+        QTest::keyClick(edInvoice, Qt::Key_Return);
+    };
+    // Three decrees typed, the third deleted by "DEL &Kasuj" from the grid.
+    const auto typeDecrees = [&](cash::TfmRap1Poz* w) {
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("BtnDekrety")), Qt::LeftButton);
+        ASSERT_TRUE(w->PanelDekrety()->isVisibleTo(w));
+        typeDecree(w, QStringLiteral("400"), QStringLiteral("10"), QString());
+        typeDecree(w, QStringLiteral("500"), QString(), QStringLiteral("10"));
+        typeDecree(w, QStringLiteral("600"), QStringLiteral("7"), QString());
+        QTableView* grid = w->DBGridDD()->view();
+        ASSERT_EQ(grid->model()->rowCount(), 4);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Up);
+        ASSERT_EQ(w->module().Decrees().Rows().value(QStringLiteral("KONTO")).toString().trimmed(),
+                  QStringLiteral("600"));
+        ui().answer(core::Answer::Yes);
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btnDDdel")), Qt::LeftButton);
+        EXPECT_EQ(grid->model()->rowCount(), 3);
+    };
+    const auto fresh = [this](const char* sql) {
+        auto other = secondConnection();
+        return datatest::queryRows(*other, y(QString::fromLatin1(sql)));
+    };
+
+    cash::TfmRap1Poz* w = typeLine();
+    ASSERT_NE(w, nullptr);
+    const quint64 before = fb::transactionsStartedInProcess();
+    typeDecrees(w);
+    EXPECT_EQ(fb::transactionsStartedInProcess() - before, 0u) << "the decrees took a transaction";
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("&Wyjscie"), w));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(cash::TfmRap1Poz::instance(), nullptr);
+    EXPECT_EQ(fresh("SELECT COUNT(*) FROM FK_{Y}"), QStringList{"0"});
+    EXPECT_EQ(fresh("SELECT COUNT(*) FROM FKMIES{Y}"), QStringList{"0"});
+
+    w = typeLine();
+    ASSERT_NE(w, nullptr);
+    typeDecrees(w);
+    ui().clear();
+    QTest::mouseClick(w->btnZapisz(), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui().messages(), QStringList());
+    EXPECT_EQ(ui().texts(core::ScriptedInteraction::Kind::Question), QStringList()) << "they balance";
+    EXPECT_EQ(cash::TfmRap1Poz::instance(), nullptr);
+    EXPECT_EQ(fresh("SELECT KONTO, KWOTA_WN, KWOTA_MA, WSK FROM FK_{Y} ORDER BY KLUCZ"),
+              (QStringList{"740|0.00|100.00|0", "400|10.00|0.00|1", "500|0.00|10.00|1"}));
+    EXPECT_EQ(fresh("SELECT KONTO, KWOTA_WN, KWOTA_MA FROM FKMIES{Y} ORDER BY KONTO"),
+              (QStringList{"400|10.00|0.00", "500|0.00|10.00", "740|0.00|100.00"}));
 }
 
 // The cost kinds of an additional decree are typed into "RK" and "RK1" and
