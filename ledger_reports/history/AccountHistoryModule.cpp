@@ -8,30 +8,24 @@
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/tempdb/dBazaFBTemp.h"
+#include "core/writer/Save.h"
 #include "ledger_reports/history/BalanceBreakdown.h"
-#include "receivables/confirmations/BalanceConfirmation.h"
 
 namespace ledger_reports {
 
 AccountHistory::AccountHistory(fb::Database& db, bool oneAccount)
-    : db_(db), oneAccount_(oneAccount), listTr_(db, fb::ReadOnlyOptions()),
-      ledgerTr_(db, fb::ReadOnlyOptions()), specTr_(db) {
+    : db_(db), oneAccount_(oneAccount), accounts_(db), card_(db), operations_(db), totals_(db),
+      registerSums_(db), otherDecrees_(db), periodList_(db), breakdown_(db) {
     options = HistoryOptions::current();
     year_ = core::GetActiveYear();
     period_ = core::ActivePeriod();
     activeMonth_ = core::g().ActiveMonth;
     firstPeriod_ = FirstPeriodOf(db_, year_);
     balance_ = std::make_unique<BalanceTable>(ComputeBalanceTable({}, activeMonth_, firstPeriod_, false));
-    accounts_.setDatabase(&db_, &listTr_);
-    for (data::DataSet* ds : {&card_, &operations_, &totals_, &registerSums_, &otherDecrees_, &period_list_})
-        ds->setDatabase(&db_, &ledgerTr_);
-    if (schema::hasDmBazaFBTemp()) {
-        fb::Database& temp = schema::dmBazaFBTemp().IBDatabaseTemp();
-        tempTr_ = std::make_unique<fb::Transaction>(temp, fb::ReadOnlyOptions());
-        monthlySums_.setDatabase(&temp, tempTr_.get());
-    }
+    if (schema::hasDmBazaFBTemp()) monthlySums_.setDatabase(schema::dmBazaFBTemp().IBDatabaseTemp());
     // A move of the account list ends the choice made on the card.
-    QObject::connect(&accounts_, &data::DataSet::currentChanged, [this](int) { cardAccount_.reset(); });
+    QObject::connect(&accounts_.dataSet(), &data::DataSet::currentChanged,
+                     [this](int) { cardAccount_.reset(); });
 }
 
 AccountHistory::~AccountHistory() {
@@ -39,28 +33,21 @@ AccountHistory::~AccountHistory() {
 }
 
 void AccountHistory::Close() {
-    for (data::DataSet* ds : {&accounts_, &card_, &operations_, &totals_, &registerSums_, &otherDecrees_,
-                              &period_list_, &monthlySums_})
-        ds->close();
+    for (data::OwnedList* list : {&accounts_, &card_, &operations_, &totals_, &registerSums_, &otherDecrees_,
+                                  &periodList_, &monthlySums_})
+        list->close();
+    // Rows not kept for a printout were never written: they go with the list.
     breakdown_.close();
-    // Rows not kept for a printout go with the computation that wrote them.
-    specTr_.end();
-    listTr_.end();
-    ledgerTr_.end();
-    if (tempTr_) tempTr_->end();
 }
 
 void AccountHistory::openList(const Statement& s) {
-    accounts_.close();
-    listTr_.end();
-    Apply(accounts_, s);
-    accounts_.open();
+    accounts_.openOrThrow(s.sql, s.params);
     cardAccount_.reset();
 }
 
-void AccountHistory::openDataset(data::DataSet& ds, const Statement& s) {
-    Apply(ds, s);
-    ds.open();
+void AccountHistory::openDataset(data::OwnedList& list, const Statement& s) {
+    list.openOrThrow(s.sql, s.params);
+    data::DataSet& ds = list.dataSet();
     // The register and its position are short numbers; keep their columns narrow.
     for (const char* name : {"REJ", "LP_REJ"})
         if (data::Field* f = ds.findField(QString::fromLatin1(name))) f->displayWidth = 5;
@@ -111,27 +98,28 @@ QString AccountHistory::SetEmployeesOnly(bool on, const QString& typed) {
 
 QString AccountHistory::Step(int direction, const QString& typed) {
     QString text = typed;
-    if (accounts_.active() && accounts_.recordCount() == 1) {
+    if (accounts().active() && accounts().recordCount() == 1) {
         const QString previous = typed.trimmed();
         text = ApplyFilter(previous.left(3));
-        accounts_.locate(QStringLiteral("KONTO"), {previous});
+        accounts().locate(QStringLiteral("KONTO"), {previous});
     }
     if (direction > 0)
-        accounts_.next();
+        accounts().next();
     else
-        accounts_.prior();
+        accounts().prior();
     return text;
 }
 
 QString AccountHistory::ChosenAccount() const {
     if (cardAccount_) return *cardAccount_;
-    if (!accounts_.active() || accounts_.recNo() < 0) return {};
-    return accounts_.value(QStringLiteral("KONTO")).toString();
+    const data::DataSet& list = accounts_.dataSet();
+    if (!list.active() || list.recNo() < 0) return {};
+    return list.value(QStringLiteral("KONTO")).toString();
 }
 
 void AccountHistory::ChooseFromCard() {
-    if (!card_.active() || card_.recNo() < 0) return;
-    cardAccount_ = card_.value(QStringLiteral("KONTO")).toString();
+    if (!card().active() || card().recNo() < 0) return;
+    cardAccount_ = card().value(QStringLiteral("KONTO")).toString();
 }
 
 QString AccountHistory::ShownAccount() const {
@@ -146,20 +134,20 @@ QString AccountHistory::monthMask() const {
 
 void AccountHistory::Refresh(bool monthTab) {
     const QString chosen = ChosenAccount();
-    card_.disableControls();
-    const int cardRow = card_.recNo();
+    card().disableControls();
+    const int cardRow = card().recNo();
     try {
         openDataset(card_, CardStatement(db_, year_, mode, chosen, accountMask_, kind));
         // The opening sums are what the month began with.
         for (const auto& [name, label] :
              {std::pair{"KWOTA_WN0", "WN P.MCA"}, std::pair{"KWOTA_MA0", "MA P.MCA"}})
-            if (data::Field* f = card_.findField(QString::fromLatin1(name)))
+            if (data::Field* f = card().findField(QString::fromLatin1(name)))
                 f->displayLabel = QString::fromLatin1(label);
     } catch (...) {
-        card_.enableControls();
+        card().enableControls();
         throw;
     }
-    card_.enableControls();
+    card().enableControls();
     registerSums_.close();
     registerSumsOpen_ = false;
 
@@ -170,11 +158,10 @@ void AccountHistory::Refresh(bool monthTab) {
         activeMonth_, firstPeriod_,
         core::ParamStore().ReadBool(QStringLiteral("BO_TezDoObrRoku"), false, core::ScopeGlobal)));
     balance_ = std::move(next);
-    if (cardRow >= 0) card_.moveTo(cardRow);
+    if (cardRow >= 0) card().moveTo(cardRow);
     if (schema::hasDmBazaFBTemp()) {
-        const bool wasOpen = monthlySums_.active();
+        const bool wasOpen = monthlySums_.isOpen();
         monthlySums_.close();
-        if (tempTr_) tempTr_->end();
         WriteMonthlySums(balance_->months);
         if (wasOpen) OpenMonthlySums();
     }
@@ -183,10 +170,8 @@ void AccountHistory::Refresh(bool monthTab) {
 }
 
 void AccountHistory::OpenMonthlySums() {
-    if (!tempTr_) return;
-    monthlySums_.close();
-    monthlySums_.setSql(oneAccount_ ? GroupedMonthlySumsSql() : MonthlySumsSql());
-    monthlySums_.open();
+    if (!monthlySums_.hasDatabase()) return;
+    monthlySums_.openOrThrow(oneAccount_ ? GroupedMonthlySumsSql() : MonthlySumsSql());
 }
 
 // ---- the month ----
@@ -267,7 +252,7 @@ void AccountHistory::ShowPeriodTurnovers(const PeriodSettings& s) {
     periodYears_ = st.years;
     periodStatement_ = st.list;
     compensationCode_ = st.compensationCode;
-    openDataset(period_list_, st.list);
+    openDataset(periodList_, st.list);
     if (!s.sums) openDataset(totals_, st.totals);
 }
 
@@ -291,15 +276,26 @@ int AccountHistory::ComputeBreakdown(const QDate& date, bool compensate) {
     r.compensate = compensate;
     r.groupByInvoiceDate = core::GroupsBalanceSpecificationByInvoiceDate();
     r.session = core::g().SessionNumber;
-    const int count = ComputeBalanceBreakdown(db_, specTr_, r);
-    receivables::confirmations::OpenConfirmationRows(breakdown_, db_, specTr_, r.session);
-    breakdown_.first();
+    int count = 0;
+    breakdownSession_ = r.session;
+    breakdown_.openOrThrow([&](data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+        count = OpenBreakdownRows(ds, db, tr, r);
+    });
+    breakdown_.dataSet().first();
     return count;
 }
 
-void AccountHistory::FinishBreakdown() {
+bool AccountHistory::FinishBreakdown() {
+    data::DataSet& ds = breakdown_.dataSet();
+    if (!ds.active()) return true;
+    // A row still being typed is dropped, as closing the list drops it.
+    ds.cancel();
+    const int session = breakdownSession_;
+    fb::Transaction tr(db_);
+    core::Save save(db_, tr);
+    const bool saved = save.run([&] { KeepBreakdownRows(save.database(), save.transaction(), session, ds); });
     breakdown_.close();
-    if (specTr_.active()) specTr_.commit();
+    return saved;
 }
 
 } // namespace ledger_reports

@@ -4,11 +4,13 @@
 // monthly sums, the operations of the active month with their totals, the
 // register sums, the other decrees of an invoice and the turnovers over a
 // period. The window binds its grids to these datasets and calls these
-// operations; nothing here needs a widget.
+// operations; nothing here needs a widget. Each list reads in a read-only
+// transaction of its own, started afresh at each open; the one write, the
+// rows of a balance breakdown kept for its letter, is a save.
 
 #include "ledger_reports/history/AccountHistory.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Database.h"
+#include "platform/data/OwnedList.h"
 
 #include <memory>
 #include <optional>
@@ -99,34 +101,37 @@ public:
 
     // ---- the balance breakdown ----
     // "&Obliczenia": the open invoices of the shown account as of the date,
-    // written to this login's rows, which stay editable in the breakdown's
-    // transaction; answers the number of rows.
+    // shaped as this login's rows and held in the breakdown's list, where
+    // corrections and deletions stay in memory; nothing is written. Answers
+    // the number of rows.
     int ComputeBreakdown(const QDate& date, bool compensate);
-    // The rows kept for the confirmation: the transaction committed, the list closed.
-    void FinishBreakdown();
+    // The rows kept for the confirmation: the list's rows replace the
+    // login's rows in one save, and the list is closed. False when the save
+    // did not commit (the operator has been told); nothing to keep is true.
+    bool FinishBreakdown();
     // The contractor code of the shown account.
     int BreakdownContractor() const;
-    data::DataSet& breakdown() { return breakdown_; }
+    data::DataSet& breakdown() { return breakdown_.dataSet(); }
 
     // ---- the datasets ----
-    data::DataSet& accounts() { return accounts_; }
-    data::DataSet& card() { return card_; }
-    data::DataSet& operations() { return operations_; }
-    data::DataSet& totals() { return totals_; }
-    data::DataSet& registerSums() { return registerSums_; }
-    data::DataSet& otherDecrees() { return otherDecrees_; }
-    data::DataSet& periodList() { return period_list_; }
-    data::DataSet& monthlySums() { return monthlySums_; }
+    data::DataSet& accounts() { return accounts_.dataSet(); }
+    data::DataSet& card() { return card_.dataSet(); }
+    data::DataSet& operations() { return operations_.dataSet(); }
+    data::DataSet& totals() { return totals_.dataSet(); }
+    data::DataSet& registerSums() { return registerSums_.dataSet(); }
+    data::DataSet& otherDecrees() { return otherDecrees_.dataSet(); }
+    data::DataSet& periodList() { return periodList_.dataSet(); }
+    data::DataSet& monthlySums() { return monthlySums_.dataSet(); }
 
     // The monthly sums as the grid shows them (after Refresh).
     void OpenMonthlySums();
 
-    // Ends the transactions (the window closes).
+    // Closes the lists; a breakdown not kept is dropped (the window closes).
     void Close();
 
 private:
     void openList(const Statement& s);
-    void openDataset(data::DataSet& ds, const Statement& s);
+    void openDataset(data::OwnedList& list, const Statement& s);
     QString monthMask() const;
     MonthRequest monthRequest() const;
 
@@ -145,13 +150,12 @@ private:
     int compensationCode_ = 0;
     std::unique_ptr<BalanceTable> balance_;
     bool registerSumsOpen_ = false;
+    int breakdownSession_ = 0; // KOMPUTER of the breakdown's rows
 
-    fb::Transaction listTr_;
-    fb::Transaction ledgerTr_;
-    fb::Transaction specTr_;
-    std::unique_ptr<fb::Transaction> tempTr_;
-    data::DataSet accounts_, card_, operations_, totals_, registerSums_, otherDecrees_, period_list_,
-        monthlySums_, breakdown_;
+    data::OwnedList accounts_, card_, operations_, totals_, registerSums_, otherDecrees_, periodList_,
+        breakdown_;
+    // Over the per-user temporary database; without one it has no database.
+    data::OwnedList monthlySums_;
 };
 
 } // namespace ledger_reports

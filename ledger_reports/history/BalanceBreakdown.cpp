@@ -4,6 +4,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "ledger_reports/MoneyValue.h"
+#include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
 
@@ -19,6 +20,47 @@ QString rightTrimmed(const QString& s) {
     while (n > 0 && s.at(n - 1).isSpace())
         --n;
     return s.left(n);
+}
+
+// The columns of a login's row, in the order the breakdown's list shows them.
+const QStringList& breakdownColumnNames() {
+    static const QStringList names{QStringLiteral("KOMPUTER"),  QStringLiteral("KLUCZ"),
+                                   QStringLiteral("KOD"),       QStringLiteral("NUMFAK"),
+                                   QStringLiteral("NR_DOWODU"), QStringLiteral("DATA"),
+                                   QStringLiteral("SALDO"),     QStringLiteral("ASORT")};
+    return names;
+}
+
+using BreakdownRowValues = std::vector<fb::Value>;
+
+// The login's rows of the items, keyed 1, 2, ... in the items' order; the
+// document number and the payment form are left empty.
+std::vector<BreakdownRowValues> breakdownRowsOf(const std::vector<BreakdownItem>& items,
+                                                const BreakdownRequest& r) {
+    std::vector<BreakdownRowValues> rows;
+    int key = 0;
+    for (const BreakdownItem& item : items)
+        rows.push_back({fb::Value(r.session), fb::Value(++key), fb::Value(r.kod), fb::Value(item.numfak),
+                        fb::Value(), item.data.isValid() ? fb::Value(item.data) : fb::Value(),
+                        fb::Value(item.saldo), fb::Value()});
+    return rows;
+}
+
+void replaceBreakdownRows(fb::Database& db, fb::Transaction& tr, int session,
+                          const std::vector<BreakdownRowValues>& rows) {
+    fb::execute(db, tr, QStringLiteral("DELETE FROM TEMP_PSALDO WHERE KOMPUTER = :K"),
+                {{QStringLiteral("K"), session}});
+    const QStringList& names = breakdownColumnNames();
+    fb::Query ins(db, tr);
+    ins.setSql(QStringLiteral("INSERT INTO TEMP_PSALDO (") + names.join(QStringLiteral(", ")) +
+               QStringLiteral(") VALUES (:") + names.join(QStringLiteral(", :")) + u')');
+    for (const BreakdownRowValues& row : rows) {
+        for (qsizetype i = 0; i < names.size(); ++i)
+            ins.setParam(names[i], row[static_cast<size_t>(i)]);
+        // Whatever a row says, it is written as this login's.
+        ins.setParam(QStringLiteral("KOMPUTER"), session);
+        ins.execute();
+    }
 }
 
 } // namespace
@@ -109,46 +151,69 @@ std::vector<BreakdownItem> SummariseBreakdown(const RowTable& rows) {
     return items;
 }
 
-int ComputeBalanceBreakdown(fb::Database& db, fb::Transaction& specTr, const BreakdownRequest& r) {
-    // Rows of an earlier computation not yet kept go first, so the removal does not wait on them.
-    if (specTr.active()) specTr.rollback();
-    fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
-        fb::execute(db, tr, QStringLiteral("DELETE FROM TEMP_PSALDO WHERE KOMPUTER = :K"),
-                    {{QStringLiteral("K"), r.session}});
-    });
-    specTr.start();
+std::vector<BreakdownItem> ReadBalanceBreakdown(fb::Database& db, fb::Transaction& tr,
+                                                const BreakdownRequest& r) {
     RowTable rows;
-    {
-        const BreakdownBlock b = BalanceBreakdownBlock(db, specTr, r);
-        fb::Query q(db, specTr);
-        q.setParamCheck(false);
-        q.setSql(b.sql);
-        for (int i = 0; i < b.params.size(); ++i)
-            q.setParam(i, b.params[i]);
-        q.open();
+    const BreakdownBlock b = BalanceBreakdownBlock(db, tr, r);
+    fb::Query q(db, tr);
+    q.setParamCheck(false);
+    q.setSql(b.sql);
+    for (int i = 0; i < b.params.size(); ++i)
+        q.setParam(i, b.params[i]);
+    q.open();
+    for (int i = 0; i < q.fieldCount(); ++i)
+        rows.columns << q.fieldInfo(i).name.toUpper();
+    for (; !q.eof(); q.next()) {
+        QList<fb::Value> row;
         for (int i = 0; i < q.fieldCount(); ++i)
-            rows.columns << q.fieldInfo(i).name.toUpper();
-        for (; !q.eof(); q.next()) {
-            QList<fb::Value> row;
-            for (int i = 0; i < q.fieldCount(); ++i)
-                row << q.field(i);
-            rows.rows.push_back(row);
-        }
-        q.close();
+            row << q.field(i);
+        rows.rows.push_back(row);
     }
-    const std::vector<BreakdownItem> items = SummariseBreakdown(rows);
-    int key = 0;
-    for (const BreakdownItem& item : items)
-        fb::execute(db, specTr,
-                    QStringLiteral("INSERT INTO TEMP_PSALDO (KOMPUTER, KLUCZ, KOD, NUMFAK, DATA, SALDO) "
-                                   "VALUES (:KOMPUTER, :KLUCZ, :KOD, :NUMFAK, :DATA, :SALDO)"),
-                    {{QStringLiteral("KOMPUTER"), r.session},
-                     {QStringLiteral("KLUCZ"), ++key},
-                     {QStringLiteral("KOD"), r.kod},
-                     {QStringLiteral("NUMFAK"), item.numfak},
-                     {QStringLiteral("DATA"), item.data.isValid() ? fb::Value(item.data) : fb::Value()},
-                     {QStringLiteral("SALDO"), item.saldo}});
-    return key;
+    q.close();
+    return SummariseBreakdown(rows);
+}
+
+int OpenBreakdownRows(data::DataSet& ds, fb::Database& db, fb::Transaction& tr, const BreakdownRequest& r) {
+    std::vector<BreakdownRowValues> rows = breakdownRowsOf(ReadBalanceBreakdown(db, tr, r), r);
+    const int count = static_cast<int>(rows.size());
+    ds.close();
+    ds.setDatabase(&db, &tr);
+    // The statement gives the list the fields of the login's rows; it is
+    // prepared, not run: the rows are the ones just computed.
+    ds.setSql(QStringLiteral("SELECT ") + breakdownColumnNames().join(QStringLiteral(", ")) +
+              QStringLiteral(" FROM TEMP_PSALDO WHERE KOMPUTER = :PKOMP ORDER BY KLUCZ"));
+    ds.setParam(QStringLiteral("PKOMP"), r.session);
+    // The statements of a correction and of a deletion, which the row writer
+    // below keeps in memory instead of running; there is none for a new row.
+    ds.setInsertSql({});
+    ds.setModifySql(
+        QStringLiteral("UPDATE TEMP_PSALDO SET NUMFAK=:NUMFAK, DATA=:DATA, SALDO=:SALDO, ASORT=:ASORT "
+                       "WHERE KOMPUTER=:PKOMP AND KLUCZ=:OLD_KLUCZ"));
+    ds.setDeleteSql(QStringLiteral("DELETE FROM TEMP_PSALDO WHERE KOMPUTER=:PKOMP AND KLUCZ=:OLD_KLUCZ"));
+    ds.setRowWriter([](const data::DataSet::RowWrite&) {});
+    ds.openWithRows(std::move(rows));
+    return count;
+}
+
+void KeepBreakdownRows(fb::Database& db, fb::Transaction& tr, int session, const data::DataSet& ds) {
+    const QStringList& names = breakdownColumnNames();
+    std::vector<int> columns;
+    for (const QString& name : names)
+        columns.push_back(ds.fieldIndex(name));
+    std::vector<BreakdownRowValues> rows;
+    for (int row = 0; row < ds.fetchedCount(); ++row) {
+        BreakdownRowValues values;
+        for (int col : columns)
+            values.push_back(col < 0 ? fb::Value() : ds.valueAt(row, col));
+        rows.push_back(std::move(values));
+    }
+    replaceBreakdownRows(db, tr, session, rows);
+}
+
+int ComputeBalanceBreakdown(fb::Database& db, fb::Transaction& tr, const BreakdownRequest& r) {
+    const std::vector<BreakdownRowValues> rows = breakdownRowsOf(ReadBalanceBreakdown(db, tr, r), r);
+    replaceBreakdownRows(db, tr, r.session, rows);
+    return static_cast<int>(rows.size());
 }
 
 } // namespace ledger_reports

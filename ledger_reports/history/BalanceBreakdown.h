@@ -1,6 +1,6 @@
 #pragma once
 // The balance breakdown of a settlement account: the invoices of the
-// account not settled in the ledger as of a date, written to this login's
+// account not settled in the ledger as of a date, shaped as this login's
 // rows of TEMP_PSALDO, where the operator may strike some out before the
 // balance confirmation of the contractor is printed. The open items are read
 // by one block with bound values; their grouping and the check that an item
@@ -13,6 +13,9 @@
 #include <QString>
 #include <vector>
 
+namespace data {
+class DataSet;
+}
 namespace fb {
 class Database;
 class Transaction;
@@ -52,9 +55,25 @@ struct BreakdownItem {
 // the sums; items whose debit and credit net out are left out; ordered by date.
 std::vector<BreakdownItem> SummariseBreakdown(const RowTable& rows);
 
-// Removes this login's rows (committed at once), then writes the items in
-// the caller's transaction, which stays open so that the list can still be
-// edited; answers the number of rows written.
-int ComputeBalanceBreakdown(fb::Database& db, fb::Transaction& specTr, const BreakdownRequest& r);
+// The block's items as of the request, read in the caller's transaction
+// (a read-only one will do).
+std::vector<BreakdownItem> ReadBalanceBreakdown(fb::Database& db, fb::Transaction& tr,
+                                                const BreakdownRequest& r);
+
+// Opens ds with the login's rows of the items as they would be written
+// (KOMPUTER, KLUCZ, KOD, NUMFAK, NR_DOWODU, DATA, SALDO, ASORT), read in tr
+// and held in memory: nothing is written. A row's corrections of NUMFAK,
+// DATA, SALDO and ASORT and its deletion are kept with the dataset's rows;
+// a new row is refused. Answers the number of rows.
+int OpenBreakdownRows(data::DataSet& ds, fb::Database& db, fb::Transaction& tr, const BreakdownRequest& r);
+
+// Replaces this login's rows of TEMP_PSALDO with the rows ds holds (as
+// OpenBreakdownRows shaped them), in the caller's transaction: a save's body.
+void KeepBreakdownRows(fb::Database& db, fb::Transaction& tr, int session, const data::DataSet& ds);
+
+// Replaces this login's rows with the open items of the request in the
+// caller's transaction, which writes them as one unit of work with what else
+// it holds; answers the number of rows written.
+int ComputeBalanceBreakdown(fb::Database& db, fb::Transaction& tr, const BreakdownRequest& r);
 
 } // namespace ledger_reports

@@ -187,6 +187,33 @@ TEST_F(BreakdownInTheHistory, RowsDeletedFromTheListStayDeletedForTheConfirmatio
     EXPECT_EQ(rows(1), (QStringList{"FV1|01.02|10.00", "FV3|03.02|10.00", "FV5|05.02|10.00"}));
 }
 
+TEST_F(BreakdownInTheHistory, CorrectionsStayInTheListUntilFinishWritesThemAll) {
+    EXPECT_EQ(h_->ComputeBreakdown(QDate(Y(), 5, 31), false), 5);
+    data::DataSet& ds = h_->breakdown();
+    ds.moveTo(0); // FV1
+    ds.edit();
+    ds.setValue(QStringLiteral("SALDO"), core::Money::fromCents(400));
+    ds.post();
+    ds.moveTo(4); // FV5
+    ds.remove();
+    // Nothing reaches the table while the operator works on the rows.
+    EXPECT_EQ(rows(1), QStringList{});
+    // The list takes no new row, as the table's rows come from the computation only.
+    ds.append();
+    EXPECT_THROW(ds.post(), data::DataError);
+    ds.cancel();
+    EXPECT_TRUE(h_->FinishBreakdown());
+    EXPECT_EQ(rows(1),
+              (QStringList{"FV1|01.02|4.00", "FV2|02.02|10.00", "FV3|03.02|10.00", "FV4|04.02|10.00"}));
+    EXPECT_FALSE(h_->breakdown().active());
+    // Kept rows stay when a later computation is left without its letter.
+    EXPECT_EQ(h_->ComputeBreakdown(QDate(Y(), 2, 2), false), 2);
+    h_->Close();
+    EXPECT_EQ(rows(1),
+              (QStringList{"FV1|01.02|4.00", "FV2|02.02|10.00", "FV3|03.02|10.00", "FV4|04.02|10.00"}));
+    EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join('\n').toStdString();
+}
+
 TEST_F(BreakdownInTheHistory, ClosingWithoutPrintingDropsTheComputedRows) {
     EXPECT_EQ(h_->ComputeBreakdown(QDate(Y(), 5, 31), false), 5);
     h_->Close();

@@ -12,8 +12,11 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "printing/windows/fPodglad.h"
+#include "receivables/confirmations/BalanceConfirmation.h"
 #include "schema/checks/dStartBazy.h"
 #include "tests/ledger_reports/history/HistoryFixture.h"
+#include "tests/support/OpenTransactions.h"
+#include "tests/support/typing/Typing.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -180,6 +183,66 @@ TEST_F(HistoryOptions, TheConfirmationTabComputesDeletesAndHandsTheLetterOver) {
 
     w->close();
     EXPECT_EQ(core::ParamStore().ReadInteger(QStringLiteral("GM_POTWSALDA"), 10, core::ScopeStation), 12);
+}
+
+// The login's committed rows (the table keeps each attachment's rows apart),
+// read in a fresh transaction: number and balance.
+QStringList keptRows(fb::Database& db) {
+    QStringList out;
+    for (const auto& item : receivables::confirmations::ReadConfirmationItems(db, 1))
+        out << item.numfak + u'|' + item.saldo.toString();
+    return out;
+}
+
+TEST_F(HistoryOptions, TheBreakdownIsWrittenInOneSaveByTheLetterAndClosingTheWindowWritesNothing) {
+    QVariantList letter;
+    core::SetMenuWindow(QStringLiteral("TfmQrPotwSalda"), [&](const QVariantList& args) { letter = args; });
+    fb::Database& own = dm().IBDatabaseZORV();
+    const int writingBefore = testsupport::openWritingTransactions(own);
+    TfmVHistKonta* w = TfmVHistKonta::Pokaz();
+    ASSERT_TRUE(typing::activate(w));
+    ASSERT_TRUE(typing::focusOn(QStringLiteral("edFiltr"), w));
+    typing::retype(QStringLiteral("201-00012"), w);
+    typing::enter(w);
+    ASSERT_TRUE(typing::chooseTab(QStringLiteral("potwierdzenie &Salda"), w));
+    typing::click(w->btnObliczenia);
+    QTableView* grid = typing::gridOf(w, QStringLiteral("gridSaldo"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(typing::rowCount(grid), 3) << ui().messages().join('\n').toStdString();
+    // Nothing is written while the operator works on the rows, and no
+    // writing transaction stays open waiting for the letter.
+    EXPECT_EQ(testsupport::openWritingTransactions(own), writingBefore);
+    EXPECT_EQ(keptRows(own), QStringList{});
+
+    // FV2 struck out, FV3's balance corrected.
+    ASSERT_TRUE(typing::clickCell(grid, 1, QStringLiteral("NUMFAK")));
+    ui().answer(core::Answer::Yes);
+    typing::press(Qt::Key_Delete, Qt::NoModifier, w);
+    ASSERT_EQ(typing::rowCount(grid), 2);
+    ASSERT_TRUE(typing::clickCell(grid, 1, QStringLiteral("SALDO")));
+    typing::type(QStringLiteral("7,50"), w);
+    typing::enter(w);
+    EXPECT_EQ(typing::cellText(grid, 1, QStringLiteral("SALDO")), QStringLiteral("7.50"));
+    EXPECT_EQ(testsupport::openWritingTransactions(own), writingBefore);
+    EXPECT_EQ(keptRows(own), QStringList{});
+
+    // The letter: every change is written at once, and nothing stays open.
+    typing::click(w->btnDrukPotw);
+    ASSERT_EQ(letter.size(), 5);
+    EXPECT_EQ(keptRows(own), (QStringList{"FV1|100.00", "FV3|7.50"}));
+    EXPECT_EQ(testsupport::openWritingTransactions(own), writingBefore);
+
+    // A new computation worked on, then left by closing the window, writes nothing.
+    typing::click(w->btnObliczenia);
+    ASSERT_EQ(typing::rowCount(grid), 3);
+    ASSERT_TRUE(typing::clickCell(grid, 0, QStringLiteral("NUMFAK")));
+    ui().answer(core::Answer::Yes);
+    typing::press(Qt::Key_Delete, Qt::NoModifier, w);
+    ASSERT_EQ(typing::rowCount(grid), 2);
+    w->close();
+    EXPECT_EQ(keptRows(own), (QStringList{"FV1|100.00", "FV3|7.50"}));
+    EXPECT_EQ(testsupport::openWritingTransactions(own), writingBefore);
+    EXPECT_TRUE(ui().shown(QStringLiteral("Skasowac ten rekord: ")));
 }
 
 TEST_F(HistoryOptions, BothLayoutsOfTheLetterCarryTheDateTheAccountAndTheContractorInEachHalf) {
