@@ -5,9 +5,17 @@
 #include "tests/transfers/TransferModuleFixture.h"
 
 #include "core/globals/Globals.h"
+#include "platform/db/Statements.h"
+#include "tests/support/DataTestSupport.h"
+#include "tests/support/OpenTransactions.h"
+#include "transfers/windows/fPrzelWK.h"
 #include "ui/FDoWyboru.h"
 
 #include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
 
 namespace testsupport {
 namespace {
@@ -141,7 +149,7 @@ TEST_F(PayeeTest, FurtherAccountIsStoredWithoutBlanks) {
     accounts.setValue(QStringLiteral("KONTO"), QStringLiteral(" 22 1140 2004 0000 3002 0000 0001 "));
     accounts.setValue(QStringLiteral("PRIORYTET"), 1);
     przelewy().PostBeneficiaryAccount();
-    accounts.transaction()->commit();
+    przelewy().ClosePayeeList();
     EXPECT_EQ(rows(QStringLiteral("select KOD, KONTO, RACHUNEK from BENEF_KD")),
               QStringList{QStringLiteral("8|22 1140 2004 0000 3002 0000 0001|22114020040000300200000001")});
     EXPECT_EQ(przelewy().BeneficiaryAccounts(8),
@@ -165,6 +173,104 @@ TEST_F(PayeeTest, AccountOfAnInvoiceChangesOnEverySettlementRow) {
     EXPECT_TRUE(przelewy().ChangeInvoiceAccount(8, QStringLiteral("FZ/1"), account));
     EXPECT_EQ(rows(accounts), (QStringList{"8|FZ/1|" + account, "8|FZ/1|" + account, "8|FZ/1|" + account,
                                            "8|FZ/2|", "9|FZ/1|"}));
+}
+
+// Payee and further-account edits wait, holding no writing transaction, until
+// the payee list closes, and are written then as one unit of work; opening a
+// payee or the list again forgets them.
+class PayeeEditsTest : public PayeeTest {
+protected:
+    void SetUp() override {
+        PayeeTest::SetUp();
+        contractor(8, QStringLiteral("Odbiorca"));
+        payee(8, QStringLiteral("11 1020 0000"), QStringLiteral("PKO"), QStringLiteral("1020"));
+        furtherAccount(8, QStringLiteral("33 1050 0000"), QStringLiteral("ING"), 3);
+        furtherAccount(8, QStringLiteral("44 1160 0000"), QStringLiteral("Millennium"), 2);
+    }
+    // The payee's name and further accounts as another station reads them.
+    QStringList stored() {
+        const auto other = secondConnection();
+        QStringList out = datatest::queryRows(*other, QStringLiteral("select NAZWA from BENEF where KOD=8"));
+        out += datatest::queryRows(
+            *other,
+            QStringLiteral("select KONTO, NAZWABANKU, PRIORYTET from BENEF_KD where KOD=8 order by KONTO"));
+        return out;
+    }
+    // A payee opened and edited as the entry window edits it: its name, a new
+    // further account, another renamed and a third deleted.
+    void edit() {
+        przelewy().OpenBeneficiary(8);
+        przelewy().OpenBeneficiaryAccounts(8);
+        data::DataSet& payees = przelewy().IBTblBenef();
+        payees.edit();
+        payees.setValue(QStringLiteral("NAZWA"), QStringLiteral("Odbiorca S.A."));
+        payees.post();
+        data::DataSet& accounts = przelewy().IBtblDodKonta();
+        accounts.append();
+        accounts.setValue(QStringLiteral("KONTO"), QStringLiteral("22 1140 0000"));
+        accounts.setValue(QStringLiteral("NAZWABANKU"), QStringLiteral("mBank"));
+        accounts.setValue(QStringLiteral("PRIORYTET"), 5);
+        ASSERT_TRUE(przelewy().PostBeneficiaryAccount());
+        ASSERT_TRUE(accounts.locate(QStringLiteral("KONTO"), {fb::Value(QStringLiteral("33 1050 0000"))}));
+        accounts.edit();
+        accounts.setValue(QStringLiteral("KONTO"), QStringLiteral("35 1050 0000"));
+        ASSERT_TRUE(przelewy().PostBeneficiaryAccount());
+        ASSERT_TRUE(accounts.locate(QStringLiteral("KONTO"), {fb::Value(QStringLiteral("44 1160 0000"))}));
+        accounts.remove();
+    }
+    const QStringList before{"Odbiorca", "33 1050 0000|ING|3", "44 1160 0000|Millennium|2"};
+    const QStringList after{"Odbiorca S.A.", "22 1140 0000|mBank|5", "35 1050 0000|ING|3"};
+};
+
+TEST_F(PayeeEditsTest, EditsWaitForTheListToCloseAndAreWrittenTogether) {
+    edit();
+    // Nothing is written yet and nothing holds a writing transaction.
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(testsupport::openWritingTransactions(dm().IBDatabaseZORV()), 0);
+    przelewy().ClosePayeeList();
+    EXPECT_EQ(stored(), after);
+    EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
+    // Closing again writes nothing more.
+    przelewy().ClosePayeeList();
+    EXPECT_EQ(stored(), after);
+}
+
+TEST_F(PayeeEditsTest, OpeningAPayeeOrTheListAgainForgetsTheEdits) {
+    const std::function<void()> reopen[] = {[this] { przelewy().OpenBeneficiary(8); },
+                                            [this] { przelewy().OpenBeneficiary(0); },
+                                            [this] { przelewy().OpenPayeeList(); }};
+    for (size_t i = 0; i < std::size(reopen); ++i) {
+        SCOPED_TRACE(i);
+        edit();
+        reopen[i]();
+        przelewy().ClosePayeeList();
+        EXPECT_EQ(stored(), before);
+    }
+}
+
+TEST_F(PayeeEditsTest, TheListWindowWritesTheEditsWhenItsOwnButtonClosesIt) {
+    QPointer<transfers::TfmPrzelWK> w = new transfers::TfmPrzelWK(przelewy());
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    edit();
+    EXPECT_EQ(testsupport::openWritingTransactions(dm().IBDatabaseZORV()), 0);
+    EXPECT_EQ(stored(), before);
+    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btnWyjscie")), Qt::LeftButton);
+    EXPECT_EQ(stored(), after);
+    EXPECT_EQ(testsupport::openWritingTransactions(dm().IBDatabaseZORV()), 0);
+    delete w.data();
+}
+
+TEST_F(PayeeEditsTest, AFailedWriteIsToldAndWritesNothing) {
+    edit();
+    // Another station stores the account the edit adds: the whole unit of
+    // work is refused, the rename and the deletion with it.
+    insert(QStringLiteral("BENEF_KD"),
+           {{QStringLiteral("KOD"), 8}, {QStringLiteral("KONTO"), QStringLiteral("22 1140 0000")}});
+    przelewy().ClosePayeeList();
+    EXPECT_EQ(ui().messages().size(), 1);
+    EXPECT_EQ(stored(), (QStringList{"Odbiorca", "22 1140 0000||0", "33 1050 0000|ING|3",
+                                     "44 1160 0000|Millennium|2"}));
 }
 
 } // namespace

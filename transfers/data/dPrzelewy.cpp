@@ -1,6 +1,7 @@
 // The module, its datasets, the transfer set and the main-menu entries.
 #include "transfers/data/dPrzelewy.h"
 #include "platform/data/DataSet.h"
+#include "transfers/data/PendingRowEdits.h"
 #include "transfers/export/DefinedLayout.h"
 
 #include "core/db/SqlNames.h"
@@ -8,6 +9,7 @@
 #include "core/globals/ModuleInstance.h"
 #include "core/menu/MenuWindows.h"
 #include "core/writer/NewRowDefaults.h"
+#include "core/writer/SavedEdits.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/report/Report.h"
 
@@ -58,11 +60,6 @@ QString updateSql(const QString& table, const QStringList& columns, const QStrin
            QStringLiteral(" WHERE ") + where;
 }
 
-void restart(fb::Transaction& tr) {
-    tr.end();
-    tr.start();
-}
-
 } // namespace
 
 TdmPrzelewy& dmPrzelewy() {
@@ -81,20 +78,11 @@ std::function<void()>& TdmPrzelewy::InvoiceChooser() {
 }
 
 TdmPrzelewy::TdmPrzelewy(core::TdmBazaFB& dm)
-    : dm_(dm), db_(dm.IBDatabaseZORV()), transfersTr_(std::make_unique<fb::Transaction>(db_)),
-      payeesTr_(std::make_unique<fb::Transaction>(db_)), choiceTr_(std::make_unique<fb::Transaction>(db_)),
-      issuedTr_(std::make_unique<fb::Transaction>(db_)), transfers_(std::make_unique<data::DataSet>()),
-      issued_(std::make_unique<data::DataSet>()), payees_(std::make_unique<data::DataSet>()),
-      accounts_(std::make_unique<data::DataSet>()), invoices_(std::make_unique<data::DataSet>()),
-      offsets_(std::make_unique<data::DataSet>()), titles_(std::make_unique<data::DataSet>()),
-      accountList_(std::make_unique<data::DataSet>()), proposalsTr_(std::make_unique<fb::Transaction>(db_)),
-      proposalItemsTr_(std::make_unique<fb::Transaction>(db_)), proposals_(std::make_unique<data::DataSet>()),
-      proposalItems_(std::make_unique<data::DataSet>()) {
-    proposals_->setDatabase(&db_, proposalsTr_.get());
-    proposalItems_->setDatabase(&db_, proposalItemsTr_.get());
-    transfers_->setDatabase(&db_, transfersTr_.get());
-    titles_->setDatabase(&db_, payeesTr_.get());
-    accountList_->setDatabase(&db_, payeesTr_.get());
+    : dm_(dm), db_(dm.IBDatabaseZORV()), payeeEdits_(std::make_unique<PendingRowEdits>()),
+      issued_(std::make_unique<data::DataSet>()), invoices_(std::make_unique<data::DataSet>()),
+      offsets_(std::make_unique<data::DataSet>()) {
+    // A row of the transfer set is written by a save of its own.
+    transfers_->setRowWriter(core::SavedEdits(db_));
     core::setNewRowDefaults(*transfers_, [](data::DataSet& ds) {
         ds.setValue(QStringLiteral("WYBOR"), 0);
         ds.setValue(QStringLiteral("TYP_TRAN"), 110);
@@ -105,20 +93,29 @@ TdmPrzelewy::TdmPrzelewy(core::TdmBazaFB& dm)
         ds.setValue(QStringLiteral("LP"), 0);
     });
 
-    payees_->setDatabase(&db_, payeesTr_.get());
+    // The payee and its further accounts keep their edits until the payee
+    // list closes (ClosePayeeList), as one unit of work.
     const QStringList payee = names(kPayeeColumns);
-    payees_->setInsertSql(insertSql(QStringLiteral("BENEF"), payee));
-    payees_->setModifySql(updateSql(QStringLiteral("BENEF"), payee, QStringLiteral("KOD=:OLD_KOD")));
-    payees_->setDeleteSql(QStringLiteral("DELETE FROM BENEF WHERE KOD=:OLD_KOD"));
+    const PendingRowEdits::Statements payeeSql{
+        insertSql(QStringLiteral("BENEF"), payee),
+        updateSql(QStringLiteral("BENEF"), payee, QStringLiteral("KOD=:OLD_KOD")),
+        QStringLiteral("DELETE FROM BENEF WHERE KOD=:OLD_KOD")};
+    payees_->setInsertSql(payeeSql.insert);
+    payees_->setModifySql(payeeSql.modify);
+    payees_->setDeleteSql(payeeSql.remove);
+    payeeEdits_->attach(*payees_, payeeSql);
     core::setNewRowDefaults(
         *payees_, [](data::DataSet& ds) { ds.setValue(QStringLiteral("TYP_TRAN"), QStringLiteral("0")); });
 
-    accounts_->setDatabase(&db_, payeesTr_.get());
     const QStringList account = names(kAccountColumns);
-    accounts_->setInsertSql(insertSql(QStringLiteral("BENEF_KD"), account));
-    accounts_->setModifySql(
-        updateSql(QStringLiteral("BENEF_KD"), account, QStringLiteral("KOD=:OLD_KOD AND KONTO=:OLD_KONTO")));
-    accounts_->setDeleteSql(QStringLiteral("DELETE FROM BENEF_KD WHERE KOD=:OLD_KOD AND KONTO=:OLD_KONTO"));
+    const PendingRowEdits::Statements accountSql{
+        insertSql(QStringLiteral("BENEF_KD"), account),
+        updateSql(QStringLiteral("BENEF_KD"), account, QStringLiteral("KOD=:OLD_KOD AND KONTO=:OLD_KONTO")),
+        QStringLiteral("DELETE FROM BENEF_KD WHERE KOD=:OLD_KOD AND KONTO=:OLD_KONTO")};
+    accounts_->setInsertSql(accountSql.insert);
+    accounts_->setModifySql(accountSql.modify);
+    accounts_->setDeleteSql(accountSql.remove);
+    payeeEdits_->attach(*accounts_, accountSql);
     core::setNewRowDefaults(*accounts_, [this](data::DataSet& ds) {
         if (payees_->active() && !payees_->isEmpty())
             ds.setValue(QStringLiteral("KOD"), payees_->value(QStringLiteral("KOD")));
@@ -126,13 +123,11 @@ TdmPrzelewy::TdmPrzelewy(core::TdmBazaFB& dm)
 }
 
 TdmPrzelewy::~TdmPrzelewy() {
-    for (data::DataSet* ds :
-         {transfers_.get(), issued_.get(), payees_.get(), accounts_.get(), invoices_.get(), offsets_.get(),
-          titles_.get(), accountList_.get(), proposals_.get(), proposalItems_.get()})
+    for (data::DataSet* ds : {issued_.get(), invoices_.get(), offsets_.get()})
         ds->close();
-    for (fb::Transaction* tr : {transfersTr_.get(), payeesTr_.get(), choiceTr_.get(), issuedTr_.get(),
-                                proposalsTr_.get(), proposalItemsTr_.get()})
-        tr->end();
+    for (data::OwnedList* list : {&transferList_, &payeeList_, &accountsList_, &titlesList_,
+                                  &payeeAccountList_, &proposalList_, &proposalItemList_})
+        list->close();
     g_instance.release(this);
 }
 
@@ -143,24 +138,27 @@ void TdmPrzelewy::OpenTransferSet(int mode, int key) {
         mode == ArchivedTransfers ? QStringLiteral("ARCHPRZEL") : QStringLiteral("PRZELEWY");
     const QString columns =
         ColumnList.trimmed().isEmpty() ? QStringLiteral("*") : core::checkedColumnList(ColumnList);
-    transfers_->close();
     QString sql = QStringLiteral("select ") + columns + QStringLiteral(" from ") + table;
-    if (key > 0) sql += QStringLiteral(" WHERE KLUCZ=:KLUCZ");
+    data::OwnedList::Params params;
+    if (key > 0) {
+        sql += QStringLiteral(" WHERE KLUCZ=:KLUCZ");
+        params.append({QStringLiteral("KLUCZ"), key});
+    }
     sql += QStringLiteral(" ORDER BY KLUCZ");
-    transfers_->setSql(sql);
-    if (key > 0) transfers_->setParam(QStringLiteral("KLUCZ"), key);
     const QStringList written = names(kTransferSetColumns);
     transfers_->setModifySql(updateSql(table, written, QStringLiteral("KLUCZ=:OLD_KLUCZ")));
     transfers_->setInsertSql(insertSql(table, written));
     transfers_->setDeleteSql(QStringLiteral("DELETE FROM ") + table +
                              QStringLiteral(" WHERE KLUCZ=:OLD_KLUCZ"));
-    transfers_->open();
+    transferList_.openOrThrow(sql, params);
 }
 
 void TdmPrzelewy::RestartTransferSet(int mode, int key) {
-    transfers_->close();
-    restart(*transfersTr_);
     OpenTransferSet(mode, key);
+}
+
+void TdmPrzelewy::OpenTransferQuery(const QString& sql, const fb::Params& params) {
+    transferList_.openOrThrow(sql, params);
 }
 
 void TdmPrzelewy::ShowIssuedTransfers() {
@@ -182,13 +180,10 @@ void TdmPrzelewy::ShowArchiveTransfers() {
 
 void TdmPrzelewy::NewIssuedTransfer() {
     issued_->close();
-    restart(*issuedTr_);
-    data::DataSet provider;
-    provider.setDatabase(&db_, issuedTr_.get());
-    provider.setSql(QStringLiteral("select * from PRZELEWY where klucz=-1"));
-    issued_->loadFrom(provider);
+    data::OwnedList provider(db_);
+    provider.openOrThrow(QStringLiteral("select * from PRZELEWY where klucz=-1"));
+    issued_->loadFrom(provider.dataSet());
     provider.close();
-    issuedTr_->end();
     issued_->append();
     issued_->setValue(QStringLiteral("KLUCZ"), 0);
 }
@@ -206,18 +201,15 @@ void TdmPrzelewy::ApplyOwnBank() {
 void TdmPrzelewy::restartChoice() {
     invoices_->close();
     offsets_->close();
-    restart(*choiceTr_);
 }
 
 namespace {
-void loadChoiceSet(data::DataSet& target, fb::Database& db, fb::Transaction& tr, const QString& sql,
-                   const fb::Params& params) {
+// The choice sets are in-memory copies of what the statement reads.
+void loadChoiceSet(data::DataSet& target, fb::Database& db, const QString& sql, const fb::Params& params) {
     target.close();
-    data::DataSet provider;
-    provider.setDatabase(&db, &tr);
-    provider.setSql(sql);
-    data::bind(provider, params);
-    target.loadFrom(provider);
+    data::OwnedList provider(db);
+    provider.openOrThrow(sql, params);
+    target.loadFrom(provider.dataSet());
     provider.close();
     target.first();
 }
@@ -225,12 +217,11 @@ void loadChoiceSet(data::DataSet& target, fb::Database& db, fb::Transaction& tr,
 
 void TdmPrzelewy::OpenInvoiceSelection(const QString& sql, const fb::Params& params) {
     restartChoice();
-    loadChoiceSet(*invoices_, db_, *choiceTr_, sql, params);
+    loadChoiceSet(*invoices_, db_, sql, params);
 }
 
 void TdmPrzelewy::OpenDeductionInvoices(const QString& sql, const fb::Params& params) {
-    if (!choiceTr_->active()) choiceTr_->start();
-    loadChoiceSet(*offsets_, db_, *choiceTr_, sql, params);
+    loadChoiceSet(*offsets_, db_, sql, params);
 }
 
 // ---- layout routines of the transfer printouts ----

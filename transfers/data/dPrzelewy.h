@@ -10,6 +10,7 @@
 #include "core/writer/Save.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/FieldFilter.h"
+#include "platform/data/OwnedList.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statements.h"
 #include "transfers/data/TransferEntry.h"
@@ -91,6 +92,7 @@ struct PayeeCard {
 namespace bankexport {
 class DefinedLayoutSet;
 }
+class PendingRowEdits;
 
 class TdmPrzelewy {
 public:
@@ -120,8 +122,10 @@ public:
     // ---- the transfer set ----
     // Transfers of PRZELEWY, or of ARCHPRZEL in mode 2; one transfer when key > 0.
     void OpenTransferSet(int mode, int key);
-    // Ends the set's transaction first, so that the set shows what is committed.
+    // The same: each open reads what is committed at that moment.
     void RestartTransferSet(int mode, int key);
+    // The transfer set over a statement of the print window's list.
+    void OpenTransferQuery(const QString& sql, const fb::Params& params);
     // Main-menu entries: the browse window over the issued or the archived
     // transfers, the print window in its archiving mode.
     void ShowIssuedTransfers();
@@ -202,7 +206,9 @@ public:
     // ---- payees (dPrzelewy_Payees.cpp) ----
     // The payee list: one row per further account with the contractor's name.
     void OpenPayeeList();
-    // Commits what the list's set holds and closes it.
+    // Writes, in one save, the payee and further-account edits posted since
+    // a payee or the list was last opened (opening either forgets them),
+    // and closes the list.
     void ClosePayeeList();
     // The NIP of a contractor (KARTOD), empty when there is none.
     QString ContractorNip(int kod);
@@ -385,22 +391,29 @@ private:
     core::TdmBazaFB& dm_;
     fb::Database& db_;
     std::unique_ptr<bankexport::DefinedLayoutSet> definPBank_;
-    std::unique_ptr<fb::Transaction> transfersTr_;
-    std::unique_ptr<fb::Transaction> payeesTr_;
-    std::unique_ptr<fb::Transaction> choiceTr_;
-    std::unique_ptr<fb::Transaction> issuedTr_;
-    std::unique_ptr<data::DataSet> transfers_;
+    // The payee and further-account edits waiting for the payee list to
+    // close; declared before the lists whose rows it records.
+    std::unique_ptr<PendingRowEdits> payeeEdits_;
+    // The lists read in their own read-only transactions; the short names
+    // below are their datasets.
+    data::OwnedList transferList_{db_};
+    data::OwnedList payeeList_{db_};
+    data::OwnedList accountsList_{db_};
+    data::OwnedList titlesList_{db_};
+    data::OwnedList payeeAccountList_{db_};
+    data::OwnedList proposalList_{db_};
+    data::OwnedList proposalItemList_{db_};
+    data::DataSet* const transfers_ = &transferList_.dataSet();
+    data::DataSet* const payees_ = &payeeList_.dataSet();
+    data::DataSet* const accounts_ = &accountsList_.dataSet();
+    data::DataSet* const titles_ = &titlesList_.dataSet();
+    data::DataSet* const accountList_ = &payeeAccountList_.dataSet();
+    data::DataSet* const proposals_ = &proposalList_.dataSet();
+    data::DataSet* const proposalItems_ = &proposalItemList_.dataSet();
+    // In-memory sets: the transfer being issued and the invoice choice.
     std::unique_ptr<data::DataSet> issued_;
-    std::unique_ptr<data::DataSet> payees_;
-    std::unique_ptr<data::DataSet> accounts_;
     std::unique_ptr<data::DataSet> invoices_;
     std::unique_ptr<data::DataSet> offsets_;
-    std::unique_ptr<data::DataSet> titles_;
-    std::unique_ptr<data::DataSet> accountList_;
-    std::unique_ptr<fb::Transaction> proposalsTr_;
-    std::unique_ptr<fb::Transaction> proposalItemsTr_;
-    std::unique_ptr<data::DataSet> proposals_;
-    std::unique_ptr<data::DataSet> proposalItems_;
     QString proposalOrder_ = QStringLiteral("KOD");
     fb::Params registerParams() const;
     QString registerCondition() const;

@@ -6,6 +6,7 @@
 #include "core/globals/Globals.h"
 #include "platform/data/DataSet.h"
 #include "transfers/data/InvoiceAllocation.h"
+#include "transfers/data/PendingRowEdits.h"
 
 namespace transfers {
 
@@ -26,17 +27,14 @@ QString textDPrzelewyBeneficiary(const std::vector<fb::Value>& row, size_t i) {
 
 void TdmPrzelewy::OpenBeneficiary(int kod) {
     const auto openSet = [&] {
-        payees_->close();
-        accounts_->close();
-        payeesTr_->end();
-        payeesTr_->start();
-        if (kod == 0) {
-            payees_->setSql(QStringLiteral("select * from BENEF ORDER BY KOD"));
-        } else {
-            payees_->setSql(QStringLiteral("select * from BENEF Where KOD=:KOD"));
-            payees_->setParam(QStringLiteral("KOD"), kod);
-        }
-        payees_->open();
+        // Opening a payee forgets the edits not yet written.
+        payeeEdits_->clear();
+        accountsList_.close();
+        if (kod == 0)
+            payeeList_.openOrThrow(QStringLiteral("select * from BENEF ORDER BY KOD"));
+        else
+            payeeList_.openOrThrow(QStringLiteral("select * from BENEF Where KOD=:KOD"),
+                                   {{QStringLiteral("KOD"), kod}});
     };
     openSet();
     if (!payees_->isEmpty() || kod == 0) return;
@@ -72,11 +70,9 @@ void TdmPrzelewy::OpenBeneficiary(int kod) {
 }
 
 void TdmPrzelewy::OpenBeneficiaryAccounts(int kod) {
-    accounts_->close();
-    if (!payeesTr_->active()) payeesTr_->start();
-    accounts_->setSql(QStringLiteral("select * from BENEF_KD where KOD=:KOD order by PRIORYTET desc, KONTO"));
-    accounts_->setParam(QStringLiteral("KOD"), kod);
-    accounts_->open();
+    accountsList_.openOrThrow(
+        QStringLiteral("select * from BENEF_KD where KOD=:KOD order by PRIORYTET desc, KONTO"),
+        {{QStringLiteral("KOD"), kod}});
 }
 
 bool TdmPrzelewy::PostBeneficiaryAccount() {

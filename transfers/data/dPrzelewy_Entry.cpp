@@ -339,13 +339,10 @@ bool TdmPrzelewy::RememberTitle(int kod, const std::array<QString, 4>& lines) {
 }
 
 void TdmPrzelewy::OpenTitles(int kod) {
-    titles_->close();
-    if (!payeesTr_->active()) payeesTr_->start();
-    titles_->setSql(
+    titlesList_.openOrThrow(
         QStringLiteral("Select TYTULEM1,TYTULEM2,TYTULEM3,TYTULEM4,KLUCZ from TYTULEM Where KOD=:KOD "
-                       "order by KLUCZ"));
-    titles_->setParam(QStringLiteral("KOD"), kod);
-    titles_->open();
+                       "order by KLUCZ"),
+        {{QStringLiteral("KOD"), kod}});
 }
 
 } // namespace transfers

@@ -13,6 +13,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/SqlText.h"
 #include "taxid/NipService.h"
+#include "transfers/data/PendingRowEdits.h"
 
 #include <QDir>
 
@@ -51,23 +52,30 @@ const QString kPayeeSearchColumns = QStringLiteral(
 // ---- the payee list ----
 
 void TdmPrzelewy::OpenPayeeList() {
-    payees_->close();
-    payeesTr_->end();
-    payeesTr_->start();
-    payees_->setSql(
+    // Opening the list again forgets the edits not yet written.
+    payeeEdits_->clear();
+    payeeList_.openOrThrow(
         QStringLiteral("SELECT B.KOD,k.nazwa as nazwa_K,B.KONTO,B.NAZWABANKU as NAZWA,B.NIP,b.kiedy "
                        "FROM BENEF_KD B LEFT JOIN KARTOD K ON B.KOD=K.KOD ORDER BY 1,2,3"));
-    payees_->open();
 }
 
 void TdmPrzelewy::ClosePayeeList() {
     try {
         if (payees_->active() && payees_->state() != data::DataSet::State::Browse) payees_->post();
-        if (payeesTr_->active()) payeesTr_->commit();
-    } catch (const fb::Error&) {
+    } catch (const std::exception&) {
         // Closing the list goes on whatever its last post gave.
     }
-    payees_->close();
+    if (!payeeEdits_->isEmpty()) {
+        // Every edit waiting since the list or a payee was opened, as one
+        // unit of work; a failure is told by the save, after its rollback.
+        fb::Transaction tr(db_);
+        core::SaveOptions options;
+        options.dm = &dm_;
+        core::Save save(db_, tr, options);
+        save.run([&] { payeeEdits_->writeAll(save.database(), save.transaction()); });
+        payeeEdits_->clear();
+    }
+    payeeList_.close();
 }
 
 QString TdmPrzelewy::ContractorNip(int kod) {
@@ -241,12 +249,9 @@ PayeeCard TdmPrzelewy::ReadSpecialPayee(const QString& account) {
 }
 
 void TdmPrzelewy::OpenPayeeAccountList(int kod) {
-    accountList_->close();
-    if (!payeesTr_->active()) payeesTr_->start();
-    accountList_->setSql(
-        QStringLiteral("select KONTO,KIEDY,PRIORYTET from BENEF_KD Where KOD=:KOD order by 3 desc, 1"));
-    accountList_->setParam(QStringLiteral("KOD"), kod);
-    accountList_->open();
+    payeeAccountList_.openOrThrow(
+        QStringLiteral("select KONTO,KIEDY,PRIORYTET from BENEF_KD Where KOD=:KOD order by 3 desc, 1"),
+        {{QStringLiteral("KOD"), kod}});
 }
 
 int TdmPrzelewy::FirstFreePayeeCode() {
@@ -411,6 +416,8 @@ bool TdmPrzelewy::WriteNipFile(const QString& answer) {
 }
 
 // ---- the payee search ----
+// The windows' own search and invoice lists read in the session's kept
+// read-only read-committed transaction: each open sees what is committed.
 
 void TdmPrzelewy::OpenPayeeSearch(data::DataSet& ds, const PayeeSearch& search) {
     const QString text = search.text.trimmed();
@@ -459,8 +466,7 @@ void TdmPrzelewy::OpenPayeeSearch(data::DataSet& ds, const PayeeSearch& search) 
         }
     }
     ds.close();
-    ds.setDatabase(&db_, payeesTr_.get());
-    if (!payeesTr_->active()) payeesTr_->start();
+    ds.setDatabase(&db_, &dm_.IBTransactionZORV());
     ds.setSql(sql);
     data::bind(ds, params);
     ds.open();
@@ -488,8 +494,7 @@ void TdmPrzelewy::OpenPayeeNipSearch(data::DataSet& ds, const QString& nip) {
         params.append({name, codes.at(i)});
     }
     ds.close();
-    ds.setDatabase(&db_, payeesTr_.get());
-    if (!payeesTr_->active()) payeesTr_->start();
+    ds.setDatabase(&db_, &dm_.IBTransactionZORV());
     ds.setSql(QStringLiteral("SELECT ") + kPayeeSearchColumns +
               QStringLiteral(",K.NIEAKTYWNY FROM BENEF B LEFT JOIN KARTOD K ON B.KOD=K.KOD Where ") +
               (terms.isEmpty() ? QStringLiteral("1=0") : u'(' + terms.join(QStringLiteral(" OR ")) + u')') +
@@ -545,8 +550,7 @@ void TdmPrzelewy::OpenInvoiceList(data::DataSet& ds, const data::FieldFilter& fi
         "Having ( not (sum(Z.wartosc)-sum(Z.zaplata) BETWEEN -0.001 and 0.001) OR (sum(Z.zaplata) is null) ) "
         "ORDER BY Z.KOD");
     ds.close();
-    ds.setDatabase(&db_, payeesTr_.get());
-    if (!payeesTr_->active()) payeesTr_->start();
+    ds.setDatabase(&db_, &dm_.IBTransactionZORV());
     ds.setSql(sql);
     data::bind(ds, filter.params);
     ds.open();

@@ -77,10 +77,7 @@ bool OpenList(TdmPrzelewy& module, const ListRequest& request) {
     try {
         module.ColumnList.clear();
         module.RestartTransferSet(IssuedTransfers, 0);
-        ds.close();
-        ds.setSql(sql);
-        data::bind(ds, params);
-        ds.open();
+        module.OpenTransferQuery(sql, params);
         return true;
     } catch (const fb::Error&) {
         ds.close();

@@ -22,11 +22,6 @@ int sessionDPrzelewyProposals() {
     return core::g().SessionNumber;
 }
 
-void restartDPrzelewyProposals(fb::Transaction& tr) {
-    tr.end();
-    tr.start();
-}
-
 QString nameOf(const QString& text, int from, int width) {
     return text.mid(from, width).trimmed();
 }
@@ -212,17 +207,14 @@ TdmPrzelewy::ProposalPayee TdmPrzelewy::FillProposalPayee(int kod) {
 
 void TdmPrzelewy::OpenProposals(const QString& orderBy) {
     proposalOrder_ = core::checkedColumnList(orderBy, true);
-    proposals_->close();
-    restartDPrzelewyProposals(*proposalsTr_);
-    proposals_->setSql(
+    proposalList_.openOrThrow(
         QStringLiteral(
             "select WYBOR, KOD, NAZWA_1W, UWAGI, KWOTA, DO_ZAPLATY, TERM_ZAPL, WARTOSC, ZAPLATA, "
             "DATATRAN, NAZWA_2W, ADRES_1W, ADRES_2W, TYTULEM1, TYTULEM2, TYTULEM3, BANK_W, KONTO_W, "
             "NR_BANKU, KLUCZ, KOMPUTER, TYTULEM4, SPLIT, KWOTA_VAT from TEMP_FAPRZEL3 where "
             "KOMPUTER=:K order by ") +
-        proposalOrder_);
-    proposals_->setParam(QStringLiteral("K"), sessionDPrzelewyProposals());
-    proposals_->open();
+            proposalOrder_,
+        {{QStringLiteral("K"), sessionDPrzelewyProposals()}});
     proposals_->fetchAll();
     FormatProposalColumns(*proposals_);
     proposals_->first();
@@ -240,17 +232,16 @@ void TdmPrzelewy::FormatProposalColumns(data::DataSet& proposals) {
 }
 
 void TdmPrzelewy::OpenProposalItems() {
-    proposalItems_->close();
-    restartDPrzelewyProposals(*proposalItemsTr_);
+    proposalItemList_.close();
     if (!proposals_->active() || proposals_->isEmpty()) return;
-    proposalItems_->setSql(QStringLiteral("select ") + itemColumns() +
-                           QStringLiteral(" from TEMP_FAPRZEL1 where KOMPUTER=:K and KOD=:KOD") +
-                           splitCondition() + registerCondition() +
-                           QStringLiteral(" order by TERM_ZAPL, DATA"));
-    proposalItems_->setParam(QStringLiteral("K"), sessionDPrzelewyProposals());
-    proposalItems_->setParam(QStringLiteral("KOD"), proposals_->value(QStringLiteral("KOD")));
-    data::bind(*proposalItems_, registerParams());
-    proposalItems_->open();
+    fb::Params params{{QStringLiteral("K"), sessionDPrzelewyProposals()},
+                      {QStringLiteral("KOD"), proposals_->value(QStringLiteral("KOD"))}};
+    params += registerParams();
+    proposalItemList_.openOrThrow(QStringLiteral("select ") + itemColumns() +
+                                      QStringLiteral(" from TEMP_FAPRZEL1 where KOMPUTER=:K and KOD=:KOD") +
+                                      splitCondition() + registerCondition() +
+                                      QStringLiteral(" order by TERM_ZAPL, DATA"),
+                                  params);
 }
 
 void TdmPrzelewy::LoadProposalInvoices(int kod, const QString& account) {
@@ -463,12 +454,9 @@ void TdmPrzelewy::SetProposalTitleLine(int line, const QString& text) {
 }
 
 void TdmPrzelewy::EndProposals() {
-    proposals_->close();
-    proposalItems_->close();
-    proposalsTr_->end();
-    proposalItemsTr_->end();
+    proposalList_.close();
+    proposalItemList_.close();
     restartChoice();
-    choiceTr_->end();
     fb::inOwnTransaction(db_, [&](fb::Transaction& tr) {
         const fb::Params own{{QStringLiteral("K"), sessionDPrzelewyProposals()}};
         fb::execute(db_, tr, QStringLiteral("delete from TEMP_FAPRZEL1 where KOMPUTER=:K"), own);
