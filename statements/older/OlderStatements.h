@@ -22,11 +22,10 @@
 
 namespace data {
 class DataSet;
-}
+class OwnedList;
+} // namespace data
 
 namespace statements::older {
-
-class TdmWydruki;
 
 enum class OlderStatement {
     Balance,     // NR 9999: the start of the year and the end of the active month
@@ -105,7 +104,8 @@ private:
     report::Report report_;
 };
 
-// The login's printed lines for the spreadsheet export, in LP order.
-void OpenOlderSpreadsheet(TdmWydruki& dm, data::DataSet& ds, OlderStatement kind, int session);
+// The login's printed lines for the spreadsheet export, in LP order, read
+// into the list (a refused statement is thrown).
+void OpenOlderSpreadsheet(data::OwnedList& sheet, OlderStatement kind, int session);
 
 } // namespace statements::older

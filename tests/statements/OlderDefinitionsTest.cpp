@@ -30,7 +30,6 @@ protected:
     void SetUp() override {
         StatementTest::SetUp();
         module_ = std::make_unique<TdmWydruki>(dm());
-        module_->RestartTransaction();
         module_->OpenDefinitions();
     }
     void TearDown() override {

@@ -8,6 +8,7 @@
 #include "core/params/Param.h"
 #include "export/windows/fNowyXLS.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/OwnedList.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
 #include "platform/report/Render.h"
@@ -151,8 +152,9 @@ protected:
     }
     // The spreadsheet's columns and rows, as the export window gets them.
     QStringList sheet(OlderStatement kind) {
-        data::DataSet ds;
-        statements::older::OpenOlderSpreadsheet(*module_, ds, kind, 11);
+        data::OwnedList sheet(dm().IBDatabaseZORV());
+        statements::older::OpenOlderSpreadsheet(sheet, kind, 11);
+        data::DataSet& ds = sheet.dataSet();
         QStringList names;
         for (int i = 0; i < ds.fieldCount(); ++i)
             names << ds.field(i).name;
