@@ -398,7 +398,7 @@ OlderPrintout::OlderPrintout(const OlderPrintRequest& request, const std::vector
     sum.addLabel(QStringLiteral("Koniec wydruku"), QRectF(0, 4, pw, 14), font(8));
 }
 
-void OpenOlderSpreadsheet(data::OwnedList& sheet, OlderStatement kind, int session) {
+void OpenOlderSpreadsheet(TdmWydruki& dm, data::OwnedList& sheet, OlderStatement kind, int session) {
     QString columns;
     switch (kind) {
     case OlderStatement::Balance:
@@ -411,6 +411,7 @@ void OpenOlderSpreadsheet(data::OwnedList& sheet, OlderStatement kind, int sessi
         columns = QStringLiteral("LP, KONTO, OPIS, KWOTA_WN AS WART_NARA, KWOTA_MA AS WART_AKT, PROCENT");
         break;
     }
+    sheet.setDatabase(dm.database().IBDatabaseZORV());
     sheet.openOrThrow(QStringLiteral("SELECT ") + columns +
                           QStringLiteral(" FROM TEMP_TRAWYN\n WHERE KOMPUTER = :K\n"
                                          " AND (DRUK LIKE '%T%' OR DRUK LIKE '%B')\n ORDER BY LP, KLUCZYK"),

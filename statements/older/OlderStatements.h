@@ -27,6 +27,8 @@ class OwnedList;
 
 namespace statements::older {
 
+class TdmWydruki;
+
 enum class OlderStatement {
     Balance,     // NR 9999: the start of the year and the end of the active month
     OtherReport, // an other report: one value, of the month or of the year to date
@@ -105,7 +107,7 @@ private:
 };
 
 // The login's printed lines for the spreadsheet export, in LP order, read
-// into the list (a refused statement is thrown).
-void OpenOlderSpreadsheet(data::OwnedList& sheet, OlderStatement kind, int session);
+// into the list over the module's database (a refused statement is thrown).
+void OpenOlderSpreadsheet(TdmWydruki& dm, data::OwnedList& sheet, OlderStatement kind, int session);
 
 } // namespace statements::older

@@ -1,6 +1,5 @@
 #include "statements/windows/OlderRowsWindow.h"
 
-#include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/SmallHelpers.h"
 #include "export/windows/fNowyXLS.h"
@@ -122,8 +121,8 @@ void OlderRowsWindow::PrepareStatement() {
         done = dmWydruki().PrepareOlderStatement(r);
     }
     if (!done || !r.spreadsheet) return;
-    data::OwnedList sheet(dmWydruki().database().IBDatabaseZORV());
-    older::OpenOlderSpreadsheet(sheet, r.kind, core::g().SessionNumber);
+    data::OwnedList sheet;
+    older::OpenOlderSpreadsheet(dmWydruki(), sheet, r.kind, core::g().SessionNumber);
     ui::TfmNowyXLS::Pokaz(sheet.dataSet());
     sheet.close();
 }

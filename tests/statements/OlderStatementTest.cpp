@@ -155,8 +155,8 @@ protected:
     }
     // The spreadsheet's columns and rows, as the export window gets them.
     QStringList sheet(OlderStatement kind) {
-        data::OwnedList sheet(dm().IBDatabaseZORV());
-        statements::older::OpenOlderSpreadsheet(sheet, kind, 11);
+        data::OwnedList sheet;
+        statements::older::OpenOlderSpreadsheet(*module_, sheet, kind, 11);
         data::DataSet& ds = sheet.dataSet();
         QStringList names;
         for (int i = 0; i < ds.fieldCount(); ++i)
