@@ -9,6 +9,7 @@
 #include "core/helpers/Periods.h"
 #include "core/texts/PrintoutCaptions.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/OwnedList.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
@@ -397,7 +398,7 @@ OlderPrintout::OlderPrintout(const OlderPrintRequest& request, const std::vector
     sum.addLabel(QStringLiteral("Koniec wydruku"), QRectF(0, 4, pw, 14), font(8));
 }
 
-void OpenOlderSpreadsheet(TdmWydruki& dm, data::DataSet& ds, OlderStatement kind, int session) {
+void OpenOlderSpreadsheet(TdmWydruki& dm, data::OwnedList& sheet, OlderStatement kind, int session) {
     QString columns;
     switch (kind) {
     case OlderStatement::Balance:
@@ -410,14 +411,11 @@ void OpenOlderSpreadsheet(TdmWydruki& dm, data::DataSet& ds, OlderStatement kind
         columns = QStringLiteral("LP, KONTO, OPIS, KWOTA_WN AS WART_NARA, KWOTA_MA AS WART_AKT, PROCENT");
         break;
     }
-    ds.close();
-    ds.setDatabase(&dm.database().IBDatabaseZORV(), &dm.IBTRWydruki());
-    ds.setSql(QStringList{QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM TEMP_TRAWYN"),
-                          QStringLiteral(" WHERE KOMPUTER = :K"),
-                          QStringLiteral(" AND (DRUK LIKE '%T%' OR DRUK LIKE '%B')"),
-                          QStringLiteral(" ORDER BY LP, KLUCZYK")});
-    ds.setParam(QStringLiteral("K"), session);
-    ds.open();
+    sheet.setDatabase(dm.database().IBDatabaseZORV());
+    sheet.openOrThrow(QStringLiteral("SELECT ") + columns +
+                          QStringLiteral(" FROM TEMP_TRAWYN\n WHERE KOMPUTER = :K\n"
+                                         " AND (DRUK LIKE '%T%' OR DRUK LIKE '%B')\n ORDER BY LP, KLUCZYK"),
+                      {{QStringLiteral("K"), session}});
 }
 
 } // namespace statements::older

@@ -22,7 +22,8 @@
 
 namespace data {
 class DataSet;
-}
+class OwnedList;
+} // namespace data
 
 namespace statements::older {
 
@@ -105,7 +106,8 @@ private:
     report::Report report_;
 };
 
-// The login's printed lines for the spreadsheet export, in LP order.
-void OpenOlderSpreadsheet(TdmWydruki& dm, data::DataSet& ds, OlderStatement kind, int session);
+// The login's printed lines for the spreadsheet export, in LP order, read
+// into the list over the module's database (a refused statement is thrown).
+void OpenOlderSpreadsheet(TdmWydruki& dm, data::OwnedList& sheet, OlderStatement kind, int session);
 
 } // namespace statements::older

@@ -4,7 +4,10 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/ModuleInstance.h"
 #include "core/helpers/ErrorTexts.h"
+#include "core/writer/Save.h"
+#include "core/writer/SavedEdits.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/OwnedList.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
@@ -20,9 +23,27 @@ const QString kRowColumns = QStringLiteral("LP, DANE, STR, OPIS, DRUK, CZY_SUMA,
 // The columns a copied row takes from its source (CZY_SUMA stays empty).
 const char* const kCopiedColumns[] = {"LP", "DANE", "STR", "OPIS", "DRUK", "Z_A", "Z_B", "Z_C", "Z_D", "Z_E"};
 
-void setUpRows(data::DataSet& ds, const QString& table) {
-    ds.setSql(QStringLiteral("SELECT KLUCZ, NR, ") + kRowColumns + QStringLiteral(" FROM ") + table +
-              QStringLiteral(" WHERE NR = :NR ORDER BY LP, KLUCZ"));
+const QString kDefinitionsSql = QStringLiteral("SELECT NR, NAZWA, TYP FROM FKDEFOB ORDER BY NR");
+const QString kOtherReportsSql =
+    QStringLiteral("SELECT LP, NAZWA, TYP, TYPRAP, TYTUL, TYT_WART FROM LRBIL ORDER BY LP");
+
+QString rowsSelect(const QString& table) {
+    return QStringLiteral("SELECT KLUCZ, NR, ") + kRowColumns + QStringLiteral(" FROM ") + table +
+           QStringLiteral(" WHERE NR = :NR ORDER BY LP, KLUCZ");
+}
+
+// A list the operator edits: each posted or deleted row written by a save of
+// its own; a refusal reaches the code that posted, with the row's edits kept.
+void makeEditable(data::OwnedList& list, core::TdmBazaFB& dm, const QString& name) {
+    list.dataSet().setObjectName(name);
+    core::SaveOptions options;
+    options.dm = &dm;
+    list.dataSet().setRowWriter(core::SavedEdits(dm.IBDatabaseZORV(), options));
+}
+
+void setUpRows(data::OwnedList& list, core::TdmBazaFB& dm, const QString& name, const QString& table) {
+    makeEditable(list, dm, name);
+    data::DataSet& ds = list.dataSet();
     QString values = QStringLiteral(":NR, ") + kRowColumns;
     values.replace(QStringLiteral(", "), QStringLiteral(", :"));
     ds.setInsertSql(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (NR, ") + kRowColumns +
@@ -35,8 +56,28 @@ void setUpRows(data::DataSet& ds, const QString& table) {
     ds.setDeleteSql(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE KLUCZ = :OLD_KLUCZ"));
 }
 
+// Runs a change of the definitions as one save: a short writing transaction
+// with the lock timeout, repeated whole on an update conflict; a failure is
+// thrown on after the rollback, for the caller to tell as it always has.
+void saveDefinitions(core::TdmBazaFB& dm, const std::function<void(fb::Database&, fb::Transaction&)>& body) {
+    fb::Database& db = dm.IBDatabaseZORV();
+    fb::Transaction tr(db);
+    core::SaveOptions options;
+    options.dm = &dm;
+    options.throwToCaller = true;
+    core::Save save(db, tr, options);
+    save.run([&] { body(save.database(), save.transaction()); });
+}
+
 void tellError(const std::exception& e) {
     core::interaction().message(core::ErrorText(e), {}, core::MsgIcon::Error);
+}
+
+// The cursor back where a deleted row was: on the row that followed it, or
+// on the last one.
+void placeAt(data::DataSet& ds, int row) {
+    if (row < 0 || ds.isEmpty()) return;
+    if (!ds.moveTo(row)) ds.last();
 }
 
 } // namespace
@@ -53,42 +94,51 @@ QString RowTable(DefinitionSet set) {
     return QStringLiteral("FKDEFBIL");
 }
 
-TdmWydruki::TdmWydruki(core::TdmBazaFB& dm)
-    : dm_(dm), tr_(std::make_unique<fb::Transaction>(dm.IBDatabaseZORV())),
-      wo_(std::make_unique<data::DataSet>()), woDef_(std::make_unique<data::DataSet>()),
-      rw_(std::make_unique<data::DataSet>()), zb_(std::make_unique<data::DataSet>()),
-      lrbil_(std::make_unique<data::DataSet>()) {
+TdmWydruki::TdmWydruki(core::TdmBazaFB& dm) : dm_(dm) {
     fb::Database& db = dm.IBDatabaseZORV();
-    for (data::DataSet* ds : {wo_.get(), woDef_.get(), rw_.get(), zb_.get(), lrbil_.get()})
-        ds->setDatabase(&db, tr_.get());
-    wo_->setObjectName(QStringLiteral("tblWO"));
-    wo_->setSql(QStringLiteral("SELECT NR, NAZWA, TYP FROM FKDEFOB ORDER BY NR"));
-    wo_->setInsertSql(QStringLiteral("INSERT INTO FKDEFOB (NR, NAZWA, TYP) VALUES (:NR, :NAZWA, :TYP)"));
-    wo_->setModifySql(QStringLiteral("UPDATE FKDEFOB SET NAZWA = :NAZWA, TYP = :TYP WHERE NR = :OLD_NR"));
-    wo_->setDeleteSql(QStringLiteral("DELETE FROM FKDEFOB WHERE NR = :OLD_NR"));
-    woDef_->setObjectName(QStringLiteral("tblWODef"));
-    setUpRows(*woDef_, RowTable(DefinitionSet::Turnover));
-    rw_->setObjectName(QStringLiteral("tblRW"));
-    setUpRows(*rw_, RowTable(DefinitionSet::Income));
-    zb_->setObjectName(QStringLiteral("tblZB"));
-    setUpRows(*zb_, RowTable(DefinitionSet::Balance));
-    lrbil_->setObjectName(QStringLiteral("tblLRBIL"));
-    lrbil_->setSql(QStringLiteral("SELECT LP, NAZWA, TYP, TYPRAP, TYTUL, TYT_WART FROM LRBIL ORDER BY LP"));
-    lrbil_->setInsertSql(QStringLiteral("INSERT INTO LRBIL (LP, NAZWA, TYP, TYPRAP, TYTUL, TYT_WART) "
-                                        "VALUES (:LP, :NAZWA, :TYP, :TYPRAP, :TYTUL, :TYT_WART)"));
-    lrbil_->setModifySql(
+    for (auto* list : {&wo_, &woDef_, &rw_, &zb_, &lrbil_})
+        *list = std::make_unique<data::OwnedList>(db);
+    makeEditable(*wo_, dm, QStringLiteral("tblWO"));
+    data::DataSet& wo = wo_->dataSet();
+    wo.setInsertSql(QStringLiteral("INSERT INTO FKDEFOB (NR, NAZWA, TYP) VALUES (:NR, :NAZWA, :TYP)"));
+    wo.setModifySql(QStringLiteral("UPDATE FKDEFOB SET NAZWA = :NAZWA, TYP = :TYP WHERE NR = :OLD_NR"));
+    wo.setDeleteSql(QStringLiteral("DELETE FROM FKDEFOB WHERE NR = :OLD_NR"));
+    setUpRows(*woDef_, dm, QStringLiteral("tblWODef"), RowTable(DefinitionSet::Turnover));
+    setUpRows(*rw_, dm, QStringLiteral("tblRW"), RowTable(DefinitionSet::Income));
+    setUpRows(*zb_, dm, QStringLiteral("tblZB"), RowTable(DefinitionSet::Balance));
+    makeEditable(*lrbil_, dm, QStringLiteral("tblLRBIL"));
+    data::DataSet& lrbil = lrbil_->dataSet();
+    lrbil.setInsertSql(QStringLiteral("INSERT INTO LRBIL (LP, NAZWA, TYP, TYPRAP, TYTUL, TYT_WART) "
+                                      "VALUES (:LP, :NAZWA, :TYP, :TYPRAP, :TYTUL, :TYT_WART)"));
+    lrbil.setModifySql(
         QStringLiteral("UPDATE LRBIL SET LP = :LP, NAZWA = :NAZWA, TYP = :TYP, TYPRAP = :TYPRAP, "
                        "TYTUL = :TYTUL, TYT_WART = :TYT_WART WHERE LP = :OLD_LP"));
-    lrbil_->setDeleteSql(QStringLiteral("DELETE FROM LRBIL WHERE LP = :OLD_LP"));
+    lrbil.setDeleteSql(QStringLiteral("DELETE FROM LRBIL WHERE LP = :OLD_LP"));
 }
 
-TdmWydruki::~TdmWydruki() {
-    for (data::DataSet* ds : {wo_.get(), woDef_.get(), rw_.get(), zb_.get(), lrbil_.get()})
-        ds->close();
-    tr_->end();
+TdmWydruki::~TdmWydruki() = default;
+
+data::DataSet& TdmWydruki::tblWO() {
+    return wo_->dataSet();
 }
 
-data::DataSet& TdmWydruki::rowsOf(DefinitionSet set) {
+data::DataSet& TdmWydruki::tblWODef() {
+    return woDef_->dataSet();
+}
+
+data::DataSet& TdmWydruki::tblRW() {
+    return rw_->dataSet();
+}
+
+data::DataSet& TdmWydruki::tblZB() {
+    return zb_->dataSet();
+}
+
+data::DataSet& TdmWydruki::tblLRBIL() {
+    return lrbil_->dataSet();
+}
+
+data::OwnedList& TdmWydruki::listOf(DefinitionSet set) {
     switch (set) {
     case DefinitionSet::Turnover:
         return *woDef_;
@@ -98,6 +148,10 @@ data::DataSet& TdmWydruki::rowsOf(DefinitionSet set) {
         break;
     }
     return *zb_;
+}
+
+data::DataSet& TdmWydruki::rowsOf(DefinitionSet set) {
+    return listOf(set).dataSet();
 }
 
 int TdmWydruki::openNumber(DefinitionSet set) const {
@@ -112,93 +166,88 @@ int TdmWydruki::openNumber(DefinitionSet set) const {
     return balanceNr_;
 }
 
-void TdmWydruki::RestartTransaction() {
-    for (data::DataSet* ds : {wo_.get(), woDef_.get(), rw_.get(), zb_.get(), lrbil_.get()})
-        ds->close();
-    if (tr_->active()) tr_->commit();
-    tr_->start();
-}
-
-void TdmWydruki::CommitDefinitions() {
-    if (tr_->active()) tr_->commitRetaining();
-}
-
 void TdmWydruki::OpenDefinitions() {
-    if (!tr_->active()) tr_->start();
-    wo_->close();
-    wo_->open();
+    wo_->openOrThrow(kDefinitionsSql);
 }
 
-void TdmWydruki::openRows(data::DataSet& ds, int nr) {
-    if (!tr_->active()) tr_->start();
-    ds.close();
-    ds.setParam(QStringLiteral("NR"), nr);
-    ds.open();
+void TdmWydruki::openRows(DefinitionSet set, int nr) {
+    listOf(set).openOrThrow(rowsSelect(RowTable(set)), {{QStringLiteral("NR"), nr}});
 }
 
 void TdmWydruki::OpenTurnoverRows(int nr) {
     turnoverNr_ = nr;
-    openRows(*woDef_, nr);
+    openRows(DefinitionSet::Turnover, nr);
 }
 
 void TdmWydruki::OpenIncomeRows(int nr) {
     incomeNr_ = nr;
-    openRows(*rw_, nr);
+    openRows(DefinitionSet::Income, nr);
 }
 
 void TdmWydruki::OpenBalanceRows(int nr) {
     balanceNr_ = nr;
-    openRows(*zb_, nr);
+    openRows(DefinitionSet::Balance, nr);
 }
 
 void TdmWydruki::OpenOtherReports() {
-    if (!tr_->active()) tr_->start();
-    lrbil_->close();
-    lrbil_->open();
+    lrbil_->openOrThrow(kOtherReportsSql);
 }
 
 void TdmWydruki::ReopenRows(DefinitionSet set) {
-    openRows(rowsOf(set), openNumber(set));
+    openRows(set, openNumber(set));
+}
+
+void TdmWydruki::CloseDefinitions() {
+    wo_->close();
+}
+
+void TdmWydruki::CloseRows(DefinitionSet set) {
+    listOf(set).close();
+}
+
+void TdmWydruki::CloseOtherReports() {
+    lrbil_->close();
 }
 
 // ---- new rows, posts and deletes ----
 
 void TdmWydruki::AppendDefinition() {
-    if (!wo_->active()) OpenDefinitions();
+    data::DataSet& wo = tblWO();
+    if (!wo.active()) OpenDefinitions();
     int last = 0;
-    if (!wo_->isEmpty()) {
-        wo_->last();
-        last = static_cast<int>(wo_->value(QStringLiteral("NR")).toInt());
+    if (!wo.isEmpty()) {
+        wo.last();
+        last = static_cast<int>(wo.value(QStringLiteral("NR")).toInt());
     }
-    wo_->append();
-    wo_->setValue(QStringLiteral("NR"), last + 1);
+    wo.append();
+    wo.setValue(QStringLiteral("NR"), last + 1);
     PostDefinition();
 }
 
 void TdmWydruki::AppendOtherReport() {
-    if (!lrbil_->active()) OpenOtherReports();
+    data::DataSet& lrbil = tblLRBIL();
+    if (!lrbil.active()) OpenOtherReports();
     int last = 0;
-    if (!lrbil_->isEmpty()) {
-        lrbil_->last();
-        last = static_cast<int>(lrbil_->value(QStringLiteral("LP")).toInt());
+    if (!lrbil.isEmpty()) {
+        lrbil.last();
+        last = static_cast<int>(lrbil.value(QStringLiteral("LP")).toInt());
     }
-    lrbil_->append();
-    lrbil_->setValue(QStringLiteral("LP"), last + 1);
+    lrbil.append();
+    lrbil.setValue(QStringLiteral("LP"), last + 1);
 }
 
 bool TdmWydruki::PostDefinition() {
-    return postAndCommit(*wo_);
+    return postRow(tblWO());
 }
 
 bool TdmWydruki::PostOtherReport() {
-    return postAndCommit(*lrbil_);
+    return postRow(tblLRBIL());
 }
 
-bool TdmWydruki::postAndCommit(data::DataSet& ds) {
+bool TdmWydruki::postRow(data::DataSet& ds) {
     if (ds.state() != data::DataSet::State::Edit && ds.state() != data::DataSet::State::Insert) return true;
     try {
         ds.post();
-        CommitDefinitions();
         return true;
     } catch (const std::exception& e) {
         if (!core::IsDatabaseError(e)) throw;
@@ -236,14 +285,7 @@ bool TdmWydruki::PostRow(DefinitionSet set) {
     if (!CheckRowLp(ds)) return false;
     const fb::Value lp = ds.value(QStringLiteral("LP"));
     const fb::Value key = ds.value(QStringLiteral("KLUCZ"));
-    try {
-        ds.post();
-        CommitDefinitions();
-    } catch (const std::exception& e) {
-        if (!core::IsDatabaseError(e)) throw;
-        tellError(e);
-        return false;
-    }
+    if (!postRow(ds)) return false;
     ReopenRows(set);
     // The row posted: an edited one by its key; a new one is the last of its LP
     // (its key was drawn last).
@@ -257,26 +299,35 @@ bool TdmWydruki::PostRow(DefinitionSet set) {
 }
 
 bool TdmWydruki::DeleteDefinition() {
-    if (!wo_->active() || wo_->isEmpty()) return false;
+    data::DataSet& wo = tblWO();
+    if (!wo.active() || wo.isEmpty()) return false;
     if (core::interaction().question(QStringLiteral("Usunąć definicję wydruku?"), {},
                                      {core::Answer::Yes, core::Answer::No}, core::Answer::Yes,
                                      core::Answer::No) != core::Answer::Yes)
         return false;
-    const int nr = static_cast<int>(wo_->value(QStringLiteral("NR")).toInt());
+    // A definition still being inserted has no row of its own to delete yet.
+    const bool inserting = wo.state() == data::DataSet::State::Insert;
+    const int nr = static_cast<int>(wo.value(QStringLiteral("NR")).toInt());
+    const int at = wo.recNo();
+    if (wo.state() != data::DataSet::State::Browse) wo.cancel();
+    bool deleted = false;
     try {
         // The rows and their definition go together.
-        fb::execute(dm_.IBDatabaseZORV(), *tr_, QStringLiteral("DELETE FROM FKDEFOBR WHERE NR = :NR"),
-                    {{QStringLiteral("NR"), nr}});
-        wo_->remove();
-        CommitDefinitions();
-        return true;
+        saveDefinitions(dm_, [nr, inserting](fb::Database& db, fb::Transaction& tr) {
+            fb::execute(db, tr, QStringLiteral("DELETE FROM FKDEFOBR WHERE NR = :NR"),
+                        {{QStringLiteral("NR"), nr}});
+            if (!inserting)
+                fb::execute(db, tr, QStringLiteral("DELETE FROM FKDEFOB WHERE NR = :NR"),
+                            {{QStringLiteral("NR"), nr}});
+        });
+        deleted = true;
     } catch (const std::exception& e) {
         if (!core::IsDatabaseError(e)) throw;
-        tr_->rollbackRetaining();
         tellError(e);
-        OpenDefinitions();
-        return false;
     }
+    OpenDefinitions();
+    placeAt(wo, at);
+    return deleted;
 }
 
 bool TdmWydruki::DeleteRow(DefinitionSet set) {
@@ -284,7 +335,6 @@ bool TdmWydruki::DeleteRow(DefinitionSet set) {
     if (!ds.active() || ds.isEmpty()) return false;
     try {
         ds.remove();
-        CommitDefinitions();
         return true;
     } catch (const std::exception& e) {
         if (!core::IsDatabaseError(e)) throw;
@@ -294,28 +344,38 @@ bool TdmWydruki::DeleteRow(DefinitionSet set) {
 }
 
 bool TdmWydruki::DeleteOtherReport() {
-    if (!lrbil_->active() || lrbil_->isEmpty()) return false;
+    data::DataSet& lrbil = tblLRBIL();
+    if (!lrbil.active() || lrbil.isEmpty()) return false;
     const auto yes = [](const QString& text) {
         return core::interaction().question(text, {}, {core::Answer::Yes, core::Answer::No},
                                             core::Answer::Yes, core::Answer::No) == core::Answer::Yes;
     };
+    // Both answers are gathered before anything is written.
     if (!yes(QStringLiteral("Skasowac ten rekord: "))) return false;
     const bool rowsToo = yes(QStringLiteral("Czy wykasować też zawartość tej definicji raportu? "));
-    const int lp = static_cast<int>(lrbil_->value(QStringLiteral("LP")).toInt());
+    const bool inserting = lrbil.state() == data::DataSet::State::Insert;
+    const int lp = static_cast<int>(lrbil.value(QStringLiteral("LP")).toInt());
+    const int at = lrbil.recNo();
+    if (lrbil.state() != data::DataSet::State::Browse) lrbil.cancel();
+    bool deleted = false;
     try {
-        if (rowsToo)
-            fb::execute(dm_.IBDatabaseZORV(), *tr_, QStringLiteral("DELETE FROM FKDEFBIL WHERE NR = :NR"),
-                        {{QStringLiteral("NR"), lp}});
-        lrbil_->remove();
-        CommitDefinitions();
-        return true;
+        // The report and its rows go together.
+        saveDefinitions(dm_, [lp, rowsToo, inserting](fb::Database& db, fb::Transaction& tr) {
+            if (rowsToo)
+                fb::execute(db, tr, QStringLiteral("DELETE FROM FKDEFBIL WHERE NR = :NR"),
+                            {{QStringLiteral("NR"), lp}});
+            if (!inserting)
+                fb::execute(db, tr, QStringLiteral("DELETE FROM LRBIL WHERE LP = :LP"),
+                            {{QStringLiteral("LP"), lp}});
+        });
+        deleted = true;
     } catch (const std::exception& e) {
         if (!core::IsDatabaseError(e)) throw;
-        tr_->rollbackRetaining();
         tellError(e);
-        OpenOtherReports();
-        return false;
     }
+    OpenOtherReports();
+    placeAt(lrbil, at);
+    return deleted;
 }
 
 // ---- row operations ----
@@ -337,31 +397,30 @@ void TdmWydruki::RenumberRows(DefinitionSet set) {
     data::DataSet& ds = rowsOf(set);
     const int nr = openNumber(set);
     const fb::Value current = ds.active() && !ds.isEmpty() ? ds.value(QStringLiteral("KLUCZ")) : fb::Value();
-    fb::Database& db = dm_.IBDatabaseZORV();
     bool done = false;
     ds.disableControls();
     try {
         if (ds.state() != data::DataSet::State::Browse && ds.active()) ds.cancel();
-        CommitDefinitions();
-        if (!tr_->active()) tr_->start();
         const QString table = RowTable(set);
-        const QList<fb::Value> keys = fb::readColumn(db, *tr_,
-                                                     QStringLiteral("SELECT KLUCZ FROM ") + table +
-                                                         QStringLiteral(" WHERE NR = :NR ORDER BY LP, KLUCZ"),
-                                                     {{QStringLiteral("NR"), nr}});
-        int counter = 0;
-        for (const fb::Value& key : keys)
-            fb::execute(db, *tr_,
-                        QStringLiteral("UPDATE ") + table + QStringLiteral(" SET LP = :LP WHERE KLUCZ = :K"),
-                        {{QStringLiteral("LP"), ++counter}, {QStringLiteral("K"), key}});
-        CommitDefinitions();
+        saveDefinitions(dm_, [&](fb::Database& db, fb::Transaction& tr) {
+            const QList<fb::Value> keys =
+                fb::readColumn(db, tr,
+                               QStringLiteral("SELECT KLUCZ FROM ") + table +
+                                   QStringLiteral(" WHERE NR = :NR ORDER BY LP, KLUCZ"),
+                               {{QStringLiteral("NR"), nr}});
+            int counter = 0;
+            for (const fb::Value& key : keys)
+                fb::execute(db, tr,
+                            QStringLiteral("UPDATE ") + table +
+                                QStringLiteral(" SET LP = :LP WHERE KLUCZ = :K"),
+                            {{QStringLiteral("LP"), ++counter}, {QStringLiteral("K"), key}});
+        });
         done = true;
     } catch (const std::exception& e) {
         if (!core::IsDatabaseError(e)) {
             ds.enableControls();
             throw;
         }
-        tr_->rollbackRetaining();
         tellError(e);
     }
     ReopenRows(set);
@@ -372,38 +431,36 @@ void TdmWydruki::RenumberRows(DefinitionSet set) {
 
 void TdmWydruki::CopyDefinition(int source) {
     const int target = turnoverNr_;
-    fb::Database& db = dm_.IBDatabaseZORV();
     try {
-        if (!tr_->active()) tr_->start();
-        fb::Query q(db, *tr_);
-        q.setSql(QStringLiteral("SELECT ") + kRowColumns +
-                 QStringLiteral(" FROM FKDEFOBR WHERE NR = :NR ORDER BY LP, KLUCZ"));
-        q.setParam(QStringLiteral("NR"), source);
-        std::vector<std::vector<fb::Value>> rows;
-        for (q.open(); !q.eof(); q.next()) {
-            std::vector<fb::Value> row;
-            row.reserve(static_cast<size_t>(q.fieldCount()));
-            for (int i = 0; i < q.fieldCount(); ++i)
-                row.push_back(q.field(i));
-            rows.push_back(row);
-        }
-        q.close();
-        const QStringList columns = kRowColumns.split(QStringLiteral(", "));
-        for (const auto& row : rows) {
-            fb::Params p{{QStringLiteral("NR"), target}};
-            for (int i = 0; i < columns.size(); ++i)
-                p.append({columns.at(i), row.at(static_cast<size_t>(i))});
+        saveDefinitions(dm_, [&](fb::Database& db, fb::Transaction& tr) {
+            fb::Query q(db, tr);
+            q.setSql(QStringLiteral("SELECT ") + kRowColumns +
+                     QStringLiteral(" FROM FKDEFOBR WHERE NR = :NR ORDER BY LP, KLUCZ"));
+            q.setParam(QStringLiteral("NR"), source);
+            std::vector<std::vector<fb::Value>> rows;
+            for (q.open(); !q.eof(); q.next()) {
+                std::vector<fb::Value> row;
+                row.reserve(static_cast<size_t>(q.fieldCount()));
+                for (int i = 0; i < q.fieldCount(); ++i)
+                    row.push_back(q.field(i));
+                rows.push_back(row);
+            }
+            q.close();
+            const QStringList columns = kRowColumns.split(QStringLiteral(", "));
             QString values = QStringLiteral(":NR, ") + kRowColumns;
             values.replace(QStringLiteral(", "), QStringLiteral(", :"));
-            fb::execute(db, *tr_,
-                        QStringLiteral("INSERT INTO FKDEFOBR (NR, ") + kRowColumns +
-                            QStringLiteral(") VALUES (") + values + u')',
-                        p);
-        }
-        CommitDefinitions();
+            for (const auto& row : rows) {
+                fb::Params p{{QStringLiteral("NR"), target}};
+                for (int i = 0; i < columns.size(); ++i)
+                    p.append({columns.at(i), row.at(static_cast<size_t>(i))});
+                fb::execute(db, tr,
+                            QStringLiteral("INSERT INTO FKDEFOBR (NR, ") + kRowColumns +
+                                QStringLiteral(") VALUES (") + values + u')',
+                            p);
+            }
+        });
     } catch (const std::exception& e) {
         if (!core::IsDatabaseError(e)) throw;
-        tr_->rollbackRetaining();
         tellError(e);
     }
     ReopenRows(DefinitionSet::Turnover);
@@ -411,13 +468,18 @@ void TdmWydruki::CopyDefinition(int source) {
 
 QStringList TdmWydruki::OtherDefinitions(int nr) {
     QStringList out;
-    if (!tr_->active()) tr_->start();
-    fb::Query q(dm_.IBDatabaseZORV(), *tr_);
-    q.setSql(QStringLiteral("SELECT NR, NAZWA FROM FKDEFOB WHERE NR <> :NR ORDER BY NR"));
-    q.setParam(QStringLiteral("NR"), nr);
-    for (q.open(); !q.eof(); q.next())
-        out << q.field(0).toString() + QStringLiteral(" - ") + q.field(1).toString().trimmed();
-    q.close();
+    fb::Database& db = dm_.IBDatabaseZORV();
+    fb::inOwnTransaction(
+        db,
+        [&](fb::Transaction& tr) {
+            fb::Query q(db, tr);
+            q.setSql(QStringLiteral("SELECT NR, NAZWA FROM FKDEFOB WHERE NR <> :NR ORDER BY NR"));
+            q.setParam(QStringLiteral("NR"), nr);
+            for (q.open(); !q.eof(); q.next())
+                out << q.field(0).toString() + QStringLiteral(" - ") + q.field(1).toString().trimmed();
+            q.close();
+        },
+        fb::ReadOnlyOptions());
     return out;
 }
 

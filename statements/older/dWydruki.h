@@ -1,10 +1,17 @@
 #pragma once
 // The data module of the older statements (dmWydruki, made at start-up and
-// alive until the end): the datasets of the definition tables in one
-// definition transaction, their new-row, post and delete rules, the row
-// operations of every definition window (copy a row, renumber, copy a whole
-// definition), the take-over of the older programs' definition files and
-// the preparation of a turnover statement with its printout.
+// alive until the end): the lists of the definition tables, their new-row,
+// post and delete rules, the row operations of every definition window (copy
+// a row, renumber, copy a whole definition), the take-over of the older
+// programs' definition files and the preparation of a turnover statement
+// with its printout.
+//
+// The lists read in read-only transactions of their own, restarted at each
+// open. Nothing waits for a window's OK: each row posted or deleted is
+// written at once by a save of its own, and each delete with its rows, each
+// renumbering, each copy of a definition and each take-over is one save, so
+// a failure leaves the definitions as they were and no writing transaction
+// outlives one of them.
 //
 // Rows are told apart by KLUCZ, which the tables' insert triggers draw: a
 // row posted new is therefore read back (the rows reopened, the cursor on it).
@@ -20,10 +27,8 @@ class TdmBazaFB;
 }
 namespace data {
 class DataSet;
-}
-namespace fb {
-class Transaction;
-}
+class OwnedList;
+} // namespace data
 
 namespace statements::older {
 
@@ -47,18 +52,14 @@ public:
     TdmWydruki& operator=(const TdmWydruki&) = delete;
 
     core::TdmBazaFB& database() { return dm_; }
-    fb::Transaction& IBTRWydruki() { return *tr_; }
-    data::DataSet& tblWO() { return *wo_; }       // FKDEFOB by NR
-    data::DataSet& tblWODef() { return *woDef_; } // FKDEFOBR of one definition by LP
-    data::DataSet& tblRW() { return *rw_; }       // FKDEFRAWY of one number by LP
-    data::DataSet& tblZB() { return *zb_; }       // FKDEFBIL of one number by LP
-    data::DataSet& tblLRBIL() { return *lrbil_; } // LRBIL by LP
+    data::DataSet& tblWO();    // FKDEFOB by NR
+    data::DataSet& tblWODef(); // FKDEFOBR of one definition by LP
+    data::DataSet& tblRW();    // FKDEFRAWY of one number by LP
+    data::DataSet& tblZB();    // FKDEFBIL of one number by LP
+    data::DataSet& tblLRBIL(); // LRBIL by LP
     data::DataSet& rowsOf(DefinitionSet set);
 
-    // The definition transaction started afresh (what it held committed).
-    void RestartTransaction();
-    // Commits keeping the transaction open.
-    void CommitDefinitions();
+    // Each open reads what is committed now; a refused statement is thrown.
     void OpenDefinitions();
     void OpenTurnoverRows(int nr);
     void OpenIncomeRows(int nr);
@@ -67,6 +68,10 @@ public:
     // The rows of the set as the window opened them last (number kept).
     void ReopenRows(DefinitionSet set);
     int openNumber(DefinitionSet set) const;
+    // A window that closes closes its list (its read transaction ends).
+    void CloseDefinitions();
+    void CloseRows(DefinitionSet set);
+    void CloseOtherReports();
 
     // ---- new rows, posts and deletes ----
     // A new definition: NR the last + 1 (1 on an empty table), posted at once.
@@ -76,12 +81,13 @@ public:
     void AppendRow(DefinitionSet set);
     // "LP musi być większy od zera" for an LP not above zero (false).
     static bool CheckRowLp(data::DataSet& rows);
-    // Posts a pending row after CheckRowLp, commits, reopens the rows and puts
-    // the cursor on the row posted; false (told) leaves it in editing.
+    // Posts a pending row after CheckRowLp (written at once), reopens the rows
+    // and puts the cursor on the row posted; false (told) leaves it in editing.
     bool PostRow(DefinitionSet set);
     // Posts a pending change of the definition list; false when refused (told).
     bool PostDefinition();
-    // "Usunąć definicję wydruku?": Yes deletes the definition with its rows.
+    // "Usunąć definicję wydruku?": Yes deletes the definition with its rows
+    // (together, or neither when the server refuses: told).
     bool DeleteDefinition();
     // Deletes the current row alone (by KLUCZ).
     bool DeleteRow(DefinitionSet set);
@@ -96,9 +102,10 @@ public:
     // ---- row operations ----
     // A copy of the current row (same LP, CZY_SUMA not copied), left in insert state.
     bool CopyDefinitionRow(DefinitionSet set);
-    // LP renumbered 1, 2, 3 ... in the order of LP, then "KONIEC".
+    // LP renumbered 1, 2, 3 ... in the order of LP (one save), then "KONIEC".
     void RenumberRows(DefinitionSet set);
-    // The rows of another turnover definition appended to the open one (own LPs kept).
+    // The rows of another turnover definition appended to the open one (own
+    // LPs kept), all or none.
     void CopyDefinition(int source);
     // The other turnover definitions as "NR - NAZWA".
     QStringList OtherDefinitions(int nr);
@@ -127,8 +134,7 @@ public:
         QString valueCaption;
         bool spreadsheet = false; // "Zapisz też do Excela": the values printed are written back
     };
-    // Commits the definitions (kept open), fills the login's lines, previews
-    // the printout; false when it failed (told).
+    // Fills the login's lines, previews the printout; false when it failed (told).
     bool PrepareOlderStatement(const OlderRequest& request);
 
     // ---- the cost and revenue analysis ----
@@ -138,14 +144,12 @@ public:
     bool RunCostRevenueAnalysis(int fontSize, bool landscape, const AnalysisProgress& progress = {});
 
 private:
-    void openRows(data::DataSet& ds, int nr);
-    bool postAndCommit(data::DataSet& ds);
-    bool takeOverDosRows(DefinitionSet set, const QString& file, int nr);
-    void appendFromFile(DefinitionSet set, int nr, const QString& path);
+    data::OwnedList& listOf(DefinitionSet set);
+    void openRows(DefinitionSet set, int nr);
+    bool postRow(data::DataSet& ds);
 
     core::TdmBazaFB& dm_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> wo_, woDef_, rw_, zb_, lrbil_;
+    std::unique_ptr<data::OwnedList> wo_, woDef_, rw_, zb_, lrbil_;
     int turnoverNr_ = 0, incomeNr_ = kIncomeNumber, balanceNr_ = kBalanceNumber;
 };
 

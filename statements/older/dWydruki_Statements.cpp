@@ -18,17 +18,18 @@
 namespace statements::older {
 
 bool TdmWydruki::PrzygotujWydruk() {
-    if (!wo_->active() || wo_->isEmpty()) return false;
+    data::DataSet& wo = tblWO();
+    if (!wo.active() || wo.isEmpty()) return false;
     if (!PostDefinition()) return false;
-    const int nr = static_cast<int>(wo_->value(QStringLiteral("NR")).toInt());
-    const QString layout = wo_->value(QStringLiteral("TYP")).toString().trimmed();
+    const int nr = static_cast<int>(wo.value(QStringLiteral("NR")).toInt());
+    const QString layout = wo.value(QStringLiteral("TYP")).toString().trimmed();
     const TurnoverPeriod period = ActiveTurnoverPeriod();
     fb::Database& db = dm_.IBDatabaseZORV();
     const int session = core::g().SessionNumber;
     try {
         PrepareTurnoverLines(db, layout, nr, period, session);
         TurnoverPrintRequest request;
-        request.title = wo_->value(QStringLiteral("NAZWA")).toString().trimmed();
+        request.title = wo.value(QStringLiteral("NAZWA")).toString().trimmed();
         request.company = core::ParamStore().CompanyName();
         request.captions = ColumnCaptions(layout, period);
         request.accountLength = core::g().AccountNumberLength;
@@ -48,7 +49,6 @@ bool TdmWydruki::PrzygotujWydruk() {
 }
 
 bool TdmWydruki::PrepareOlderStatement(const OlderRequest& request) {
-    CommitDefinitions();
     const OlderPeriod period = ActiveOlderPeriod();
     fb::Database& db = dm_.IBDatabaseZORV();
     const int session = core::g().SessionNumber;

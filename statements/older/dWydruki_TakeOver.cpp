@@ -1,7 +1,7 @@
 // The take-over of the older programs' statement definition files: the DOS
 // program's dBase files append to the definitions; the Paradox program's
-// tables replace them. Each take-over writes in one transaction of its own,
-// so a failure leaves the definitions as they were.
+// tables replace them. The files are read first; each take-over then writes
+// as one save, so a failure leaves the definitions as they were.
 #include "statements/older/dWydruki.h"
 
 #include "base/interaction/Interaction.h"
@@ -12,6 +12,7 @@
 #include "core/helpers/PathMapping.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "core/writer/Save.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statements.h"
@@ -133,6 +134,21 @@ QString rowFileOf(DefinitionSet set, const QString& folder, bool paradox) {
                                                         : QStringLiteral("defwydr\\defRawyn.dbf"));
 }
 
+// Writes a take-over as one save: a short writing transaction with the lock
+// timeout, repeated whole on an update conflict. A refusal is told with the
+// server's text after the rollback (false).
+bool writeTakeOver(core::TdmBazaFB& dm, const std::function<void(fb::Database&, fb::Transaction&)>& body) {
+    fb::Database& db = dm.IBDatabaseZORV();
+    fb::Transaction tr(db);
+    core::SaveOptions options;
+    options.dm = &dm;
+    options.report = [](const std::exception& e) {
+        core::interaction().message(core::ErrorText(e), {}, core::MsgIcon::Error);
+    };
+    core::Save save(db, tr, options);
+    return save.run([&] { body(save.database(), save.transaction()); });
+}
+
 bool yes(const QString& text) {
     return core::interaction().question(text, {}, {core::Answer::Yes, core::Answer::No}, core::Answer::Yes,
                                         core::Answer::No) == core::Answer::Yes;
@@ -160,8 +176,6 @@ bool TdmWydruki::TakeOverFromDos(DefinitionSet set) {
     if (!yes(QStringLiteral("Wczytac definicje z DOS "))) return false;
     const std::optional<QString> folder = localFolder(DosFolder());
     if (!folder) return false;
-    fb::Database& db = dm_.IBDatabaseZORV();
-    CommitDefinitions();
     const QString table = RowTable(set);
 
     // The list of turnover definitions first: NR from its LP.
@@ -191,7 +205,8 @@ bool TdmWydruki::TakeOverFromDos(DefinitionSet set) {
     if (set == DefinitionSet::Turnover) {
         // Every definition of the list, old and new, takes its row file when there is one.
         QList<int> numbers;
-        for (const fb::Value& nr : fb::readColumn(db, QStringLiteral("SELECT NR FROM FKDEFOB ORDER BY NR")))
+        for (const fb::Value& nr :
+             fb::readColumn(dm_.IBDatabaseZORV(), QStringLiteral("SELECT NR FROM FKDEFOB ORDER BY NR")))
             numbers << static_cast<int>(nr.toInt());
         for (const Definition& d : definitions)
             if (!numbers.contains(d.nr)) numbers << d.nr;
@@ -203,7 +218,7 @@ bool TdmWydruki::TakeOverFromDos(DefinitionSet set) {
             rowSets.emplace_back(nr, readRows(t, set, false));
         }
     }
-    const fb::Outcome done = fb::tryInOwnTransaction(db, [&](fb::Transaction& tr) {
+    const bool done = writeTakeOver(dm_, [&](fb::Database& db, fb::Transaction& tr) {
         for (const Definition& d : definitions)
             fb::execute(db, tr,
                         QStringLiteral("INSERT INTO FKDEFOB (NR, NAZWA, TYP) VALUES (:NR, :NAZWA, :TYP)"),
@@ -221,10 +236,9 @@ bool TdmWydruki::TakeOverFromDos(DefinitionSet set) {
                        [&lp](const SourceRow&) { return core::Decimal::fromDouble(++lp, 4); });
         }
     });
-    if (!done.ok) core::interaction().message(done.error, {}, core::MsgIcon::Error);
     if (set == DefinitionSet::Turnover) OpenDefinitions();
     ReopenRows(set);
-    return done.ok;
+    return done;
 }
 
 bool TdmWydruki::TakeOverFromParadox(DefinitionSet set) {
@@ -262,12 +276,9 @@ bool TdmWydruki::TakeOverFromParadox(DefinitionSet set) {
         rowSets.emplace_back(openNumber(set), readRows(t, set, true));
     }
 
-    fb::Database& db = dm_.IBDatabaseZORV();
-    CommitDefinitions();
-    RestartTransaction();
     const QString table = RowTable(set);
     // The definitions are replaced whole: emptied and refilled together.
-    const fb::Outcome done = fb::tryInOwnTransaction(db, [&](fb::Transaction& tr) {
+    const bool done = writeTakeOver(dm_, [&](fb::Database& db, fb::Transaction& tr) {
         if (set == DefinitionSet::Turnover) {
             fb::execute(db, tr, QStringLiteral("DELETE FROM FKDEFOBR"));
             fb::execute(db, tr, QStringLiteral("DELETE FROM FKDEFOB"));
@@ -285,10 +296,7 @@ bool TdmWydruki::TakeOverFromParadox(DefinitionSet set) {
     });
     if (set == DefinitionSet::Turnover) OpenDefinitions();
     ReopenRows(set);
-    if (!done.ok) {
-        core::interaction().message(done.error, {}, core::MsgIcon::Error);
-        return false;
-    }
+    if (!done) return false;
     core::interaction().message(QStringLiteral("Wczytano "));
     return true;
 }

@@ -4,6 +4,7 @@
 #include "core/helpers/SmallHelpers.h"
 #include "export/windows/fNowyXLS.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/OwnedList.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "statements/windows/DefinitionWindowParts.h"
@@ -26,8 +27,6 @@ using older::TdmWydruki;
 OlderRowsWindow::OlderRowsWindow(DefinitionSet set, int definition, QWidget* parent)
     : QWidget(parent), set_(set), definition_(definition) {
     TdmWydruki& dm = dmWydruki();
-    if (set == DefinitionSet::Income) dm.RestartTransaction();
-    dm.rowsOf(set).close();
     if (set == DefinitionSet::Income)
         dm.OpenIncomeRows(definition);
     else
@@ -122,9 +121,9 @@ void OlderRowsWindow::PrepareStatement() {
         done = dmWydruki().PrepareOlderStatement(r);
     }
     if (!done || !r.spreadsheet) return;
-    data::DataSet sheet;
+    data::OwnedList sheet;
     older::OpenOlderSpreadsheet(dmWydruki(), sheet, r.kind, core::g().SessionNumber);
-    ui::TfmNowyXLS::Pokaz(sheet);
+    ui::TfmNowyXLS::Pokaz(sheet.dataSet());
     sheet.close();
 }
 
@@ -157,8 +156,7 @@ void OlderRowsWindow::closeEvent(QCloseEvent* e) {
         data::DataSet& rows = dm.rowsOf(set_);
         // A pending row is kept when it can be; one refused (told) is dropped.
         if (rows.active() && rows.state() != data::DataSet::State::Browse && !dm.PostRow(set_)) rows.cancel();
-        dm.CommitDefinitions();
-        rows.close();
+        dm.CloseRows(set_);
     }
     QWidget::closeEvent(e);
 }

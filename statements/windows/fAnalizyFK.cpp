@@ -130,7 +130,6 @@ void TfmAnalizyFK::balanceStatement() {
         return;
     }
     core::g().AnalysisKind = QStringLiteral("K");
-    older::dmWydruki().RestartTransaction();
     core::OpenMenuWindow(kOlderBalanceWindow, {older::kBalanceNumber});
 }
 

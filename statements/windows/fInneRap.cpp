@@ -65,7 +65,6 @@ TfmInneRap::TfmInneRap(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TfmInneRap"));
     setWindowTitle(QStringLiteral("INNE RAPORTY"));
     older::TdmWydruki& dm = dmWydruki();
-    dm.RestartTransaction();
     dm.OpenOtherReports();
 
     auto* lay = new QVBoxLayout(this);
@@ -215,8 +214,7 @@ void TfmInneRap::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
-    dm.CommitDefinitions();
-    reports().close();
+    dm.CloseOtherReports();
     QWidget::closeEvent(e);
 }
 

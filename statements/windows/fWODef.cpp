@@ -40,7 +40,6 @@ TfmWODef::TfmWODef(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TfmWODef"));
     setWindowTitle(core::ActiveMonthCaption() + QStringLiteral("Definicje wydruków zestawień obrotów"));
     TdmWydruki& dm = dmWydruki();
-    dm.RestartTransaction();
     dm.OpenDefinitions();
 
     auto* lay = new QVBoxLayout(this);
@@ -107,8 +106,7 @@ void TfmWODef::EditDefinition() {
     dm.PostDefinition();
     data::DataSet& rows = dm.tblWODef();
     if (rows.state() != data::DataSet::State::Browse) rows.cancel();
-    dm.CommitDefinitions();
-    rows.close();
+    dm.CloseRows(DefinitionSet::Turnover);
     grid_->view()->setFocus();
 }
 
@@ -149,8 +147,7 @@ void TfmWODef::closeEvent(QCloseEvent* e) {
                 list.cancel();
             }
         }
-        dm.CommitDefinitions();
-        list.close();
+        dm.CloseDefinitions();
     }
     QWidget::closeEvent(e);
 }

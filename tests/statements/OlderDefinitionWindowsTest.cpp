@@ -1,16 +1,21 @@
 // The turnover statement windows driven as a bookkeeper drives them: a new
 // definition, its editor with a row typed into the row editor (an LP of 0
 // refused, F10 saving), a row dropped with Escape, the preparation with the
-// printout, and the window closed by its own button.
+// printout, and the window closed by its own button; the editor's copy of
+// another definition and a row deleted are kept at once, seen by another
+// station while the editor is still open, with no writing transaction left
+// open at any point.
 #include "core/globals/Globals.h"
 #include "platform/db/Statements.h"
 #include "statements/engine/StatementPrintout.h"
 #include "statements/older/dWydruki.h"
 #include "statements/windows/fWODef.h"
 #include "tests/statements/StatementFixture.h"
+#include "tests/support/OpenTransactions.h"
 #include "tests/support/RecordingPrintPort.h"
 #include "tests/support/typing/Typing.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QPointer>
 #include <QPushButton>
@@ -44,6 +49,17 @@ protected:
             out << v.toString();
         return out;
     }
+
+    // "NR|LP|DANE" of every turnover row, as another station reads them.
+    static QStringList rowsSeenBy(fb::Database& station) {
+        QStringList out;
+        for (const fb::Value& v :
+             fb::readColumn(station, QStringLiteral("SELECT NR || '|' || CAST(LP AS NUMERIC(9,1)) || '|' || "
+                                                    "TRIM(DANE) FROM FKDEFOBR ORDER BY NR, LP, KLUCZ")))
+            out << v.toString();
+        return out;
+    }
+    int writingTransactions() { return testsupport::openWritingTransactions(dm().IBDatabaseZORV()); }
 
     std::unique_ptr<statements::older::TdmWydruki> module_;
     int previewed_ = 0;
@@ -115,6 +131,68 @@ TEST_F(OlderDefinitionWindows, ADefinitionIsMadeEditedPreparedAndClosed) {
     ASSERT_TRUE(typing::pressButton(QStringLiteral("&Wyjście"), w));
     typing::settle();
     EXPECT_FALSE(w);
+}
+
+TEST_F(OlderDefinitionWindows, TheEditorKeepsEachCopyAndDeleteAtOnceAndHoldsNoWritingTransaction) {
+    exec(QStringLiteral("INSERT INTO FKDEFOB (NR, NAZWA, TYP) VALUES (1, 'Koszty', '0')"));
+    exec(QStringLiteral("INSERT INTO FKDEFOB (NR, NAZWA, TYP) VALUES (2, 'Przychody', '0')"));
+    exec(QStringLiteral("INSERT INTO FKDEFOBR (NR, LP, DANE) VALUES (1, 1, '401')"));
+    exec(QStringLiteral("INSERT INTO FKDEFOBR (NR, LP, DANE) VALUES (2, 1, '701')"));
+    exec(QStringLiteral("INSERT INTO FKDEFOBR (NR, LP, DANE) VALUES (2, 2.5, '702')"));
+    std::unique_ptr<fb::Database> station = secondConnection();
+
+    QPointer<statements::TfmWODef> w = statements::TfmWODef::Pokaz();
+    ASSERT_TRUE(w);
+    typing::activate(w);
+    EXPECT_EQ(writingTransactions(), 0);
+    ui().answerModal(typing::inDialog([&](QDialog& d) {
+        typing::activate(&d);
+        EXPECT_EQ(writingTransactions(), 0);
+        // The rows of definition 2 appended to definition 1.
+        auto* copy = d.findChild<QComboBox*>(QStringLiteral("cbKopiujDefinicje"));
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->itemText(0), QStringLiteral("2 - Przychody"));
+        typing::focusOn(QStringLiteral("cbKopiujDefinicje"), &d);
+        typing::press(Qt::Key_Down, Qt::NoModifier, &d);
+        QTableView* rows = typing::gridOf(&d, QStringLiteral("DBGrid1"));
+        EXPECT_EQ(typing::rowCount(rows), 3);
+        EXPECT_EQ(rowsSeenBy(*station), (QStringList{QStringLiteral("1|1.0|401"), QStringLiteral("1|1.0|701"),
+                                                     QStringLiteral("1|2.5|702"), QStringLiteral("2|1.0|701"),
+                                                     QStringLiteral("2|2.5|702")}));
+        EXPECT_EQ(writingTransactions(), 0);
+        // The last row deleted after the question.
+        ASSERT_TRUE(typing::clickCell(rows, 2, QStringLiteral("DANE")));
+        ui().answer(core::Answer::Yes);
+        typing::press(Qt::Key_Delete, Qt::NoModifier, &d);
+        EXPECT_EQ(ui().texts(core::ScriptedInteraction::Kind::Question),
+                  QStringList{QStringLiteral("Skasować ten rekord?")});
+        EXPECT_EQ(typing::rowCount(rows), 2);
+        EXPECT_EQ(rowsSeenBy(*station),
+                  (QStringList{QStringLiteral("1|1.0|401"), QStringLiteral("1|1.0|701"),
+                               QStringLiteral("2|1.0|701"), QStringLiteral("2|2.5|702")}));
+        // Renumbered in one save.
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("&Renumeracja"), &d));
+        EXPECT_EQ(rowsSeenBy(*station),
+                  (QStringList{QStringLiteral("1|1.0|401"), QStringLiteral("1|2.0|701"),
+                               QStringLiteral("2|1.0|701"), QStringLiteral("2|2.5|702")}));
+        EXPECT_EQ(writingTransactions(), 0);
+        typing::focusOn(QStringLiteral("NAZWA"), &d);
+        typing::retype(QStringLiteral("Koszty razem"), &d);
+        typing::pressButton(QStringLiteral("&Wyjście"), &d);
+    }));
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("&Edycja"), w));
+    typing::activate(w);
+    EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("KONIEC")});
+    EXPECT_EQ(fb::readColumn(*station, QStringLiteral("SELECT NAZWA FROM FKDEFOB WHERE NR = 1"))
+                  .value(0)
+                  .toString(),
+              QStringLiteral("Koszty razem"));
+    EXPECT_EQ(writingTransactions(), 0);
+
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("&Wyjście"), w));
+    typing::settle();
+    EXPECT_FALSE(w);
+    EXPECT_EQ(writingTransactions(), 0);
 }
 
 } // namespace

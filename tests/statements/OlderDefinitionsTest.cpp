@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace statementtest {
@@ -30,7 +31,6 @@ protected:
     void SetUp() override {
         StatementTest::SetUp();
         module_ = std::make_unique<TdmWydruki>(dm());
-        module_->RestartTransaction();
         module_->OpenDefinitions();
     }
     void TearDown() override {
@@ -211,6 +211,61 @@ TEST_F(OlderDefinitions, DeletingAsksFirst) {
     EXPECT_TRUE(wd().DeleteOtherReport());
     EXPECT_TRUE(rows(QStringLiteral("FKDEFBIL"), 6).isEmpty());
     EXPECT_TRUE(fb::readColumn(dm().IBDatabaseZORV(), QStringLiteral("SELECT LP FROM LRBIL")).isEmpty());
+}
+
+// The rows go first and their definition after: a definition the server
+// refuses to delete keeps its rows too, and the list still shows it.
+TEST_F(OlderDefinitions, ARefusedDeleteKeepsTheDefinitionWithItsRows) {
+    exec(QStringLiteral("CREATE EXCEPTION E_DEFINICJA_W_UZYCIU 'Definicja jest w użyciu'"));
+    exec(QStringLiteral("INSERT INTO FKDEFOB (NR, NAZWA, TYP) VALUES (1, 'Koszty', '0')"));
+    addRow(QStringLiteral("FKDEFOBR"), 1, 1, QStringLiteral("401"));
+    exec(QStringLiteral("INSERT INTO LRBIL (LP, NAZWA) VALUES (5, 'Raport')"));
+    addRow(QStringLiteral("FKDEFBIL"), 5, 1, QStringLiteral("402"));
+    struct Case {
+        const char* what;
+        QString table;    // the definition's table, whose delete is refused
+        QString rowTable; // its rows' table
+        int nr;
+        int answers; // Yes to each question
+        std::function<bool()> remove;
+        std::function<int()> shown;
+    };
+    const std::vector<Case> cases = {
+        {"a turnover definition", QStringLiteral("FKDEFOB"), QStringLiteral("FKDEFOBR"), 1, 1,
+         [&] {
+             wd().OpenDefinitions();
+             return wd().DeleteDefinition();
+         },
+         [&] { return wd().tblWO().recordCount(); }},
+        {"an other report with its rows", QStringLiteral("LRBIL"), QStringLiteral("FKDEFBIL"), 5, 2,
+         [&] {
+             wd().OpenOtherReports();
+             return wd().DeleteOtherReport();
+         },
+         [&] { return wd().tblLRBIL().recordCount(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString trigger = QStringLiteral("T_REFUSE_") + c.table;
+        exec(QStringLiteral("CREATE TRIGGER ") + trigger + QStringLiteral(" FOR ") + c.table +
+             QStringLiteral(" BEFORE DELETE AS BEGIN EXCEPTION E_DEFINICJA_W_UZYCIU; END"));
+        ui().clear();
+        for (int i = 0; i < c.answers; ++i)
+            ui().answer(Answer::Yes);
+        EXPECT_FALSE(c.remove());
+        const QStringList told = ui().messages();
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains(QStringLiteral("Definicja jest w użyciu"))) << told[0].toStdString();
+        EXPECT_EQ(rows(c.rowTable, c.nr).size(), 1);
+        EXPECT_EQ(c.shown(), 1);
+        // Allowed again, the same delete takes both.
+        exec(QStringLiteral("DROP TRIGGER ") + trigger);
+        for (int i = 0; i < c.answers; ++i)
+            ui().answer(Answer::Yes);
+        EXPECT_TRUE(c.remove());
+        EXPECT_TRUE(rows(c.rowTable, c.nr).isEmpty());
+        EXPECT_EQ(c.shown(), 0);
+    }
 }
 
 TEST_F(OlderDefinitions, CopyingADefinitionAppendsItsRows) {

@@ -8,6 +8,7 @@
 #include "core/params/Param.h"
 #include "export/windows/fNowyXLS.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/OwnedList.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
 #include "platform/report/Render.h"
@@ -17,6 +18,7 @@
 #include "statements/windows/RegisterWindows.h"
 #include "statements/windows/fAnalizyFK.h"
 #include "tests/statements/StatementFixture.h"
+#include "tests/support/OpenTransactions.h"
 #include "tests/support/RecordingPrintPort.h"
 #include "tests/support/report/ReportTestUtil.h"
 #include "tests/support/typing/Typing.h"
@@ -28,6 +30,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QTableView>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace statementtest {
@@ -151,8 +155,9 @@ protected:
     }
     // The spreadsheet's columns and rows, as the export window gets them.
     QStringList sheet(OlderStatement kind) {
-        data::DataSet ds;
-        statements::older::OpenOlderSpreadsheet(*module_, ds, kind, 11);
+        data::OwnedList sheet;
+        statements::older::OpenOlderSpreadsheet(*module_, sheet, kind, 11);
+        data::DataSet& ds = sheet.dataSet();
         QStringList names;
         for (int i = 0; i < ds.fieldCount(); ++i)
             names << ds.field(i).name;
@@ -335,6 +340,52 @@ TEST_F(OlderStatementWindows, AnOtherReportOpensFromItsListWithItsPeriod) {
     EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("edTytul"))->text(),
               QStringLiteral("Przychody  - MC:03.") + year());
     EXPECT_FALSE(text_.contains(QStringLiteral("POCZĄTEK ROKU")));
+}
+
+// Each other report is written as it is posted and deleted with its rows
+// after both questions, each seen at once by another station; the list
+// holds no writing transaction while it is open.
+TEST_F(OlderStatementWindows, OtherReportsAreWrittenAsTheyArePostedAndDeletedWithTheirRows) {
+    exec(QStringLiteral("INSERT INTO LRBIL (LP, NAZWA, TYPRAP, TYTUL) VALUES (5, 'Przychody', '', '')"));
+    row("FKDEFBIL", 5, 1, QStringLiteral("700"), QStringLiteral("MA"));
+    std::unique_ptr<fb::Database> station = secondConnection();
+    const auto seen = [&](const char* sql) {
+        QStringList out;
+        for (const fb::Value& v : fb::readColumn(*station, QString::fromLatin1(sql)))
+            out << v.toString().trimmed();
+        return out;
+    };
+    const auto writing = [&] { return testsupport::openWritingTransactions(dm().IBDatabaseZORV()); };
+    QPointer<QWidget> list = fromHub(QStringLiteral("&6 INNE RAPORTY"), QStringLiteral("TfmInneRap"));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(writing(), 0);
+
+    typing::click(list->findChild<QToolButton*>(QStringLiteral("nbInsert")));
+    typing::type(QStringLiteral("Koszty"), list);
+    typing::enter(list);
+    typing::click(list->findChild<QToolButton*>(QStringLiteral("nbPost")));
+    EXPECT_EQ(seen("SELECT LP || '|' || NAZWA FROM LRBIL ORDER BY LP"),
+              (QStringList{QStringLiteral("5|Przychody"), QStringLiteral("6|Koszty")}));
+    EXPECT_EQ(writing(), 0);
+
+    QTableView* grid = typing::gridOf(list);
+    ASSERT_TRUE(typing::clickCell(grid, 0, QStringLiteral("Nazwa raportu")));
+    ui().answer(core::Answer::Yes);
+    ui().answer(core::Answer::Yes);
+    typing::press(Qt::Key_Delete, Qt::NoModifier, list);
+    EXPECT_EQ(ui().texts(core::ScriptedInteraction::Kind::Question),
+              (QStringList{QStringLiteral("Skasowac ten rekord: "),
+                           QStringLiteral("Czy wykasować też zawartość tej definicji raportu? ")}));
+    EXPECT_EQ(seen("SELECT LP || '|' || NAZWA FROM LRBIL ORDER BY LP"),
+              QStringList{QStringLiteral("6|Koszty")});
+    EXPECT_TRUE(seen("SELECT LP FROM FKDEFBIL WHERE NR = 5").isEmpty());
+    EXPECT_EQ(typing::rowCount(grid), 1);
+    EXPECT_EQ(writing(), 0);
+    // Escape closes the list.
+    typing::escape(list);
+    typing::settle();
+    EXPECT_TRUE(list.isNull() || !list->isVisible());
+    EXPECT_EQ(writing(), 0);
 }
 
 TEST_F(OlderStatementWindows, TheIncomeWindowPreparesItsStatement) {

@@ -167,7 +167,6 @@ protected:
             orientation_ = doc.reports.front()->page.orientation;
         };
         module_ = std::make_unique<statements::older::TdmWydruki>(dm());
-        module_->RestartTransaction();
     }
     void TearDown() override {
         module_.reset();
