@@ -71,7 +71,6 @@ public:
     // waiting. RollbackRights drops them and shows the stored rights again.
     void CommitRights();
     void RollbackRights();
-    bool RightsChanged() const { return !pending_.empty(); }
 
     // "Tak" for 1, two blanks otherwise.
     static QString IntGetText(const QVariant& value);
