@@ -7,6 +7,7 @@
 #include "core/db/dBazaFB.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/FieldFilter.h"
+#include "platform/data/OwnedList.h"
 #include "platform/db/Query.h"
 
 namespace core {
@@ -60,21 +61,15 @@ void hideSecrets(data::DataSet& ds) {
 } // namespace
 
 void TDM::prepareOperatorSets() {
-    fb::TransactionOptions o;
-    o.isolation = fb::Isolation::ReadCommitted;
-    o.wait = false;
-    trUsers_ = std::make_unique<fb::Transaction>(dm_.IBDatabaseZORV(), o);
-    tblFirUz_ = std::make_unique<data::DataSet>();
-    tblProfile_ = std::make_unique<data::DataSet>();
-    for (data::DataSet* ds : {tblFirUz_.get(), tblProfile_.get()}) {
-        ds->setDatabase(&dm_.IBDatabaseZORV(), trUsers_.get());
+    fb::Database& db = dm_.IBDatabaseZORV();
+    operators_ = std::make_unique<data::OwnedList>(db);
+    profiles_ = std::make_unique<data::OwnedList>(db);
+    for (data::DataSet* ds : {&operators_->dataSet(), &profiles_->dataSet()}) {
         ds->setModifySql(modifySql());
         ds->setInsertSql(insertSql());
         ds->setDeleteSql(QStringLiteral("delete from MYUSERS where IDUZ=:OLD_IDUZ"));
     }
-    tblFirUz_->setSql(QStringLiteral("select * from MYUSERS Where TYP=0 Order by  Nazwisko"));
-    tblProfile_->setSql(QStringLiteral("select * from MYUSERS Where TYP=1 Order by PROFIL"));
-    data::DataSet& users = *tblFirUz_;
+    data::DataSet& users = operators_->dataSet();
     QObject::connect(&users, &data::DataSet::opened, &users, [&users] {
         hide(users, "NAZUZ");
         hide(users, "KONTAKTY");
@@ -84,7 +79,7 @@ void TDM::prepareOperatorSets() {
         for (const char* flag : {"HANDEL", "FK", "USRADMIN"})
             showFlag(users, flag);
     });
-    data::DataSet& profiles = *tblProfile_;
+    data::DataSet& profiles = profiles_->dataSet();
     QObject::connect(&profiles, &data::DataSet::opened, &profiles, [&profiles] {
         hideSecrets(profiles);
         for (const char* flag : {"HANDEL", "FK"})
@@ -92,22 +87,17 @@ void TDM::prepareOperatorSets() {
     });
 }
 
-namespace {
-
-QString andFilter(const data::FieldFilter& f) {
-    return f.isEmpty() ? QString() : QStringLiteral(" AND (") + f.condition + u')';
+data::DataSet& TDM::tblFirUz() {
+    return operators_->dataSet();
 }
 
-void bindFilter(data::DataSet& ds, const data::FieldFilter& f) {
-    data::bind(ds, f.params);
+data::DataSet& TDM::tblProfile() {
+    return profiles_->dataSet();
 }
-
-} // namespace
 
 void TDM::CloseOperators() {
-    tblFirUz_->close();
-    tblProfile_->close();
-    if (trUsers_->active()) trUsers_->commit();
+    operators_->close();
+    profiles_->close();
 }
 
 data::FieldFilter TDM::OperatorFilter(int which) {
@@ -121,37 +111,6 @@ data::FieldFilter TDM::OperatorFilter(int which) {
     return f;
 }
 
-void TDM::OpenOperators(const data::FieldFilter& filter) {
-    tblFirUz_->close();
-    tblProfile_->close();
-    trUsers_->end();
-    trUsers_->start();
-    tblFirUz_->setSql(QStringLiteral("Select * from MYUSERS Where TYP=0 ") + andFilter(filter) +
-                      QStringLiteral(" Order by Nazwisko"));
-    tblProfile_->setSql(QStringLiteral("Select * from MYUSERS Where TYP=1 AND ST=0 ") + andFilter(filter) +
-                        QStringLiteral(" Order by PROFIL"));
-    bindFilter(*tblFirUz_, filter);
-    bindFilter(*tblProfile_, filter);
-    tblFirUz_->open();
-    tblProfile_->open();
-}
-
-void TDM::OpenOperatorsSortedBy(const QString& field, const data::FieldFilter& profileFilter) {
-    const QString column = field.trimmed().toUpper();
-    if (!fb::isPlainIdentifier(column) || tblFirUz_->fieldIndex(column) < 0)
-        throw std::invalid_argument("not a column of the operators: " + field.toStdString());
-    tblFirUz_->close();
-    tblProfile_->close();
-    if (trUsers_->active()) trUsers_->commit();
-    trUsers_->start();
-    tblFirUz_->setSql(QStringLiteral("Select * from MYUSERS  where TYP=0 order by ") + column);
-    tblProfile_->setSql(QStringLiteral("Select * from MYUSERS Where TYP=1 AND ST=0 ") +
-                        andFilter(profileFilter) + QStringLiteral(" Order by PROFIL"));
-    bindFilter(*tblProfile_, profileFilter);
-    tblFirUz_->open();
-    tblProfile_->open();
-}
-
 void TDM::NewUserDefaults(data::DataSet& ds) {
     for (const char* c : {"HANDEL", "FK", "KONTAKTY", "ST", "USRADMIN", "TYP"})
         ds.setValue(QLatin1String(c), 0);
@@ -159,35 +118,29 @@ void TDM::NewUserDefaults(data::DataSet& ds) {
 }
 
 void TDM::CopyRightsFrom(int sourceIduz) {
-    ensureTransaction();
     fb::Database& db = dm_.IBDatabaseZORV();
     struct Source {
         QString id, letters;
         int level;
     };
     std::vector<Source> source;
-    {
-        fb::Query q(db, *trPrawa_);
-        q.setSql(
-            QStringLiteral("Select IDPRAWA,CPRAWO,NPRAWO from PRAWA_USER Where IDUZ=:ID AND NR_PROGRAMU=:NP "
-                           "ORDER BY IDPRAWA"));
-        q.setParam(QStringLiteral("ID"), sourceIduz);
-        q.setParam(QStringLiteral("NP"), ProgramNumber);
-        for (q.open(); !q.eof(); q.next())
-            source.push_back(
-                {q.field(0).toString(), q.field(1).toString(), static_cast<int>(q.field(2).toInt())});
-        q.unprepare();
-    }
-    {
-        fb::Query del(db, *trPrawa_);
-        del.setSql(QStringLiteral("DELETE FROM PRAWA_USER WHERE IDUZ=:OLD_IDUZ AND KLUCZ=:OLD_KLUCZ"));
-        for (const TRightRow& r : rows_) {
-            del.setParam(QStringLiteral("OLD_IDUZ"), holder_);
-            del.setParam(QStringLiteral("OLD_KLUCZ"), r.klucz);
-            del.execute();
-        }
-        del.unprepare();
-    }
+    fb::inOwnTransaction(
+        db,
+        [&](fb::Transaction& tr) {
+            fb::Query q(db, tr);
+            q.setSql(QStringLiteral(
+                "Select IDPRAWA,CPRAWO,NPRAWO from PRAWA_USER Where IDUZ=:ID AND NR_PROGRAMU=:NP "
+                "ORDER BY IDPRAWA"));
+            q.setParam(QStringLiteral("ID"), sourceIduz);
+            q.setParam(QStringLiteral("NP"), ProgramNumber);
+            for (q.open(); !q.eof(); q.next())
+                source.push_back(
+                    {q.field(0).toString(), q.field(1).toString(), static_cast<int>(q.field(2).toInt())});
+            q.unprepare();
+        },
+        fb::ReadOnlyOptions());
+    for (const TRightRow& r : rows_)
+        pending_.push_back({PendingRight::Delete, r});
     rows_.clear();
     for (const Source& s : source)
         appendRow(s.id, s.level, s.letters);

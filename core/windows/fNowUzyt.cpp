@@ -248,11 +248,8 @@ void TfmNowUzyt::InsertOperator() {
     core::InsertOperatorRow(row);
     storePefPassword(login);
     core::TDM& rights = core::DM();
+    rights.ReopenOperators();
     data::DataSet& users = rights.tblFirUz();
-    users.close();
-    if (rights.IBTRUsers().active()) rights.IBTRUsers().commit();
-    rights.IBTRUsers().start();
-    users.open();
     if (users.locate(QStringLiteral("LOGUZ"), {login}))
         core::g().UserId = static_cast<int>(users.value(QStringLiteral("IDUZ")).toInt());
     // The account was made before the row existed: its roles follow the row now.
@@ -297,8 +294,7 @@ void TfmNowUzyt::editOperator() {
     row.setValue(QStringLiteral("ROLA"), chosenRole());
     row.setValue(QStringLiteral("ZAKLAD"), edZaklad->text());
     row.setValue(QStringLiteral("WARUN_ASORT"), edWarunAsort->text());
-    row.post();
-    rights.IBTRUsers().commitRetaining();
+    row.post(); // written by a save of its own
     storePefPassword(login);
     try {
         dm.ChangeOperatorRole(login, oldRole_);
@@ -332,7 +328,6 @@ void TfmNowUzyt::resetPassword() {
             row.edit();
             row.setValue(QStringLiteral("DATAHAS"), when.date());
             row.post();
-            rights.IBTRUsers().commitRetaining();
         },
         this);
     core::interaction().execModal(w);

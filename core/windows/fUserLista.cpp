@@ -127,13 +127,11 @@ TfmUserLista::TfmUserLista() : QWidget(nullptr) {
                             {QStringLiteral("FK"), QStringLiteral("FK")},
                             {QStringLiteral("HANDEL"), QStringLiteral("MAG")}});
     pl->addWidget(dbgProfile, 1);
-    members_ = std::make_unique<data::DataSet>();
-    members_->setDatabase(&core::dmBazaFB().IBDatabaseZORV(), &rights.IBTRUsers());
-    core::SetUpProfileMembers(*members_);
+    members_ = std::make_unique<data::OwnedList>(core::dmBazaFB().IBDatabaseZORV());
     dbgCzlonkowie = new widgets::DBGrid(profilesTab);
     dbgCzlonkowie->setObjectName(QStringLiteral("dbgCzlonkowie"));
     dbgCzlonkowie->setReadOnly(true);
-    dbgCzlonkowie->setDataSet(members_.get());
+    dbgCzlonkowie->setDataSet(&members_->dataSet());
     pl->addWidget(dbgCzlonkowie, 1);
     connect(&rights.tblProfile(), &data::DataSet::currentChanged, this, [this] { openMembers(); });
     connect(dbgProfile->view(), &QTableView::activated, this, [this] { btnEdycjaClick(); });
@@ -208,11 +206,14 @@ data::FieldFilter TfmUserLista::filterText() const {
 void TfmUserLista::openMembers() {
     members_->close();
     data::DataSet& profiles = core::DM().tblProfile();
-    if (!profiles.active() || !core::DM().IBTRUsers().active()) return;
-    members_->setParam(QStringLiteral("PROFIL"), profiles.recNo() >= 0
-                                                     ? profiles.value(QStringLiteral("PROFIL"))
-                                                     : fb::Value(QString()));
-    members_->open();
+    if (!profiles.active()) return;
+    const fb::Value profile =
+        profiles.recNo() >= 0 ? profiles.value(QStringLiteral("PROFIL")) : fb::Value(QString());
+    members_->openOrThrow([&profile](data::DataSet& ds, fb::Database&, fb::Transaction&) {
+        core::SetUpProfileMembers(ds);
+        ds.setParam(QStringLiteral("PROFIL"), profile);
+        ds.open();
+    });
 }
 
 void TfmUserLista::Odswiez() {

@@ -20,10 +20,8 @@ class QTabWidget;
 
 namespace data {
 class DataSet;
-}
-namespace fb {
-class Transaction;
-}
+class OwnedList;
+} // namespace data
 namespace widgets {
 class DBGrid;
 }
@@ -87,7 +85,8 @@ private:
     int keptUserId_ = 0;
     bool newProfile_ = false;
     QString oldProfile_;
-    std::unique_ptr<data::DataSet> members_;
+    // The users of the current profile, in a read-only list of their own.
+    std::unique_ptr<data::OwnedList> members_;
 };
 
 } // namespace admin

@@ -9,6 +9,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/widgets/DBGrid.h"
 #include "tests/support/Catalogue.h"
+#include "tests/support/OpenTransactions.h"
 #include "tests/support/TestDb.h"
 #include "ui/fViewQuery.h"
 
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -165,6 +167,41 @@ TEST_F(OperatorWindows, DeletingAnsweredNoKeepsTheOperator) {
     EXPECT_EQ(ui().texts(core::ScriptedInteraction::Kind::Question),
               QStringList{"Skasować tego operatora ? "});
     EXPECT_EQ(logins(rights_->tblFirUz()), (QStringList{"EWA", "JAN", "ADAM"}));
+}
+
+// The lists read in read-only transactions of their own; an operator's row
+// saved in the dialog and a deleted profile are written at once, as another
+// station sees, and leave no writing transaction open.
+TEST_F(OperatorWindows, TheListKeepsNoWritingTransactionAndWritesEachChangeAtOnce) {
+    admin::TfmUserLista* w = admin::TfmUserLista::pokaz();
+    fb::Database& db = dm().IBDatabaseZORV();
+    EXPECT_EQ(testsupport::openWritingTransactions(db), 0);
+    const auto station = secondConnection();
+
+    ASSERT_TRUE(rights_->tblFirUz().locate(QStringLiteral("LOGUZ"), {QStringLiteral("JAN")}));
+    ui().answerModal([&](QDialog& d) {
+        auto& dialog = static_cast<admin::TfmNowUzyt&>(d);
+        dialog.edEmail->clear();
+        QTest::keyClicks(dialog.edEmail, QStringLiteral("jan@firma.pl"));
+        QTest::mouseClick(dialog.btnZapisz, Qt::LeftButton);
+        return dialog.result();
+    });
+    QTest::mouseClick(w->btnEdycja, Qt::LeftButton);
+    EXPECT_EQ(rows(*station, QStringLiteral("SELECT EMAIL FROM MYUSERS WHERE LOGUZ = 'JAN'")),
+              QStringList{"jan@firma.pl"});
+    EXPECT_EQ(testsupport::openWritingTransactions(db), 0);
+    ASSERT_TRUE(rights_->tblFirUz().locate(QStringLiteral("LOGUZ"), {QStringLiteral("JAN")}));
+    EXPECT_EQ(rights_->tblFirUz().value(QStringLiteral("EMAIL")).toString(), QStringLiteral("jan@firma.pl"));
+
+    w->pcZakladki->setCurrentIndex(1);
+    ASSERT_TRUE(rights_->tblProfile().locate(QStringLiteral("PROFIL"), {QStringLiteral("KASJER")}));
+    ui().clear();
+    ui().answer(core::Answer::Yes);
+    QTest::mouseClick(w->btnKasuj, Qt::LeftButton);
+    EXPECT_EQ(ui().texts(core::ScriptedInteraction::Kind::Question), QStringList{"Skasować ten profil ? "});
+    EXPECT_EQ(rows(*station, QStringLiteral("SELECT COUNT(*) FROM MYUSERS WHERE TYP = 1")), QStringList{"0"});
+    EXPECT_EQ(rights_->tblProfile().recordCount(), 0);
+    EXPECT_EQ(testsupport::openWritingTransactions(db), 0);
 }
 
 TEST_F(OperatorWindows, TheRightsHistoryOpensInTheQueryViewer) {

@@ -6,7 +6,9 @@
 #include "core/windows/MenuRights.h"
 #include "core/windows/fUserPrawa.h"
 #include "platform/data/DataSet.h"
+#include "platform/db/Statements.h"
 #include "tests/support/Catalogue.h"
+#include "tests/support/OpenTransactions.h"
 #include "tests/support/TestDb.h"
 
 #include <QAction>
@@ -17,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -74,12 +77,19 @@ protected:
         out.sort();
         return out;
     }
-    QStringList stored(int holder) {
+    QStringList stored(int holder) { return storedOn(dm().IBDatabaseZORV(), holder); }
+    static QStringList storedOn(fb::Database& db, int holder) {
         return rows(
-            dm().IBDatabaseZORV(),
+            db,
             QStringLiteral("SELECT TRIM(IDPRAWA) || '=' || NPRAWO || ':' || COALESCE(CPRAWO, '') FROM "
                            "PRAWA_USER WHERE IDUZ = CAST(:N AS INTEGER) ORDER BY IDPRAWA"),
             QString::number(holder));
+    }
+
+    // The tree's item chosen and toggled as the operator does it: Space.
+    void toggleByKey(int number) {
+        window_->tvPrawa->setCurrentItem(window_->node(number));
+        QTest::keyClick(window_->tvPrawa, Qt::Key_Space);
     }
 
     QMenuBar menu_;
@@ -209,6 +219,83 @@ TEST_F(RightsWindow, ClosingStoresEveryLetterRightAndTheCatalogue) {
               (QStringList{QStringLiteral("P_1000|KONFIGURACJA"),
                            QStringLiteral("P_101|KASOWANIE W RAPORCIE KASOWYM"),
                            QStringLiteral("P_1110|    ") + longCaption.mid(1, 41).trimmed()}));
+}
+
+// The toggles, a copy and the letters wait in memory while the window is
+// open (another station sees none of them and no writing transaction stays
+// open), and its own button writes them all.
+TEST_F(RightsWindow, EditsWaitForTheClosingWhichWritesThemAll) {
+    const int source = addHolder(QStringLiteral("WZOR")), holder = addHolder(QStringLiteral("JAN"));
+    addRight(source, QStringLiteral("P_2000"), 1);
+    addRight(source, QStringLiteral("P_2910"), 1, QStringLiteral("O"));
+    addRight(holder, QStringLiteral("P_7000"), 1);
+    addRight(holder, QStringLiteral("P_7200"), 1);
+    const QStringList before = stored(holder);
+    const auto station = secondConnection();
+
+    admin::TfmUserPrawa& w = open(holder);
+    toggleByKey(7100);
+    toggleByKey(7200);
+    QTest::keyClicks(w.letterEdits.value(QStringLiteral("P_DKONTA")), QStringLiteral("dp"));
+    EXPECT_EQ(storedOn(*station, holder), before);
+    EXPECT_EQ(testsupport::openWritingTransactions(dm().IBDatabaseZORV()), 0);
+    QTest::mouseClick(w.btnWyjscie, Qt::LeftButton);
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    QStringList expected{"P_7000=1:*", "P_7100=1:*", "P_7200=0:*"};
+    for (const QString& id : admin::TfmUserPrawa::StoredLetterRights())
+        expected << id + (id == u"P_DKONTA" ? QStringLiteral("=0:DP") : QStringLiteral("=0:"));
+    expected.sort();
+    EXPECT_EQ(storedOn(*station, holder), expected);
+    EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join('\n').toStdString();
+
+    // A copy replaces the rows, first in memory, then in the database.
+    open(holder);
+    ui().answerModal([&](QDialog& d) {
+        auto& choice = static_cast<admin::TfmWyborUser&>(d);
+        EXPECT_TRUE(choice.holders().locate(QStringLiteral("IDUZ"), {source}));
+        QTest::mouseClick(choice.btnSkopiuj, Qt::LeftButton);
+        return choice.result();
+    });
+    QTest::mouseClick(window_->btnKopiuj, Qt::LeftButton);
+    toggleByKey(2920);
+    EXPECT_EQ(storedOn(*station, holder), expected);
+    EXPECT_EQ(testsupport::openWritingTransactions(dm().IBDatabaseZORV()), 0);
+    QTest::mouseClick(window_->btnWyjscie, Qt::LeftButton);
+    expected = QStringList{"P_2000=1:*", "P_2900=1:*", "P_2910=1:O", "P_2920=1:*"};
+    for (const QString& id : admin::TfmUserPrawa::StoredLetterRights())
+        expected << id + QStringLiteral("=0:");
+    expected.sort();
+    EXPECT_EQ(storedOn(*station, holder), expected);
+    // What the module holds is what was written, keys included.
+    open(holder);
+    EXPECT_EQ(held().size(), expected.size());
+}
+
+// The closing writes every change in one save: when another station holds
+// one of the rows past the lock timeout, none is written and the operator
+// is told why.
+TEST_F(RightsWindow, AClosingThatCannotWriteEveryChangeWritesNone) {
+    const int holder = addHolder(QStringLiteral("JAN"));
+    addRight(holder, QStringLiteral("P_7000"), 1);
+    addRight(holder, QStringLiteral("P_7100"), 0);
+    addRight(holder, QStringLiteral("P_7200"), 1);
+    const QStringList before = stored(holder);
+
+    admin::TfmUserPrawa& w = open(holder);
+    toggleByKey(7100);
+    toggleByKey(7200);
+    const auto station = secondConnection();
+    fb::Transaction lock(*station);
+    lock.start();
+    fb::execute(
+        *station, lock,
+        QStringLiteral("UPDATE PRAWA_USER SET OPERATOR = 'INNY' WHERE IDUZ = :H AND IDPRAWA = 'P_7200'"),
+        {{QStringLiteral("H"), holder}});
+    QTest::mouseClick(w.btnWyjscie, Qt::LeftButton);
+    lock.rollback();
+    EXPECT_EQ(ui().messages().size(), 1);
+    EXPECT_EQ(storedOn(*station, holder), before);
+    EXPECT_EQ(testsupport::openWritingTransactions(dm().IBDatabaseZORV()), 0);
 }
 
 TEST_F(RightsWindow, AProfileIsNamedInTheTitleAndCopiesFromProfiles) {
