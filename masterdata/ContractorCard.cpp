@@ -7,6 +7,8 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/TaxNumbers.h"
 #include "core/params/InstallationProfile.h"
+#include "core/writer/Save.h"
+#include "core/writer/SavedEdits.h"
 #include "masterdata/ContractorList.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
@@ -17,6 +19,7 @@
 #include "platform/rtf/Rtf.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 
 namespace masterdata {
 
@@ -54,8 +57,7 @@ bool isMissing(const data::Field& f, const fb::Value& v) {
 void deleteCurrentRow(data::DataSet& ds) {
     if (ds.state() != data::DataSet::State::Browse) ds.cancel();
     if (ds.recNo() < 0) return;
-    ds.remove();
-    ds.transaction()->commit();
+    ds.remove(); // written by a save of its own
 }
 
 } // namespace
@@ -329,6 +331,8 @@ void OpenCommunes(data::OwnedList& list, const QString& text) {
 }
 
 void DiscardCardEdits(data::DataSet& card) {
+    // Every row the card posts is written at once by a save of its own, so
+    // ending the card's read-only transaction throws nothing written away.
     if (card.transaction() && card.transaction()->active()) card.transaction()->rollback();
 }
 
@@ -521,40 +525,58 @@ CardSave SaveCard(TdmFBKartoteki& md, const CardInput& in) {
         if (!in.voivodeshipItem.isEmpty() && v.caption.left(3) == in.voivodeshipItem.left(3))
             ds.setValue(QStringLiteral("KWOJ"), v.code);
 
-    // A refused row stays in editing with what was typed: nothing is lost.
+    // The question comes before the save: nothing waits on the operator
+    // while the row is written.
+    const int code = int(ds.value(QStringLiteral("KOD")).toInt());
+    bool payees = core::UsesContractorLedgerAccount();
+    if (!payees && core::OffersPayeeBookUpdate() &&
+        fb::exists(db, QStringLiteral("select Kod from BENEF where KOD=:KOD"),
+                   {{QStringLiteral("KOD"), fb::Value(code)}}))
+        payees = core::interaction().confirm(QStringLiteral("Czy aktualizowac też dane do przelewów ?"));
+
+    // The card, its address and its payee book are one unit of work: the
+    // row's write runs them in its own save. A refused row stays in editing
+    // with what was typed: nothing is lost.
+    bool rowWritten = false;
+    data::DataSet::RowWriter cardWriter = [&](const data::DataSet::RowWrite& writeRow) {
+        core::SaveOptions options;
+        options.throwToCaller = true;
+        fb::Transaction tr(db);
+        core::Save save(db, tr, options);
+        save.run([&] {
+            rowWritten = false;
+            writeRow(save.database(), save.transaction());
+            rowWritten = true;
+            StoreCorrespondenceAddress(save.database(), save.transaction(), code, in.address);
+            if (payees) UpdatePayeeBook(save.database(), save.transaction(), ds);
+        });
+    };
+    ds.setRowWriter(cardWriter);
+    const auto restoreWriter = qScopeGuard([&] { ds.setRowWriter(core::SavedEdits(db)); });
+    QString failure;
     try {
         ds.post();
     } catch (const fb::Error& e) {
-        core::interaction().message(e.text(), QString(), core::MsgIcon::Error);
-        return CardSave::PostRefused;
+        failure = e.text();
     } catch (const data::DataError& e) {
-        core::interaction().message(e.text(), QString(), core::MsgIcon::Error);
-        return CardSave::PostRefused;
+        failure = e.text();
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
     }
-
-    CardSave result = CardSave::Saved;
-    const int code = int(ds.value(QStringLiteral("KOD")).toInt());
-    fb::Transaction& tr = *ds.transaction();
-    try {
-        StoreCorrespondenceAddress(db, tr, code, in.address);
-        bool payees = core::UsesContractorLedgerAccount();
-        if (!payees && core::OffersPayeeBookUpdate() &&
-            fb::exists(db, tr, QStringLiteral("select Kod from BENEF where KOD=:KOD"),
-                       {{QStringLiteral("KOD"), fb::Value(code)}}))
-            payees = core::interaction().confirm(QStringLiteral("Czy aktualizowac też dane do przelewów ?"));
-        // The card, its address and its payee book are one unit of work.
-        if (payees) UpdatePayeeBook(db, tr, ds);
-        tr.commit();
-        g.CurrentContractorCode = code;
-        g.ChosenContractorCode = code;
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text(), QString(), core::MsgIcon::Error);
-        result = CardSave::Failed;
+    if (!failure.isNull()) {
+        core::interaction().message(failure, QString(), core::MsgIcon::Error);
+        if (!rowWritten) return CardSave::PostRefused;
+        // The row went in but what goes with it did not: the save left none of them.
+        g.ContractorListStale = true;
+        ds.cancel();
+        ds.close();
+        return CardSave::Failed;
     }
+    g.CurrentContractorCode = code;
+    g.ChosenContractorCode = code;
     g.ContractorListStale = true;
     ds.close();
-    if (tr.active()) tr.rollback(); // only after a failure: everything else is committed
-    return result;
+    return CardSave::Saved;
 }
 
 bool ChangeEntryDate(TdmFBKartoteki& md, const QDate& date) {
@@ -564,8 +586,7 @@ bool ChangeEntryDate(TdmFBKartoteki& md, const QDate& date) {
         if (ds.state() == data::DataSet::State::Browse) ds.edit();
         ds.setValue(QStringLiteral("KTO_WPR"), LoginName());
         ds.setValue(QStringLiteral("DATA_WPR"), QDateTime(date, QTime(0, 0)));
-        ds.post();
-        ds.transaction()->commitRetaining();
+        ds.post(); // written by a save of its own
         return true;
     } catch (const fb::Error& e) {
         core::interaction().message(e.text(), QString(), core::MsgIcon::Error);

@@ -2,8 +2,8 @@
 // The contractor card's logic: the choice lists that stand for columns (VAT
 // kind, voivodeship, container handling, language), the checks before a
 // save, the ordered writes of a save, and cancelling or dropping a new row.
-// The card's row is the master-data module's edit dataset (IBTblKartod) in
-// its own transaction.
+// The card's row is the master-data module's edit dataset (IBTblKartod),
+// read in a read-only transaction; its writes are saves of their own.
 
 #include "masterdata/ContractorSatellites.h"
 
@@ -93,8 +93,8 @@ QString UserDisplayName(fb::Database& db, const QString& login);
 void OpenCommunes(data::DataSet& ds, fb::Transaction& tr, const QString& text);
 void OpenCommunes(data::OwnedList& list, const QString& text);
 
-// Rolls back what the card's dataset holds unsaved in its own transaction
-// (the card left or moved on without saving).
+// Ends the card's read-only transaction (the card left or moved on without
+// saving); what was typed and not saved never reached the database.
 void DiscardCardEdits(data::DataSet& card);
 // The chosen commune into the row (put into edit state): GMINA, POWIAT,
 // KWOJ, and KOD_WOJ the abbreviation of its voivodeship, empty when unknown.
@@ -153,16 +153,17 @@ enum class CardSave {
     Failed       // written, but a later step failed (its message shown)
 };
 // Writes the card: the derived columns and the change stamp into the row,
-// the row, the correspondence address and the payee book, all in one
-// transaction with one commit (a failure leaves none of them).
-// The edit dataset is closed at the end unless the post was refused.
+// the row, the correspondence address and the payee book, all in one save
+// (a failure leaves none of them). Whether the payee book follows is asked
+// before the save starts. The edit dataset is closed at the end unless the
+// row itself was refused.
 CardSave SaveCard(TdmFBKartoteki& md, const CardInput& in);
 // The payee book's row of the contractor from its card (name, NIP, address).
 void UpdatePayeeBook(fb::Database& db, fb::Transaction& tr, const data::DataSet& ds);
 
 // "Zmiana daty wprowadzenia kontrahenta do systemu": the row's entry date
-// and its author (the login) posted and committed retaining at once; a
-// refusal is shown (false).
+// and its author (the login) posted and written at once; a refusal is shown
+// (false).
 bool ChangeEntryDate(TdmFBKartoteki& md, const QDate& date);
 
 // Cancels the card: a new contractor's row is deleted, an existing one's

@@ -346,8 +346,7 @@ CopyResult CopyContractor(TdmFBKartoteki& m, int fromCode, int toCode) {
         ds.setValue(QStringLiteral("KOD"), fb::Value(toCode));
         ds.setValue(QStringLiteral("DATA_WPR"), source.field(QStringLiteral("DATA_WPR")));
         ds.setValue(QStringLiteral("DATA_AKT"), fb::Value(QDateTime::currentDateTime()));
-        ds.post();
-        ds.transaction()->commit();
+        ds.post(); // written by a save of its own
         return CopyResult::Copied;
     } catch (const fb::Error& e) {
         if (fb::Transaction* tr = m.IBTblKartod().transaction()) tr->end();

@@ -263,10 +263,12 @@ RateImportResult ImportAverageRates(fb::Database& db, fb::Transaction& tr, RateS
 RateImportResult ImportAverageRatesIntoList(data::DataSet& list, RateSource& source,
                                             const QString& activePeriod, const QString& currency,
                                             const QString& programDir, const QDate& today) {
-    fb::Transaction& tr = *list.transaction();
-    RateImportResult r =
-        ImportAverageRates(*list.database(), tr, source, activePeriod, currency, programDir, today);
+    // The list reads in a read-only transaction and its posted rows are
+    // written already: the import writes in a transaction of its own.
+    fb::Database& db = *list.database();
     list.close();
+    fb::Transaction tr(db);
+    RateImportResult r = ImportAverageRates(db, tr, source, activePeriod, currency, programDir, today);
     if (tr.active()) tr.commit();
     return r;
 }

@@ -99,8 +99,8 @@ struct RateImportResult {
 RateImportResult ImportAverageRates(fb::Database& db, fb::Transaction& tr, RateSource& source,
                                     const QString& activePeriod, const QString& currency,
                                     const QString& programDir, const QDate& today);
-// The import written in the rate list's own transaction together with what the
-// list has posted, committed; the list is closed.
+// The import written in a transaction of its own on the rate list's
+// database, committed; the list is closed.
 RateImportResult ImportAverageRatesIntoList(data::DataSet& list, RateSource& source,
                                             const QString& activePeriod, const QString& currency,
                                             const QString& programDir, const QDate& today);

@@ -14,7 +14,9 @@
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/writer/Save.h"
+#include "core/writer/SavedEdits.h"
 #include "core/writer/dZapis.h"
+#include "platform/data/OwnedList.h"
 
 #include "platform/db/Error.h"
 #include <QFile>
@@ -151,8 +153,8 @@ QString tableOfSelect(const QString& select) {
 
 struct TdmFBKartoteki::Entry {
     Def def;
-    std::unique_ptr<fb::Transaction> tr;
-    std::unique_ptr<data::DataSet> ds;
+    data::OwnedList list;
+    data::DataSet* ds = &list.dataSet();
 };
 
 TdmFBKartoteki& dmFBKartoteki() {
@@ -171,46 +173,36 @@ bool WriteChoiceList(const std::function<void(fb::Database&, fb::Transaction&)>&
         const auto* f = dynamic_cast<const fb::Error*>(&e);
         core::interaction().message(f ? f->text() : core::ErrorText(e));
     };
-    std::unique_ptr<core::Save> save;
     if (core::hasDmZapis()) {
-        save = std::make_unique<core::Save>(core::dmZapis(), options);
-    } else {
-        fb::Transaction& tr = *dmFBKartoteki().trZapis_;
-        save = std::make_unique<core::Save>(tr.database(), tr, options);
+        core::Save save(core::dmZapis(), options);
+        return save.run([&] { write(save.database(), save.transaction()); });
     }
-    return save->run([&] { write(save->database(), save->transaction()); });
+    fb::Transaction tr(dmFBKartoteki().central().IBDatabaseZORV());
+    core::Save save(tr.database(), tr, options);
+    return save.run([&] { write(save.database(), save.transaction()); });
 }
 
 TdmFBKartoteki::TdmFBKartoteki(core::TdmBazaFB& dm) : dm_(dm) {
     fb::Database& db = dm.IBDatabaseZORV();
-    // The shared contractor query only reads; a condition an operator typed runs in it too.
-    trKartod_ = std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions());
-    // One contractor's row is read in it and the query stays open until the next one.
-    trQuery1Kartod_ = std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions());
-    trTblKartod_ = std::make_unique<fb::Transaction>(db);
-    trZapis_ = std::make_unique<fb::Transaction>(db);
-    kartod_ = std::make_unique<data::DataSet>();
-    kartod_->setObjectName(QStringLiteral("IBQueryKartod"));
-    kartod_->setDatabase(&db, trKartod_.get());
-    tblKartod_ = std::make_unique<data::DataSet>();
-    tblKartod_->setObjectName(QStringLiteral("IBTblKartod"));
-    tblKartod_->setDatabase(&db, trTblKartod_.get());
-    query1Kartod_ = std::make_unique<fb::Query>(db, *trQuery1Kartod_);
+    // Every list reads in a read-only transaction, which keeps no old record
+    // version alive however long the list stays open; a condition an
+    // operator typed runs in the shared contractor query too.
+    kartod_ = std::make_unique<data::OwnedList>(db);
+    kartod_->dataSet().setObjectName(QStringLiteral("IBQueryKartod"));
+    tblKartod_ = std::make_unique<data::OwnedList>(db);
+    tblKartod_->dataSet().setObjectName(QStringLiteral("IBTblKartod"));
+    tblKartod_->dataSet().setRowWriter(core::SavedEdits(db));
     for (const Def& d : defs) {
         auto e = std::make_shared<Entry>();
         e->def = d;
-        // A list that takes no insert, change or delete (the register list,
-        // the dictionaries, the warehouses, the account look-ups) is only ever
-        // read and may stay open for the whole session: a read-only
-        // transaction keeps no old record version alive. The goods edit gets
-        // its statements from the goods module.
-        const bool readOnly =
-            !*d.insertSql && !*d.modifySql && !*d.deleteSql && qstrcmp(d.component, "IBTblAsort") != 0;
-        e->tr = std::make_unique<fb::Transaction>(db, readOnly ? fb::ReadOnlyOptions()
-                                                               : fb::TransactionOptions{});
-        e->ds = std::make_unique<data::DataSet>();
+        e->list.setDatabase(db);
         e->ds->setObjectName(QString::fromLatin1(d.component));
-        e->ds->setDatabase(&db, e->tr.get());
+        // A list that takes an insert, change or delete writes each row by a
+        // save of its own when it is posted. The goods edit gets its
+        // statements from the goods module.
+        const bool editable =
+            *d.insertSql || *d.modifySql || *d.deleteSql || qstrcmp(d.component, "IBTblAsort") == 0;
+        if (editable) e->ds->setRowWriter(core::SavedEdits(db));
         entries_.insert(QString::fromLatin1(d.component), e);
     }
     if (core::UsesTextVehicleCapacity()) {
@@ -227,12 +219,17 @@ TdmFBKartoteki::TdmFBKartoteki(core::TdmBazaFB& dm) : dm_(dm) {
 TdmFBKartoteki::~TdmFBKartoteki() {
     instance_.release(this);
     removeLinks();
-    // Datasets close before their transactions end.
     kartod_.reset();
     tblKartod_.reset();
-    query1Kartod_.reset();
-    for (auto& e : entries_)
-        e->ds.reset();
+    entries_.clear();
+}
+
+data::DataSet& TdmFBKartoteki::IBQueryKartod() {
+    return kartod_->dataSet();
+}
+
+data::DataSet& TdmFBKartoteki::IBTblKartod() {
+    return tblKartod_->dataSet();
 }
 
 TdmFBKartoteki::Entry& TdmFBKartoteki::entry(const QString& component) {
@@ -243,7 +240,7 @@ TdmFBKartoteki::Entry& TdmFBKartoteki::entry(const QString& component) {
 
 TdmFBKartoteki::Entry* TdmFBKartoteki::entryOf(const data::DataSet& ds) {
     for (auto& e : entries_)
-        if (e->ds.get() == &ds) return e.get();
+        if (e->ds == &ds) return e.get();
     return nullptr;
 }
 
@@ -255,9 +252,8 @@ bool TdmFBKartoteki::hasDataset(const QString& component) const {
 }
 
 void TdmFBKartoteki::restart(Entry& e) {
-    e.ds->close();
-    e.tr->end();
-    e.tr->start();
+    // The next open starts a fresh read-only transaction.
+    e.list.close();
 }
 
 void TdmFBKartoteki::buildAllColumnStatements(Entry& e, const QStringList& keys) {
@@ -305,8 +301,7 @@ void TdmFBKartoteki::Open(const QString& component) {
 }
 
 void TdmFBKartoteki::Commit(const QString& component) {
-    Entry& e = entry(component);
-    if (e.tr->active()) e.tr->commitRetaining();
+    entry(component); // an unknown name is still refused
 }
 
 void TdmFBKartoteki::OpenRegisters(int rej) {
@@ -465,13 +460,13 @@ void TdmFBKartoteki::OpenGoods(const data::FieldFilter& where, const QString& or
 }
 
 QString TdmFBKartoteki::componentOf(const data::DataSet& ds) const {
-    if (&ds == kartod_.get()) return QStringLiteral("IBQueryKartod");
-    if (&ds == tblKartod_.get()) return QStringLiteral("IBTblKartod");
+    if (&ds == &kartod_->dataSet()) return QStringLiteral("IBQueryKartod");
+    if (&ds == &tblKartod_->dataSet()) return QStringLiteral("IBTblKartod");
     return ds.objectName();
 }
 
 void TdmFBKartoteki::AppendRow(data::DataSet& ds) {
-    if (&ds == tblKartod_.get()) {
+    if (&ds == &tblKartod_->dataSet()) {
         AppendContractor();
         return;
     }

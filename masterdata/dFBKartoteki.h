@@ -1,10 +1,12 @@
 #pragma once
-// The master-data module: one dataset with its own transaction per master
-// table (contractors, registers, warehouses, accounts, dictionaries...), the
-// statements of the editable ones, the values a new row starts with, the
-// question before a delete, and the operations that reopen a dataset with a
-// condition. Conditions always come with their bound values (FieldFilter):
-// no caller pastes typed text into a statement.
+// The master-data module: one list per master table (contractors,
+// registers, warehouses, accounts, dictionaries...), each reading in a
+// read-only transaction of its own that every open starts afresh; the
+// statements of the editable ones, each posted or deleted row written by a
+// save of its own; the values a new row starts with, the question before a
+// delete, and the operations that reopen a list with a condition.
+// Conditions always come with their bound values (FieldFilter): no caller
+// pastes typed text into a statement.
 
 #include "masterdata/ColdStoreLabels.h"
 #include "platform/data/DataSet.h"
@@ -17,6 +19,9 @@
 
 namespace core {
 class TdmBazaFB;
+}
+namespace data {
+class OwnedList;
 }
 
 namespace masterdata {
@@ -45,8 +50,8 @@ TDaneKartoda& NewContractorData();
 QString LoginName();
 
 // Replaces a choice list's work rows as one save over the writer module's
-// transaction (the master-data module's own write transaction when there is
-// no writer module); a database failure is shown with the server's text.
+// transaction (a short transaction of the save's own when there is no
+// writer module); a database failure is shown with the server's text.
 // Answers whether it committed.
 bool WriteChoiceList(const std::function<void(fb::Database&, fb::Transaction&)>& write);
 
@@ -80,7 +85,7 @@ public:
     static void StartUp();
 
     // ---- contractors ----
-    data::DataSet& IBQueryKartod() { return *kartod_; }
+    data::DataSet& IBQueryKartod();
     // The lines of the shared contractor query.
     static QStringList ContractorQuerySql(const QString& fields, const QString& where,
                                           const QString& orderBy);
@@ -90,16 +95,16 @@ public:
                          const QString& orderBy = {});
     // Reopens the shared contractor query on a statement of the calling window (lines), values bound.
     void OpenContractorStatement(const QStringList& sql, const data::FieldFilter& values = {});
-    // The one row of a contractor, in a forward-only statement (eof when there is none).
-    fb::Query& ReadContractor(int kod);
     // Town, street, house and flat number of the current row of the contractor query.
     QString ContractorAddress() const;
     void ClearNewContractor();
     // The columns of the insert of a new contractor, in order.
     static QStringList NewContractorColumns();
     bool InsertNewContractor();
-    // The contractor card's dataset.
-    data::DataSet& IBTblKartod() { return *tblKartod_; }
+    // The contractor card's dataset: it reads in a read-only transaction, and
+    // each row it posts or deletes is written by a save of its own (the card's
+    // save writes the row with its address and payee book in one).
+    data::DataSet& IBTblKartod();
     static QStringList ContractorEditColumns();
     static QString ContractorModifySql();
     static QString ContractorInsertSql();
@@ -120,8 +125,10 @@ public:
     // Datasets by their component names ("IBTblRejestry", "IBtblKierunki", "TblDrukarka"...).
     data::DataSet& dataset(const QString& component);
     bool hasDataset(const QString& component) const;
-    // Restarts the dataset's transaction and opens it with its own statement.
+    // Reopens the dataset in a fresh read-only transaction with its own statement.
     void Open(const QString& component);
+    // Nothing left to do: each posted or deleted row was written when it was
+    // posted. Kept for the windows that end an edit with it.
     void Commit(const QString& component);
 
     void OpenRegisters(int rej);
@@ -169,7 +176,8 @@ public:
     QString RegisterField(int registerNo, const QString& fieldName);
     // The number pattern of a cash-document symbol (IBtblDok_Kasy, case ignored), empty when not found.
     QString CashDocumentPattern(const QString& symbol);
-    // The contractor's row read by ReadContractor, by upper-case column name; empty when not found.
+    // The contractor's row (every column of KARTOD), by upper-case column
+    // name, read in a read-only transaction of its own; empty when not found.
     QHash<QString, fb::Value> ContractorRow(int kod);
 
     // Appends a row with the values a new row of that dataset starts with.
@@ -204,7 +212,6 @@ private:
     void removeLinks();
     void setUpGoodsDatasets();
     void applyGoodsNewRowValues(data::DataSet& ds);
-    friend bool WriteChoiceList(const std::function<void(fb::Database&, fb::Transaction&)>& write);
 
     struct Entry;
     Entry& entry(const QString& component);
@@ -214,9 +221,7 @@ private:
     QString componentOf(const data::DataSet& ds) const;
 
     core::TdmBazaFB& dm_;
-    std::unique_ptr<fb::Transaction> trKartod_, trQuery1Kartod_, trTblKartod_, trZapis_;
-    std::unique_ptr<data::DataSet> kartod_, tblKartod_;
-    std::unique_ptr<fb::Query> query1Kartod_;
+    std::unique_ptr<data::OwnedList> kartod_, tblKartod_;
     QHash<QString, std::shared_ptr<Entry>> entries_;
     QString genericTable_;
     QString lastTemplate_;

@@ -105,16 +105,6 @@ QString TdmFBKartoteki::CashDocumentPattern(const QString& symbol) {
     return ds.value(QStringLiteral("WZOR")).toString().trimmed();
 }
 
-QHash<QString, fb::Value> TdmFBKartoteki::ContractorRow(int kod) {
-    QHash<QString, fb::Value> row;
-    fb::Query& q = ReadContractor(kod);
-    if (!q.eof())
-        for (int i = 0; i < q.fieldCount(); ++i)
-            row.insert(q.fieldInfo(i).name.toUpper(), q.field(i));
-    q.close();
-    return row;
-}
-
 namespace {
 // The module whose links are installed: a module going away clears only its own.
 const TdmFBKartoteki* linkedModule = nullptr;

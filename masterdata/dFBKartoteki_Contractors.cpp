@@ -11,8 +11,12 @@
 #include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "core/writer/Save.h"
 #include "platform/data/DateMask.h"
+#include "platform/data/OwnedList.h"
 #include "platform/db/Error.h"
+#include "platform/db/Query.h"
+#include "platform/db/Statements.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -78,46 +82,44 @@ QStringList TdmFBKartoteki::ContractorQuerySql(const QString& fields, const QStr
 bool TdmFBKartoteki::OpenContractors(const QString& fields, const data::FieldFilter& where,
                                      const QString& orderBy) {
     core::WaitCursor cursor;
-    try {
-        kartod_->close();
-        trKartod_->end();
-        trKartod_->start();
-        kartod_->setSql(ContractorQuerySql(fields, where.condition, orderBy));
-        data::bind(*kartod_, where.params);
-        kartod_->open();
-        return true;
-    } catch (const fb::Error& e) {
-        kartod_->close();
-        core::interaction().message(e.text());
-    } catch (const std::exception& e) {
-        kartod_->close();
-        core::interaction().message(QString::fromUtf8(e.what()));
-    }
-    return false;
+    const bool opened = kartod_->open([&](data::DataSet& ds, fb::Database&, fb::Transaction&) {
+        ds.setSql(ContractorQuerySql(fields, where.condition, orderBy));
+        data::bind(ds, where.params);
+        ds.open();
+    });
+    if (!opened) core::interaction().message(kartod_->failure().text);
+    return opened;
 }
 
 void TdmFBKartoteki::OpenContractorStatement(const QStringList& sql, const data::FieldFilter& values) {
     core::WaitCursor cursor;
-    kartod_->close();
-    trKartod_->end();
-    trKartod_->start();
-    kartod_->setSql(sql);
-    data::bind(*kartod_, values.params);
-    kartod_->open();
+    kartod_->openOrThrow([&](data::DataSet& ds, fb::Database&, fb::Transaction&) {
+        ds.setSql(sql);
+        data::bind(ds, values.params);
+        ds.open();
+    });
 }
 
-fb::Query& TdmFBKartoteki::ReadContractor(int kod) {
-    query1Kartod_->close();
-    trQuery1Kartod_->end();
-    trQuery1Kartod_->start();
-    query1Kartod_->setSql(QStringLiteral("SELECT * from KARTOD where kod=:KOD"));
-    query1Kartod_->setParam(QStringLiteral("KOD"), fb::Value(kod));
-    query1Kartod_->open();
-    return *query1Kartod_;
+QHash<QString, fb::Value> TdmFBKartoteki::ContractorRow(int kod) {
+    QHash<QString, fb::Value> row;
+    fb::Database& db = dm_.IBDatabaseZORV();
+    fb::inOwnTransaction(
+        db,
+        [&](fb::Transaction& tr) {
+            fb::Query q(db, tr);
+            q.setSql(QStringLiteral("SELECT * from KARTOD where kod=:KOD"));
+            q.setParam(QStringLiteral("KOD"), fb::Value(kod));
+            q.open();
+            if (!q.eof())
+                for (int i = 0; i < q.fieldCount(); ++i)
+                    row.insert(q.fieldInfo(i).name.toUpper(), q.field(i));
+        },
+        fb::ReadOnlyOptions());
+    return row;
 }
 
 QString TdmFBKartoteki::ContractorAddress() const {
-    const data::DataSet& q = *kartod_;
+    const data::DataSet& q = kartod_->dataSet();
     if (!q.active() || q.recNo() < 0) return {};
     QString text = q.value(QStringLiteral("MIEJSCE")).toString().trimmed() + u' ' +
                    q.value(QStringLiteral("ULICA")).toString().trimmed();
@@ -189,10 +191,16 @@ bool TdmFBKartoteki::InsertNewContractor() {
     const bool receipts = core::NewContractorsPrintReceipts();
     int sortMode = printingMode();
     if (sortMode == 1) sortMode = 2;
-    try {
-        trZapis_->end();
-        trZapis_->start();
-        fb::Query q(dm_.IBDatabaseZORV(), *trZapis_);
+    // The insert is a save of its own; a refusal is shown with the server's text.
+    core::SaveOptions options;
+    options.report = [](const std::exception& e) {
+        const auto* f = dynamic_cast<const fb::Error*>(&e);
+        core::interaction().message(f ? f->text() : QString::fromUtf8(e.what()));
+    };
+    fb::Transaction tr(dm_.IBDatabaseZORV());
+    core::Save save(tr.database(), tr, options);
+    return save.run([&] {
+        fb::Query q(save.database(), save.transaction());
         q.setSql(sql);
         auto set = [&](const char* name, const fb::Value& v) { q.setParam(QString::fromLatin1(name), v); };
         set("KOD", d.Kod);
@@ -226,13 +234,7 @@ bool TdmFBKartoteki::InsertNewContractor() {
         set("MAKAUCJE", QStringLiteral("0"));
         set("N_ODKIEDY", core::ZeroDate());
         q.execute();
-        trZapis_->commit();
-        return true;
-    } catch (const fb::Error& e) {
-        trZapis_->end();
-        core::interaction().message(e.text());
-        return false;
-    }
+    });
 }
 
 // ---- the contractor card's dataset ----
@@ -300,10 +302,9 @@ QString TdmFBKartoteki::ContractorInsertSql() {
 }
 
 void TdmFBKartoteki::OpenContractorEdit(const data::FieldFilter& where) {
-    data::DataSet& ds = *tblKartod_;
-    ds.close();
-    trTblKartod_->end();
-    trTblKartod_->start();
+    data::DataSet& ds = tblKartod_->dataSet();
+    // The next open starts a fresh read-only transaction.
+    tblKartod_->close();
     QString sql = QStringLiteral("select * from KARTOD");
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.condition;
     sql += QStringLiteral(" ORDER BY KOD");
@@ -322,7 +323,7 @@ void TdmFBKartoteki::OpenContractorEdit(const data::FieldFilter& where) {
 }
 
 void TdmFBKartoteki::AppendContractor() {
-    data::DataSet& ds = *tblKartod_;
+    data::DataSet& ds = tblKartod_->dataSet();
     ds.append();
     const int mode = printingMode(); // taken as it is, unlike the insert from the buffer
     auto set = [&](const char* name, const fb::Value& v) {

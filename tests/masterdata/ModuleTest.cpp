@@ -6,6 +6,8 @@
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "platform/db/Query.h"
+#include "platform/db/Statements.h"
+#include "tests/support/OpenTransactions.h"
 
 #include <gtest/gtest.h>
 
@@ -188,29 +190,29 @@ TEST_F(MasterDataTest, NewContractorFromTheBufferSplitsNamesAndStartsWithDefault
         d.Miejsce = QStringLiteral("Wrocław");
         d.Nip = QStringLiteral("123-456-78-90-EXTRA");
         ASSERT_TRUE(md().InsertNewContractor()) << ui().messages().join(u'\n').toStdString();
-        fb::Query& r = md().ReadContractor(c.kod);
-        ASSERT_FALSE(r.eof());
+        const QHash<QString, fb::Value> r = md().ContractorRow(c.kod);
+        ASSERT_FALSE(r.isEmpty());
         const QString id = QString::number(c.kod);
-        EXPECT_EQ(r.field(QStringLiteral("NAZWA")).toString(), name.left(50)) << id.toStdString();
-        EXPECT_EQ(r.field(QStringLiteral("NAZWA2")).toString(), name.mid(50, 50));
-        EXPECT_EQ(QString::number(r.field(QStringLiteral("NAZWA2")).toString().size()),
+        EXPECT_EQ(r.value(QStringLiteral("NAZWA")).toString(), name.left(50)) << id.toStdString();
+        EXPECT_EQ(r.value(QStringLiteral("NAZWA2")).toString(), name.mid(50, 50));
+        EXPECT_EQ(QString::number(r.value(QStringLiteral("NAZWA2")).toString().size()),
                   QLatin1String(c.nazwa2Length));
-        EXPECT_EQ(r.field(QStringLiteral("NAZWA_SKR")).toString().size(), std::min(c.shortLength, 15));
-        EXPECT_EQ(r.field(QStringLiteral("NIP")).toString(), QStringLiteral("123-456-78-90-E"));
-        EXPECT_EQ(r.field(QStringLiteral("MIEJSCE")).toString(), QStringLiteral("Wrocław"));
-        EXPECT_EQ(r.field(QStringLiteral("ILEKOPII")).toInt(), 2);
-        EXPECT_EQ(r.field(QStringLiteral("STATUS")).toInt(), 0);
-        EXPECT_EQ(r.field(QStringLiteral("NIEAKTYWNY")).toInt(), 0);
-        EXPECT_EQ(r.field(QStringLiteral("JAKPLACI")).toInt(), 1);
-        EXPECT_EQ(r.field(QStringLiteral("VAT")).toInt(), 1);
-        EXPECT_EQ(r.field(QStringLiteral("MAKAUCJE")).toString().trimmed(), QStringLiteral("0"));
-        EXPECT_EQ(r.field(QStringLiteral("N_ODKIEDY")).toDate(), QDate(1899, 12, 30));
-        EXPECT_EQ(r.field(QStringLiteral("KTO_WPR")).toString(), QStringLiteral("SYSDBA"));
+        EXPECT_EQ(r.value(QStringLiteral("NAZWA_SKR")).toString().size(), std::min(c.shortLength, 15));
+        EXPECT_EQ(r.value(QStringLiteral("NIP")).toString(), QStringLiteral("123-456-78-90-E"));
+        EXPECT_EQ(r.value(QStringLiteral("MIEJSCE")).toString(), QStringLiteral("Wrocław"));
+        EXPECT_EQ(r.value(QStringLiteral("ILEKOPII")).toInt(), 2);
+        EXPECT_EQ(r.value(QStringLiteral("STATUS")).toInt(), 0);
+        EXPECT_EQ(r.value(QStringLiteral("NIEAKTYWNY")).toInt(), 0);
+        EXPECT_EQ(r.value(QStringLiteral("JAKPLACI")).toInt(), 1);
+        EXPECT_EQ(r.value(QStringLiteral("VAT")).toInt(), 1);
+        EXPECT_EQ(r.value(QStringLiteral("MAKAUCJE")).toString().trimmed(), QStringLiteral("0"));
+        EXPECT_EQ(r.value(QStringLiteral("N_ODKIEDY")).toDate(), QDate(1899, 12, 30));
+        EXPECT_EQ(r.value(QStringLiteral("KTO_WPR")).toString(), QStringLiteral("SYSDBA"));
         EXPECT_LE(
-            std::abs(r.field(QStringLiteral("DATA_WPR")).toDateTime().secsTo(QDateTime::currentDateTime())),
+            std::abs(r.value(QStringLiteral("DATA_WPR")).toDateTime().secsTo(QDateTime::currentDateTime())),
             600);
-        EXPECT_EQ(r.field(QStringLiteral("SORT_FA")).toInt(), c.sortExpected);
-        EXPECT_EQ(r.field(QStringLiteral("SORT_WZ")).toInt(), c.sortExpected);
+        EXPECT_EQ(r.value(QStringLiteral("SORT_FA")).toInt(), c.sortExpected);
+        EXPECT_EQ(r.value(QStringLiteral("SORT_WZ")).toInt(), c.sortExpected);
     }
     // A duplicate code is shown, rolled back and answered false.
     ui().clear();
@@ -320,6 +322,49 @@ TEST_F(MasterDataTest, NewRowsStartWithTheirValuesAndDeletesAsk) {
     EXPECT_EQ(text(QStringLiteral("SELECT OPIS FROM COROBIL WHERE OPERACJA='HANDEL'")),
               QStringLiteral("Skasowanie rekordu w tabeli REJESTRY : 4 Kasa"));
     EXPECT_THROW(md().OpenTable(QStringLiteral("REJESTRY; DROP TABLE KARTOD")), std::invalid_argument);
+}
+
+// An edited list writes each row as it is posted or deleted, by a save of
+// its own: another attachment sees it at once, and no writing transaction
+// stays open between the rows.
+TEST_F(MasterDataTest, EditableListsWriteEachRowAsItIsPostedOrDeleted) {
+    const auto other = secondConnection();
+    auto count = [&](const QString& table, const QString& key, const QString& value) {
+        return fb::readRow(*other,
+                           QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") + key +
+                               QStringLiteral("=:V"),
+                           {{QStringLiteral("V"), fb::Value(value)}})
+            ->at(0)
+            .toInt();
+    };
+    struct Case {
+        const char* component;
+        const char* table;
+        const char* key;
+        const char* value;
+    } cases[] = {{"TblDrukarka", "DRUKARKA", "NAZWA_DR", "LASER"},
+                 {"IBtblGrupyK", "GRUPYK", "GRUPA", "G1"},
+                 {"IBTblTrasy", "TRASY", "TRASA", "7"}};
+    fb::Database& db = dm().IBDatabaseZORV();
+    for (const Case& c : cases) {
+        const QString component = QString::fromLatin1(c.component), table = QString::fromLatin1(c.table),
+                      key = QString::fromLatin1(c.key), value = QString::fromLatin1(c.value);
+        md().Open(component);
+        data::DataSet& ds = md().dataset(component);
+        md().AppendRow(ds);
+        ds.setValue(key, value);
+        if (ds.fieldIndex(QStringLiteral("NAZWA")) >= 0)
+            ds.setValue(QStringLiteral("NAZWA"), QStringLiteral("Nowa"));
+        ASSERT_TRUE(md().PostRow(ds)) << c.component;
+        EXPECT_EQ(count(table, key, value), 1) << c.component;
+        EXPECT_EQ(testsupport::openWritingTransactions(db), 0) << c.component;
+
+        ASSERT_TRUE(ds.locate(key, {fb::Value(value)})) << c.component;
+        ui().answer(core::Answer::Yes);
+        ASSERT_TRUE(md().DeleteRow(ds)) << c.component;
+        EXPECT_EQ(count(table, key, value), 0) << c.component;
+        EXPECT_EQ(testsupport::openWritingTransactions(db), 0) << c.component;
+    }
 }
 
 TEST(GoodsQuery, StatementFollowsFiltersColumnsAndOptions) {

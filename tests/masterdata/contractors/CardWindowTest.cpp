@@ -8,6 +8,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "tests/masterdata/contractors/ContractorListFixture.h"
+#include "tests/support/OpenTransactions.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -17,6 +18,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace cltest;
@@ -185,6 +187,48 @@ TEST_F(CardWindow, ClosingAnEditedCardAsksAndARefusedSaveKeepsTheTypedData) {
     EXPECT_EQ(TfmEkranKontrFB::instance(), nullptr);
     EXPECT_EQ(column(101, "MIEJSCE"), QStringLiteral("Kraków"));
     EXPECT_NE(column(101, "PLATNIK"), QStringLiteral("777"));
+}
+
+// While the card is open nothing of it holds a writing transaction: what
+// was typed is written with its address and payee book in one save at
+// "Zatwierdź zmiany i wyjdź", and "Rezygnuj" writes none of it.
+TEST_F(CardWindow, TheCardWritesItsEditsInOneSaveAtOkAndNoneAtCancel) {
+    core::setProfileOption(QStringLiteral("OffersPayeeBookUpdate"), true);
+    exec(QStringLiteral("INSERT INTO BENEF (KOD, NAZWA) VALUES (101, 'Stara')"));
+    fb::Database& db = dm().IBDatabaseZORV();
+    const auto other = secondConnection();
+    auto seen = [&](const char* sql) { return fb::readRow(*other, QString::fromLatin1(sql))->at(0); };
+    auto click = [](TfmEkranKontrFB& card, const char* button) {
+        auto* b = card.findChild<QPushButton*>(QString::fromLatin1(button));
+        ASSERT_NE(b, nullptr) << button;
+        QTest::mouseClick(b, Qt::LeftButton);
+    };
+    masterdata::TfmKontrahent& l = openList();
+
+    TfmEkranKontrFB* card = &editCard(l);
+    type(card->edit(QStringLiteral("MIEJSCE")), QStringLiteral("Opole"));
+    type(card->edit(QStringLiteral("NAZWA")), QStringLiteral("Alfa nowa"));
+    EXPECT_EQ(testsupport::openWritingTransactions(db), 0);
+    click(*card, "btnRezygnuj");
+    EXPECT_EQ(TfmEkranKontrFB::instance(), nullptr);
+    EXPECT_TRUE(ui().log().empty());
+    EXPECT_EQ(seen("SELECT MIEJSCE FROM KARTOD WHERE KOD=101").toString(), QStringLiteral("Kraków"));
+    EXPECT_EQ(seen("SELECT NAZWA FROM BENEF WHERE KOD=101").toString(), QStringLiteral("Stara"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    card = &editCard(l);
+    type(card->edit(QStringLiteral("MIEJSCE")), QStringLiteral("Opole"));
+    type(card->edit(QStringLiteral("NAZWA")), QStringLiteral("Alfa nowa"));
+    EXPECT_EQ(testsupport::openWritingTransactions(db), 0);
+    ui().answer(core::Answer::Yes);
+    click(*card, "btnZatwierdzIWyjdz");
+    EXPECT_EQ(ui().texts(core::ScriptedInteraction::Kind::Question),
+              QStringList{QStringLiteral("Czy aktualizowac też dane do przelewów ?")});
+    EXPECT_EQ(TfmEkranKontrFB::instance(), nullptr);
+    EXPECT_EQ(seen("SELECT MIEJSCE FROM KARTOD WHERE KOD=101").toString(), QStringLiteral("Opole"));
+    EXPECT_EQ(seen("SELECT NAZWA FROM BENEF WHERE KOD=101").toString(), QStringLiteral("Alfa nowa"));
+    EXPECT_EQ(seen("SELECT COUNT(*) FROM ADRESY WHERE KOD=101").toInt(), 1);
+    EXPECT_EQ(testsupport::openWritingTransactions(db), 0);
 }
 
 TEST_F(CardWindow, MovingAlongTheListAsksAboutAnEditedRow) {
