@@ -5,6 +5,7 @@
 #include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/OwnedList.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
 

@@ -38,6 +38,7 @@ using BreakdownRowValues = std::vector<fb::Value>;
 std::vector<BreakdownRowValues> breakdownRowsOf(const std::vector<BreakdownItem>& items,
                                                 const BreakdownRequest& r) {
     std::vector<BreakdownRowValues> rows;
+    rows.reserve(items.size());
     int key = 0;
     for (const BreakdownItem& item : items)
         rows.push_back({fb::Value(r.session), fb::Value(++key), fb::Value(r.kod), fb::Value(item.numfak),

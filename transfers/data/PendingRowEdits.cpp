@@ -15,7 +15,7 @@ QHash<QString, fb::Value> rowOfPendingEdit(const data::DataSet& ds) {
 
 } // namespace
 
-void PendingRowEdits::attach(data::DataSet& ds, Statements statements) {
+void PendingRowEdits::attach(data::DataSet& ds, const Statements& statements) {
     // While a row is being edited the list answers the edit buffer, so its
     // old key is taken as the edit begins (the buffer is then the row).
     QObject::connect(&ds, &data::DataSet::stateChanged, &ds, [this, &ds] {

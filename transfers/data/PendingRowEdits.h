@@ -29,7 +29,7 @@ public:
 
     // Gives ds a row writer that records instead of writing. The recorder
     // must outlive the dataset's edits (the owner declares it first).
-    void attach(data::DataSet& ds, Statements statements);
+    void attach(data::DataSet& ds, const Statements& statements);
     // Forgets every recorded edit.
     void clear();
     bool isEmpty() const { return edits_.empty(); }

@@ -21,6 +21,7 @@
 #include "tests/support/typing/Typing.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QDialog>
 #include <QGroupBox>
