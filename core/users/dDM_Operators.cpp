@@ -131,8 +131,7 @@ void TDM::CopyRightsFrom(int sourceIduz) {
             q.setSql(QStringLiteral(
                 "Select IDPRAWA,CPRAWO,NPRAWO from PRAWA_USER Where IDUZ=:ID AND NR_PROGRAMU=:NP "
                 "ORDER BY IDPRAWA"));
-            q.setParam(QStringLiteral("ID"), sourceIduz);
-            q.setParam(QStringLiteral("NP"), ProgramNumber);
+            fb::bind(q, {{QStringLiteral("ID"), sourceIduz}, {QStringLiteral("NP"), ProgramNumber}});
             for (q.open(); !q.eof(); q.next())
                 source.push_back(
                     {q.field(0).toString(), q.field(1).toString(), static_cast<int>(q.field(2).toInt())});

@@ -57,13 +57,13 @@ void TDM::CommitRights() {
                     "VALUES "
                     "(:IDUZ,:NP,GEN_ID(GNKL_PRAWA_USER,1),:IDPRAWA,:NPRAWO,:CPRAWO,:OPERATOR,:DATA_WPISU) "
                     "RETURNING KLUCZ"));
-                q.setParam(QStringLiteral("IDUZ"), holder_);
-                q.setParam(QStringLiteral("NP"), ProgramNumber);
-                q.setParam(QStringLiteral("IDPRAWA"), r.idPrawa);
-                q.setParam(QStringLiteral("NPRAWO"), r.nPrawo);
-                q.setParam(QStringLiteral("CPRAWO"), r.cPrawo);
-                q.setParam(QStringLiteral("OPERATOR"), r.operatorName);
-                q.setParam(QStringLiteral("DATA_WPISU"), r.dataWpisu);
+                fb::bind(q, {{QStringLiteral("IDUZ"), holder_},
+                             {QStringLiteral("NP"), ProgramNumber},
+                             {QStringLiteral("IDPRAWA"), r.idPrawa},
+                             {QStringLiteral("NPRAWO"), r.nPrawo},
+                             {QStringLiteral("CPRAWO"), r.cPrawo},
+                             {QStringLiteral("OPERATOR"), r.operatorName},
+                             {QStringLiteral("DATA_WPISU"), r.dataWpisu}});
                 q.execute();
                 drawn[r.klucz] = q.field(0).toInt();
                 q.unprepare();

@@ -18,7 +18,15 @@ using ledger_reports::AccountScope;
 using ledger_reports::PrepareTurnoverTable;
 using ledger_reports::StatementChoices;
 
-class TurnoverTable : public StatementTest {};
+class TurnoverTable : public StatementTest {
+protected:
+    // The statement of May with the settlement accounts together or apart.
+    bool prepared(int mode, bool together) {
+        StatementChoices choices;
+        choices.settlementsTogether = together;
+        return PrepareTurnoverTable(dm(), choices, mode, at(5));
+    }
+};
 
 const QString kAll =
     QStringLiteral("KONTO, BO_Y_WN, BO_Y_MA, XBO_Y_WN, XBO_Y_MA, BO_WN, BO_MA, KWOTA_WN, KWOTA_MA, "
@@ -75,9 +83,7 @@ TEST_F(TurnoverTable, SettlementAccountsTogetherOrApart) {
         {false, {"201-00001|Konto 201-00001|300.00|0.00|R", "201-00002|Konto 201-00002|0.00|100.00|R"}},
     };
     for (const auto& c : cases) {
-        StatementChoices choices;
-        choices.settlementsTogether = c.together;
-        ASSERT_TRUE(PrepareTurnoverTable(dm(), choices, 2, at(5)));
+        ASSERT_TRUE(prepared(2, c.together));
         EXPECT_EQ(rows(QStringLiteral("KONTO, NAZWA, STK_WN, STK_MA, TYP")), c.rows) << c.together;
     }
 }
@@ -131,9 +137,7 @@ TEST_F(TurnoverTable, NamesAndKindsComeFromTheFirstContribution) {
           "320|Towary|X"}},
     };
     for (const auto& c : cases) {
-        StatementChoices choices;
-        choices.settlementsTogether = c.together;
-        ASSERT_TRUE(PrepareTurnoverTable(dm(), choices, c.mode, at(5)));
+        ASSERT_TRUE(prepared(c.mode, c.together));
         EXPECT_EQ(rows(QStringLiteral("KONTO, NAZWA, TYP")), c.rows) << c.mode << c.together;
     }
 }
@@ -421,9 +425,7 @@ TEST_F(TurnoverTable, FoldedSettlementsAmongTheirOwnRowsOfOneGroup) {
           "różne|100.00|40.00|100.00|40.00|3.00|0.00|16.00|153.00|-81.00|113.00|0.00|145.00|R"}},
     };
     for (const auto& c : cases) {
-        StatementChoices choices;
-        choices.settlementsTogether = c.together;
-        ASSERT_TRUE(PrepareTurnoverTable(dm(), choices, c.mode, at(5)));
+        ASSERT_TRUE(prepared(c.mode, c.together));
         EXPECT_EQ(rows(QStringLiteral("KONTO, NAZWA, ") + kAll.mid(7)), c.rows) << c.mode << c.together;
     }
 }
