@@ -224,7 +224,8 @@ Block TurnoverBlock(const StatementChoices& c, int mode, const StatementPeriod& 
     // per reading that selects it, to its own row or, when it is folded, to
     // the row of its first three characters; the accounts of one such row
     // follow each other in the walk, so every row is written once, as soon as
-    // its last contribution is met.
+    // its last contribution is met. Lines without an account are walked as
+    // the blank account: a walk that met a null could never step past it.
     QString s = QStringLiteral("EXECUTE BLOCK ") + p.header() + QStringLiteral(" AS\n");
     s +=
         declare(QStringLiteral("KO KM A"), QStringLiteral("TYPE OF COLUMN ") + fk + QStringLiteral(".KONTO"));
@@ -237,16 +238,16 @@ Block TurnoverBlock(const StatementChoices& c, int mode, const StatementPeriod& 
     s += declare(QStringLiteral("N1 N2 R_N1 R_N2"), QStringLiteral("VARCHAR(250)"));
     s += declare(QStringLiteral("OE ME SEL1 SEL2 TK O_FP R_FP"), QStringLiteral("INTEGER"));
     s += QStringLiteral(
-             "DECLARE CO CURSOR FOR (SELECT KONTO, SUM(KWOTA_WN) W, SUM(KWOTA_MA) M FROM %1\n"
+             "DECLARE CO CURSOR FOR (SELECT COALESCE(KONTO, '') K, SUM(KWOTA_WN) W, SUM(KWOTA_MA) M FROM %1\n"
              "  WHERE ROKMC = :PFIRST AND REJ = 0 AND TYP_FK = '1'%2 GROUP BY KONTO ORDER BY KONTO);\n")
              .arg(fk, filter);
     // The month's sums: all lines, and signed by the register (turnovers
     // positive); the carried amounts are their difference.
-    s += QStringLiteral(
-             "DECLARE CM CURSOR FOR (SELECT KONTO, SUM(KWOTA_WN) TW, SUM(KWOTA_MA) TM, SUM(SIGN(REJ) * "
-             "KWOTA_WN) SW,\n"
-             "  SUM(SIGN(REJ) * KWOTA_MA) SM FROM %1 WHERE ROKMC = :PROKMC AND TYP_FK = '1'%2\n"
-             "  GROUP BY KONTO ORDER BY KONTO);\n")
+    s += QStringLiteral("DECLARE CM CURSOR FOR (SELECT COALESCE(KONTO, '') K, SUM(KWOTA_WN) TW, "
+                        "SUM(KWOTA_MA) TM, SUM(SIGN(REJ) * "
+                        "KWOTA_WN) SW,\n"
+                        "  SUM(SIGN(REJ) * KWOTA_MA) SM FROM %1 WHERE ROKMC = :PROKMC AND TYP_FK = '1'%2\n"
+                        "  GROUP BY KONTO ORDER BY KONTO);\n")
              .arg(fk, filter);
     s += statementBlockStartSql();
 

@@ -429,3 +429,17 @@ TEST_F(TurnoverTable, FoldedSettlementsAmongTheirOwnRowsOfOneGroup) {
         EXPECT_EQ(rows(QStringLiteral("KONTO, NAZWA, ") + kAll.mid(7)), c.rows) << c.mode << c.together;
     }
 }
+
+TEST_F(TurnoverTable, LinesWithoutAnAccountAreSummedUnderTheBlankAccount) {
+    line(1, 0, QStringLiteral("ZZZ"), 1000, 0);
+    line(5, 7, QStringLiteral("ZZZ"), 0, 300);
+    line(5, 7, QStringLiteral("100"), 500, 0);
+    balance(QStringLiteral("100"), 5);
+    exec(QStringLiteral("UPDATE FK_") + year() + QStringLiteral(" SET KONTO = NULL WHERE KONTO = 'ZZZ'"));
+    for (const int mode : {1, 2}) {
+        ASSERT_TRUE(prepared(mode, true)) << mode;
+        EXPECT_EQ(rows(QStringLiteral("TRIM(KONTO), XBO_Y_WN, KWOTA_WN, KWOTA_MA, TYP")),
+                  (QStringList{"|10.00|0.00|3.00|X", "100|0.00|5.00|0.00|B"}))
+            << mode;
+    }
+}
