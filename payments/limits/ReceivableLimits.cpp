@@ -2,6 +2,7 @@
 
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/writer/Save.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/FieldFilter.h"
@@ -98,13 +99,27 @@ QString SetLimitsQuestion(const QString& activeMonth) {
            activeMonth.mid(2, 4);
 }
 
+namespace {
+
+// Runs a procedure that writes customers' rows as one save: a row another
+// station holds is waited for no longer than the save's lock timeout, a
+// conflict repeats the call, and the failure is thrown on to the caller,
+// who tells the operator, after the rollback.
+void savedCall(fb::Database& db, const QString& sql, const fb::Params& params = {}) {
+    fb::Transaction tr(db);
+    core::SaveOptions options;
+    options.throwToCaller = true;
+    core::Save save(db, tr, options);
+    save.run([&] { fb::execute(save.database(), save.transaction(), sql, params); });
+}
+
+} // namespace
+
 void SetLimits(fb::Database& db, const QDate& from, const QDate& to, bool withArchived) {
-    fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
-        fb::execute(db, tr, QStringLiteral("EXECUTE PROCEDURE P_USTAL_LIMITNAL_NEW(:D1, :D2, :A)"),
-                    {{QStringLiteral("D1"), from},
-                     {QStringLiteral("D2"), to},
-                     {QStringLiteral("A"), withArchived ? 1 : 0}});
-    });
+    savedCall(db, QStringLiteral("EXECUTE PROCEDURE P_USTAL_LIMITNAL_NEW(:D1, :D2, :A)"),
+              {{QStringLiteral("D1"), from},
+               {QStringLiteral("D2"), to},
+               {QStringLiteral("A"), withArchived ? 1 : 0}});
 }
 
 QString LimitsBlock(const Req& r) {
@@ -282,9 +297,7 @@ bool RefreshExternalBalances() {
     core::TdmBazaFB& dm = core::dmBazaFB();
     schema::LoadProcedureNames(dm);
     if (!schema::ProcedureExists(dm, QStringLiteral("P_WPISZ_SALDO_KTH"))) return false;
-    fb::inOwnTransaction(dm.IBDatabaseZORV(), [&](fb::Transaction& tr) {
-        fb::execute(dm.IBDatabaseZORV(), tr, QStringLiteral("EXECUTE PROCEDURE P_WPISZ_SALDO_KTH"));
-    });
+    savedCall(dm.IBDatabaseZORV(), QStringLiteral("EXECUTE PROCEDURE P_WPISZ_SALDO_KTH"));
     return true;
 }
 
