@@ -12,6 +12,8 @@
 #include "platform/db/Statements.h"
 #include "schema/procedures/ObjectRegistry.h"
 
+#include <functional>
+
 namespace payments::limits {
 
 namespace {
@@ -27,14 +29,34 @@ const fb::Params& lockKey() {
 }
 const QString kLockWhere = QStringLiteral(" WHERE LOKALIZACJA=:LOK AND SEKCJA=:SEK AND NAZWA=:NAZ");
 
+// Runs a call that writes as one save: a row another station holds is
+// waited for no longer than the save's lock timeout, a conflict repeats the
+// call, and the failure is thrown on to the caller, who tells the operator,
+// after the rollback.
+void savedCall(fb::Database& db, const std::function<void(fb::Database&, fb::Transaction&)>& call) {
+    fb::Transaction tr(db);
+    core::SaveOptions options;
+    options.throwToCaller = true;
+    core::Save save(db, tr, options);
+    save.run([&] { call(save.database(), save.transaction()); });
+}
+
+void savedCall(fb::Database& db, const QString& sql, const fb::Params& params = {}) {
+    savedCall(db, [&](fb::Database& d, fb::Transaction& tr) { fb::execute(d, tr, sql, params); });
+}
+
 // The lock row is made once, committed, so that every later analysis finds
-// a row to lock; two first analyses making it at once lock both rows.
+// a row to lock; of two first analyses making it at once, the second waits
+// for the first and is refused by the key.
 void ensureLockRow(fb::Database& db) {
     if (fb::exists(db, QStringLiteral("SELECT 1 FROM PARAMETRY") + kLockWhere, lockKey())) return;
-    fb::execute(db,
-                QStringLiteral("INSERT INTO PARAMETRY(LOKALIZACJA,SEKCJA,NAZWA,PSTRING,PINTEGER,PFLOAT) "
-                               "VALUES(:LOK,:SEK,:NAZ,'',0,0)"),
-                lockKey());
+    savedCall(db, [](fb::Database& d, fb::Transaction& tr) {
+        if (fb::exists(d, tr, QStringLiteral("SELECT 1 FROM PARAMETRY") + kLockWhere, lockKey())) return;
+        fb::execute(d, tr,
+                    QStringLiteral("INSERT INTO PARAMETRY(LOKALIZACJA,SEKCJA,NAZWA,PSTRING,PINTEGER,PFLOAT) "
+                                   "VALUES(:LOK,:SEK,:NAZ,'',0,0)"),
+                    lockKey());
+    });
 }
 
 // The membership test of the customer just closed (XKOD): BRAC 1 when he
@@ -98,22 +120,6 @@ QString SetLimitsQuestion(const QString& activeMonth) {
     return QStringLiteral("Czy ustalić limit należności na miesiąc ") + activeMonth.left(2) + u' ' +
            activeMonth.mid(2, 4);
 }
-
-namespace {
-
-// Runs a procedure that writes customers' rows as one save: a row another
-// station holds is waited for no longer than the save's lock timeout, a
-// conflict repeats the call, and the failure is thrown on to the caller,
-// who tells the operator, after the rollback.
-void savedCall(fb::Database& db, const QString& sql, const fb::Params& params = {}) {
-    fb::Transaction tr(db);
-    core::SaveOptions options;
-    options.throwToCaller = true;
-    core::Save save(db, tr, options);
-    save.run([&] { fb::execute(save.database(), save.transaction(), sql, params); });
-}
-
-} // namespace
 
 void SetLimits(fb::Database& db, const QDate& from, const QDate& to, bool withArchived) {
     savedCall(db, QStringLiteral("EXECUTE PROCEDURE P_USTAL_LIMITNAL_NEW(:D1, :D2, :A)"),
