@@ -2,6 +2,7 @@
 
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/writer/Save.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/FieldFilter.h"
@@ -10,6 +11,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
 #include "schema/procedures/ObjectRegistry.h"
+
+#include <functional>
 
 namespace payments::limits {
 
@@ -26,14 +29,34 @@ const fb::Params& lockKey() {
 }
 const QString kLockWhere = QStringLiteral(" WHERE LOKALIZACJA=:LOK AND SEKCJA=:SEK AND NAZWA=:NAZ");
 
+// Runs a call that writes as one save: a row another station holds is
+// waited for no longer than the save's lock timeout, a conflict repeats the
+// call, and the failure is thrown on to the caller, who tells the operator,
+// after the rollback.
+void savedCall(fb::Database& db, const std::function<void(fb::Database&, fb::Transaction&)>& call) {
+    fb::Transaction tr(db);
+    core::SaveOptions options;
+    options.throwToCaller = true;
+    core::Save save(db, tr, options);
+    save.run([&] { call(save.database(), save.transaction()); });
+}
+
+void savedCall(fb::Database& db, const QString& sql, const fb::Params& params = {}) {
+    savedCall(db, [&](fb::Database& d, fb::Transaction& tr) { fb::execute(d, tr, sql, params); });
+}
+
 // The lock row is made once, committed, so that every later analysis finds
-// a row to lock; two first analyses making it at once lock both rows.
+// a row to lock; of two first analyses making it at once, the second waits
+// for the first and is refused by the key.
 void ensureLockRow(fb::Database& db) {
     if (fb::exists(db, QStringLiteral("SELECT 1 FROM PARAMETRY") + kLockWhere, lockKey())) return;
-    fb::execute(db,
-                QStringLiteral("INSERT INTO PARAMETRY(LOKALIZACJA,SEKCJA,NAZWA,PSTRING,PINTEGER,PFLOAT) "
-                               "VALUES(:LOK,:SEK,:NAZ,'',0,0)"),
-                lockKey());
+    savedCall(db, [](fb::Database& d, fb::Transaction& tr) {
+        if (fb::exists(d, tr, QStringLiteral("SELECT 1 FROM PARAMETRY") + kLockWhere, lockKey())) return;
+        fb::execute(d, tr,
+                    QStringLiteral("INSERT INTO PARAMETRY(LOKALIZACJA,SEKCJA,NAZWA,PSTRING,PINTEGER,PFLOAT) "
+                                   "VALUES(:LOK,:SEK,:NAZ,'',0,0)"),
+                    lockKey());
+    });
 }
 
 // The membership test of the customer just closed (XKOD): BRAC 1 when he
@@ -99,12 +122,10 @@ QString SetLimitsQuestion(const QString& activeMonth) {
 }
 
 void SetLimits(fb::Database& db, const QDate& from, const QDate& to, bool withArchived) {
-    fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
-        fb::execute(db, tr, QStringLiteral("EXECUTE PROCEDURE P_USTAL_LIMITNAL_NEW(:D1, :D2, :A)"),
-                    {{QStringLiteral("D1"), from},
-                     {QStringLiteral("D2"), to},
-                     {QStringLiteral("A"), withArchived ? 1 : 0}});
-    });
+    savedCall(db, QStringLiteral("EXECUTE PROCEDURE P_USTAL_LIMITNAL_NEW(:D1, :D2, :A)"),
+              {{QStringLiteral("D1"), from},
+               {QStringLiteral("D2"), to},
+               {QStringLiteral("A"), withArchived ? 1 : 0}});
 }
 
 QString LimitsBlock(const Req& r) {
@@ -282,9 +303,7 @@ bool RefreshExternalBalances() {
     core::TdmBazaFB& dm = core::dmBazaFB();
     schema::LoadProcedureNames(dm);
     if (!schema::ProcedureExists(dm, QStringLiteral("P_WPISZ_SALDO_KTH"))) return false;
-    fb::inOwnTransaction(dm.IBDatabaseZORV(), [&](fb::Transaction& tr) {
-        fb::execute(dm.IBDatabaseZORV(), tr, QStringLiteral("EXECUTE PROCEDURE P_WPISZ_SALDO_KTH"));
-    });
+    savedCall(dm.IBDatabaseZORV(), QStringLiteral("EXECUTE PROCEDURE P_WPISZ_SALDO_KTH"));
     return true;
 }
 

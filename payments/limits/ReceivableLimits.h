@@ -5,11 +5,14 @@
 //
 // The analysis is one EXECUTE BLOCK with the day, the code range and the
 // groups bound (chosen customers are this login's TEMP_KOD rows). TEMP_ALN is
-// one table for every workstation: the analysis first takes a row lock of
-// its own without waiting, empties and refills the table in that
-// transaction and reads the result there; the transaction (and with it the
-// lock and the rows) ends when the result is given up. A second workstation
-// is told the analysis is busy instead of waiting for the first.
+// a global temporary table whose rows end with the transaction that wrote
+// them: the analysis first takes a row lock of its own without waiting,
+// fills the table in that transaction and reads the result there; the
+// transaction (and with it the lock and the rows) ends when the result is
+// given up. A second workstation is told the analysis is busy, for as long
+// as the first shows its result, instead of waiting for it. The lock is the
+// only reason the transaction outlives the analysis: a row lock lasts only
+// as long as a read-write transaction.
 
 #include <QDate>
 #include <QList>
@@ -37,7 +40,9 @@ std::pair<QDate, QDate> LimitSalesPeriod(const QString& activeMonth);
 QString SetLimitsQuestion(const QString& activeMonth);
 
 // Sets LIMIT_NAL of the customers from their sales of the period
-// (P_USTAL_LIMITNAL_NEW), committed; archived invoices count when asked.
+// (P_USTAL_LIMITNAL_NEW) in one save; archived invoices count when asked. A
+// customer row another station holds past the save's lock timeout, or any
+// other failure, is thrown after the rollback.
 void SetLimits(fb::Database& db, const QDate& from, const QDate& to, bool withArchived);
 
 struct LimitsRequest {
@@ -87,8 +92,9 @@ private:
 // Whether the contractor table holds a customer's second number (NR_KONTR).
 bool ContractorNumberColumn(fb::Database& db);
 
-// Runs P_WPISZ_SALDO_KTH, committed, when the database has it; false when
-// it has not (the stored SALDO_KTH is then read as it is).
+// Runs P_WPISZ_SALDO_KTH in one save when the database has it (a failure is
+// thrown after the rollback); false when it has not (the stored SALDO_KTH is
+// then read as it is).
 bool RefreshExternalBalances();
 
 } // namespace payments::limits

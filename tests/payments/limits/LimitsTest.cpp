@@ -33,7 +33,9 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace paymentstest {
 namespace {
@@ -109,6 +111,29 @@ TEST_F(Limits, TheLimitIsSetFromTheThreeMonthsBeforeTheActiveOne) {
                        return q.field(0).toString() + u' ' + testsupport::money(q.field(1));
                    }),
               (QStringList{"1 400.00", "2 200.00"})); // 1200 * 30 / 90, 400 * 45 / 90
+}
+
+// Another station changing a customer while the limits are set: the setting
+// waits for it and is repeated over what that station committed, instead of
+// failing on the conflict.
+TEST_F(Limits, SettingTheLimitsIsRepeatedOverAnotherStationsChange) {
+    const auto [from, to] =
+        payments::limits::LimitSalesPeriod(QStringLiteral("06") + QString::number(year()));
+    const QString limits = QStringLiteral("SELECT KOD, LIMIT_NAL FROM KARTOD WHERE KOD IN (1, 2)");
+    const auto limitRow = [](const fb::Query& q) {
+        return q.field(0).toString() + u' ' + testsupport::money(q.field(1));
+    };
+    auto second = secondConnection();
+    fb::Transaction holder(*second);
+    fb::execute(*second, holder, QStringLiteral("UPDATE KARTOD SET TERM_ZAPL = 45 WHERE KOD = 1"));
+    std::thread committer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        holder.commit();
+    });
+    EXPECT_NO_THROW(payments::limits::SetLimits(dm().IBDatabaseZORV(), from, to, false));
+    committer.join();
+    // May's 1000 over 45 days of 90; contractor 2's 400 over no term.
+    EXPECT_EQ(rows(limits, limitRow), (QStringList{"1 500.00", "2 0.00"}));
 }
 
 TEST_F(Limits, ReceivablesOnTheDayAgainstTheLimit) {
