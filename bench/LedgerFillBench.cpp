@@ -66,6 +66,15 @@ struct Batches {
     }
 };
 
+// A writable copy of the template in folder to fill; empty when it cannot be made.
+QString fillCopy(const testsupport::WorkingFolder& folder) {
+    const QString path = folder.path() + QStringLiteral("fill.fdb");
+    QFile::remove(path);
+    if (!QFile::copy(testsupport::templateDatabase(), path)) return {};
+    QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return path;
+}
+
 // One batch written over db, measured.
 Batches::One measuredBatch(fb::Database& db, int first, int lines) {
     QElapsedTimer t;
@@ -85,13 +94,11 @@ void BM_LedgerFill(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         testsupport::WorkingFolder folder;
-        const QString path = folder.path() + QStringLiteral("fill.fdb");
-        QFile::remove(path);
-        if (!QFile::copy(testsupport::templateDatabase(), path)) {
+        const QString path = fillCopy(folder);
+        if (path.isEmpty()) {
             state.SkipWithError("no copy");
             return;
         }
-        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         benchsupport::detail::setHeader(path, true, cache);
         fb::Database db;
         db.attach(path, benchsupport::detail::sysdba());
@@ -119,13 +126,11 @@ void BM_LedgerFillReopenedBare(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         testsupport::WorkingFolder folder;
-        const QString path = folder.path() + QStringLiteral("fill.fdb");
-        QFile::remove(path);
-        if (!QFile::copy(testsupport::templateDatabase(), path)) {
+        const QString path = fillCopy(folder);
+        if (path.isEmpty()) {
             state.SkipWithError("no copy");
             return;
         }
-        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         benchsupport::detail::setHeader(path, true, benchsupport::detail::kFillPageBuffers);
         Batches batches;
         for (int first = 0; first < lines; first += benchsupport::detail::kBatch) {
@@ -167,13 +172,11 @@ void BM_LedgerFillOpenRoad(benchmark::State& state) {
         benchsupport::ResetLoginGlobals();
         testsupport::WorkingFolder folder;
         core::ScopedScriptedInteraction ui;
-        const QString path = folder.path() + QStringLiteral("fill.fdb");
-        QFile::remove(path);
-        if (!QFile::copy(testsupport::templateDatabase(), path)) {
+        const QString path = fillCopy(folder);
+        if (path.isEmpty()) {
             state.SkipWithError("no copy");
             return;
         }
-        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         benchsupport::detail::setProperty(path,
                                           {QStringLiteral("prp_write_mode"), QStringLiteral("prp_wm_sync")});
         Batches batches;
