@@ -60,17 +60,4 @@ QString SplitVariablesSql() {
                           "DECLARE VARIABLE W3 NUMERIC(14,2);\n");
 }
 
-SplitExpressions SplitBalanceExpressions(const QString& debitTotal, const QString& creditTotal) {
-    const QString w1 = u'(' + debitTotal + u')';
-    const QString w2 = u'(' + creditTotal + u')';
-    // With both totals reversing, the larger reversal stays negative on its
-    // own side; otherwise the larger total keeps the difference.
-    const QString cases = QStringLiteral("CASE WHEN %1 = 0 THEN %3 WHEN %2 = 0 THEN %4 "
-                                         "WHEN %1 < 0 AND %2 < 0 THEN %5 ELSE %6 END");
-    return {cases.arg(w1, w2, QStringLiteral("0"), w1, QStringLiteral("IIF(%1 < %2, %1 - %2, 0)").arg(w1, w2),
-                      QStringLiteral("IIF(%1 > %2, %1 - %2, 0)").arg(w1, w2)),
-            cases.arg(w1, w2, w2, QStringLiteral("0"), QStringLiteral("IIF(%1 > %2, %2 - %1, 0)").arg(w1, w2),
-                      QStringLiteral("IIF(%1 < %2, %2 - %1, 0)").arg(w1, w2))};
-}
-
 } // namespace ledger_reports

@@ -3,8 +3,8 @@
 // total become a debit balance or a credit balance. Reversing (negative)
 // amounts stay on their own side, a zero total leaves the other side's total
 // as it is, and equal totals give no balance. The same rule is written once
-// in C++, once as PSQL for the computation blocks and once as SQL
-// expressions; all follow one table of cases in the tests.
+// in C++ and once as PSQL for the computation blocks; both follow one table of
+// cases in the tests.
 
 #include "base/types/Money.h"
 
@@ -37,15 +37,5 @@ QString SplitBalanceSql(const QString& debitTotal, const QString& creditTotal, c
                         const QString& credit, SplitRule rule = SplitRule::Balance);
 // The declarations of W1, W2 and W3.
 QString SplitVariablesSql();
-
-// The statements' rule (SplitRule::Balance) as two SQL expressions, for
-// statements that split many totals at once: the debit and the credit
-// balance of the expressions debitTotal and creditTotal, which must already
-// be in whole cents.
-struct SplitExpressions {
-    QString debit;
-    QString credit;
-};
-SplitExpressions SplitBalanceExpressions(const QString& debitTotal, const QString& creditTotal);
 
 } // namespace ledger_reports

@@ -59,7 +59,7 @@ TEST(BalanceSplit, FollowsTheTableOfCases) {
 
 class BalanceSplitSql : public testsupport::DbTest {};
 
-TEST_F(BalanceSplitSql, TheBlockFragmentAndTheExpressionsFollowTheSameTable) {
+TEST_F(BalanceSplitSql, TheBlockFragmentFollowsTheSameTable) {
     fb::Database& db = dm().IBDatabaseZORV();
     for (const Case& c : kCases) {
         fb::Transaction tr(db);
@@ -73,26 +73,14 @@ TEST_F(BalanceSplitSql, TheBlockFragmentAndTheExpressionsFollowTheSameTable) {
                  ledger_reports::SplitBalanceSql(QStringLiteral(":A"), QStringLiteral(":B"),
                                                  QStringLiteral("WN"), QStringLiteral("MA"), c.rule) +
                  QStringLiteral("SUSPEND;\nEND"));
-        // Runs q on the case's two amounts and compares its split with the case's.
-        const auto expectSplit = [&](const char* what) {
-            q.setParam(0, zl(c.w1));
-            q.setParam(1, zl(c.w2));
-            q.open();
-            ASSERT_FALSE(q.eof());
-            EXPECT_EQ((SplitAmounts{q.field(0).toMoney(), q.field(1).toMoney()}),
-                      (SplitAmounts{zl(c.debit), zl(c.credit)}))
-                << what << describe(c).toStdString();
-            q.close();
-        };
-        expectSplit("");
-        if (c.rule == SplitRule::Balance) {
-            const ledger_reports::SplitExpressions e =
-                ledger_reports::SplitBalanceExpressions(QStringLiteral("T.A"), QStringLiteral("T.B"));
-            q.setSql(QStringLiteral("SELECT ") + e.debit + QStringLiteral(", ") + e.credit +
-                     QStringLiteral(" FROM (SELECT CAST(? AS NUMERIC(16,2)) A, CAST(? AS NUMERIC(16,2)) B "
-                                    "FROM RDB$DATABASE) T"));
-            expectSplit("expressions, ");
-        }
+        q.setParam(0, zl(c.w1));
+        q.setParam(1, zl(c.w2));
+        q.open();
+        ASSERT_FALSE(q.eof());
+        EXPECT_EQ((SplitAmounts{q.field(0).toMoney(), q.field(1).toMoney()}),
+                  (SplitAmounts{zl(c.debit), zl(c.credit)}))
+            << describe(c).toStdString();
+        q.close();
         tr.commit();
     }
 }
