@@ -56,8 +56,7 @@ void StartEmployees(TdmFBKartoteki& m) {
 void ReopenEmployees(TdmFBKartoteki& m, EmployeeOrder order) {
     data::DataSet& ds = m.dataset(Component);
     postPending(m);
-    m.Commit(Component);
-    // Open restarts the transaction; what was edited is committed above.
+    // Open restarts the list's read; what was edited was written as it was posted.
     ds.close();
     ds.setSql(selectOf(order));
     m.Open(Component);
@@ -86,13 +85,11 @@ bool DeleteEmployee(TdmFBKartoteki& m) {
     postPending(m);
     if (!ds.active() || ds.isEmpty()) return false;
     if (!m.DeleteRow(ds)) return false;
-    m.Commit(Component);
     return true;
 }
 
 void FinishEmployees(TdmFBKartoteki& m) {
     postPending(m);
-    m.Commit(Component);
     m.dataset(Component).close();
 }
 

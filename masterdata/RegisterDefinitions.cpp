@@ -21,7 +21,6 @@ void CloseRegisterDefinitions(TdmFBKartoteki& md) {
     const QString component = QStringLiteral("IBTblWykazy");
     data::DataSet& ds = md.dataset(component);
     if (ds.active() && ds.state() != data::DataSet::State::Browse) ds.cancel();
-    md.Commit(component);
     md.OpenRegisters(0);
 }
 

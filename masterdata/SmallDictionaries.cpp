@@ -45,7 +45,6 @@ int OpenPaymentForms(TdmFBKartoteki& md) {
             return nr - 1;
         }
     }
-    md.Commit(QStringLiteral("IBTblWykazy"));
     return 10;
 }
 

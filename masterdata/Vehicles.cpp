@@ -65,7 +65,6 @@ bool postOrCancel(TdmFBKartoteki& m, data::DataSet& ds) {
         core::interaction().message(e.text());
         return false;
     }
-    m.Commit(component);
     return true;
 }
 
@@ -105,7 +104,6 @@ void OpenVehicles(TdmFBKartoteki& m) {
 void CloseVehicles(TdmFBKartoteki& m) {
     data::DataSet& ds = vehicles(m);
     if (ds.state() == data::DataSet::State::Edit || ds.state() == data::DataSet::State::Insert) ds.cancel();
-    m.Commit(component);
     ds.close();
     core::g().SharedNumber = 0;
 }
@@ -220,7 +218,6 @@ bool DeleteVehicle(TdmFBKartoteki& m) {
         core::interaction().message(e.text());
         return false;
     }
-    m.Commit(component);
     return true;
 }
 

@@ -300,10 +300,6 @@ void TdmFBKartoteki::Open(const QString& component) {
     if (component == u"IBTblAsort") ShowStampWithTime(*e.ds, QStringLiteral("DATA_WPR"));
 }
 
-void TdmFBKartoteki::Commit(const QString& component) {
-    entry(component); // an unknown name is still refused
-}
-
 void TdmFBKartoteki::OpenRegisters(int rej) {
     Entry& e = entry(QStringLiteral("IBTblRejestry"));
     restart(e);

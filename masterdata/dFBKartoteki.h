@@ -127,9 +127,6 @@ public:
     bool hasDataset(const QString& component) const;
     // Reopens the dataset in a fresh read-only transaction with its own statement.
     void Open(const QString& component);
-    // Nothing left to do: each posted or deleted row was written when it was
-    // posted. Kept for the windows that end an edit with it.
-    void Commit(const QString& component);
 
     void OpenRegisters(int rej);
     void OpenWarehouses(const data::FieldFilter& where = {});

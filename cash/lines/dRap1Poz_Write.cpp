@@ -163,6 +163,9 @@ void TdmRap1Poz::WriteLine() {
             writeSingleLine();
         }
     });
+    // The decrees go once the line holding them is committed: a line that
+    // failed keeps them for the cashier's next try.
+    if (saved && decrees_) decrees_->Discard();
     if (saved && Mode != 2)
         reports_.LastSavedPosition = {Register, F.reportNumber, F.operationDate, core::ActivePeriod(),
                                       static_cast<int>(core::StrToIntSafe(F.lineNumber))};

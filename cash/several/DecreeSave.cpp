@@ -82,8 +82,8 @@ void TdmRap1Poz::ZapiszDodatkoweDekrety() {
     const int mainRow = fk.recNo();
     {
         const DecreeControlsOff still(rows);
-        // The rows stay until every one is written: an update conflict repeats
-        // the whole line, and the next attempt writes them all again.
+        // The rows stay until the line is committed: an update conflict repeats
+        // the whole line, and a failed line keeps them for the next try.
         for (int i = 0; rows.moveTo(i); ++i) {
             const std::int64_t debit = fourDecreeSave(rows.value(QStringLiteral("KWOTA_WN")));
             const std::int64_t credit = fourDecreeSave(rows.value(QStringLiteral("KWOTA_MA")));
@@ -109,7 +109,6 @@ void TdmRap1Poz::ZapiszDodatkoweDekrety() {
             }
         }
     }
-    decrees_->Discard();
     if (mainRow >= 0) fk.moveTo(mainRow);
 }
 

@@ -200,7 +200,6 @@ void TfmDok_kasy::Zapisz() {
     ds.setValue(QStringLiteral("WZOR"), pattern_->text());
     // A refused row (a duplicate or empty symbol) stays in editing.
     if (!masterdata::dmFBKartoteki().PostRow(ds)) return;
-    masterdata::dmFBKartoteki().Commit(QStringLiteral("IBTblWykazy"));
     appending_ = false;
     hideEdit();
     if (!register_->text().trimmed().isEmpty())
@@ -224,7 +223,6 @@ void TfmDok_kasy::Kasuj() {
     data::DataSet& ds = symbols();
     if (ds.recNo() < 0) return;
     ds.remove();
-    masterdata::dmFBKartoteki().Commit(QStringLiteral("IBTblWykazy"));
 }
 
 bool TfmDok_kasy::eventFilter(QObject* watched, QEvent* event) {
@@ -255,7 +253,6 @@ bool TfmDok_kasy::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfmDok_kasy::closeEvent(QCloseEvent* event) {
-    masterdata::dmFBKartoteki().Commit(QStringLiteral("IBTblWykazy"));
     masterdata::dmFBKartoteki().OpenDictionaries();
     theTfmDok_kasy().forget(this);
     QWidget::closeEvent(event);

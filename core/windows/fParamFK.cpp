@@ -684,7 +684,6 @@ void TFmParamFK::FormClose() {
             for (const char* c : {"tblSzablony", "IBtbltkr"}) {
                 data::DataSet& ds = md.dataset(QLatin1String(c));
                 postPending(ds);
-                md.Commit(QLatin1String(c));
                 ds.close();
             }
         }

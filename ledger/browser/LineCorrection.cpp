@@ -125,6 +125,8 @@ bool LineCorrection::Save() {
     core::SaveOptions options;
     // A month closed by another workstation since the dialog opened is refused.
     options.periods = {period_};
+    // The ledger module's month balances keep their statements prepared.
+    options.balances = &dane_.LedgerBalances();
     options.report = [this](const std::exception& e) {
         abandon();
         showFailure(e);

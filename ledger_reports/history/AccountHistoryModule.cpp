@@ -293,9 +293,10 @@ bool AccountHistory::FinishBreakdown() {
     const int session = breakdownSession_;
     fb::Transaction tr(db_);
     core::Save save(db_, tr);
-    const bool saved = save.run([&] { KeepBreakdownRows(save.database(), save.transaction(), session, ds); });
+    // A refused save keeps the corrections in the list for another try.
+    if (!save.run([&] { KeepBreakdownRows(save.database(), save.transaction(), session, ds); })) return false;
     breakdown_.close();
-    return saved;
+    return true;
 }
 
 } // namespace ledger_reports

@@ -107,7 +107,8 @@ public:
     int ComputeBreakdown(const QDate& date, bool compensate);
     // The rows kept for the confirmation: the list's rows replace the
     // login's rows in one save, and the list is closed. False when the save
-    // did not commit (the operator has been told); nothing to keep is true.
+    // did not commit (the operator has been told): the list stays open with
+    // its corrections. Nothing to keep is true.
     bool FinishBreakdown();
     // The contractor code of the shown account.
     int BreakdownContractor() const;

@@ -593,7 +593,9 @@ void TfmVHistKonta::DeleteBreakdownRow() {
 void TfmVHistKonta::PrintConfirmation() {
     const QString account = history_->ShownAccount();
     const int kod = history_->BreakdownContractor();
-    guarded([&] { history_->FinishBreakdown(); });
+    // The letter reads the written breakdown: none is printed when it could not be written.
+    bool written = false;
+    if (!guarded([&] { written = history_->FinishBreakdown(); }) || !written) return;
     // The letter's address block reads the chosen contractor.
     core::g().ChosenContractorCode = kod;
     core::OpenMenuWindow(QStringLiteral("TfmQrPotwSalda"),

@@ -65,7 +65,6 @@ void TfmFZAPL::Finish() {
     finished_ = true;
     data::DataSet& ds = md_.dataset(QStringLiteral("IBTblWykazy"));
     if (ds.state() != data::DataSet::State::Browse && ds.active() && !md_.PostRow(ds)) ds.cancel();
-    md_.Commit(QStringLiteral("IBTblWykazy"));
     ds.close();
 }
 

@@ -558,7 +558,6 @@ void TfmWykazyFB::closeEvent(QCloseEvent* e) {
             return;
         }
         closed_ = true;
-        md_.Commit(QStringLiteral("IBTblWykazy"));
         ds.close();
         permList_->close();
         core::Globals& g = core::g();

@@ -103,7 +103,6 @@ void TFaktdruk::Pokaz() {
     md.Open(kTable);
     TFaktdruk dlg(QApplication::activeWindow());
     core::interaction().execModal(dlg);
-    md.Commit(kTable);
 }
 
 } // namespace ui

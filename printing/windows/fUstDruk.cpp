@@ -116,7 +116,6 @@ void TfmUstDruk::done(int r) {
     data::DataSet& ds = md.dataset(kTableFUstDruk);
     try {
         if (editingFUstDruk(ds)) ds.post();
-        md.Commit(kTableFUstDruk);
     } catch (const std::exception& ex) {
         core::interaction().message(QString::fromUtf8(ex.what()), QStringLiteral("Błąd"),
                                     core::MsgIcon::Error);

@@ -152,7 +152,7 @@ void DaysOffList::Open() {
     list_.dataSet().setRowWriter(core::SavedEdits(db_));
 }
 
-void DaysOffList::Commit() {
+void DaysOffList::Reload() {
     // A row still being typed is dropped, as closing the list drops it.
     if (list_.dataSet().active()) Open();
 }

@@ -62,7 +62,7 @@ public:
     void Open();
     // Reads the list again when it is open (a row still being typed is
     // dropped); every posted row is written already.
-    void Commit();
+    void Reload();
 
 private:
     fb::Database& db_;

@@ -194,10 +194,9 @@ void TfmNotyParametry::LoadWeekdays(int dayOfWeek) {
     dialog.setWindowTitle(QStringLiteral("Za jaki okres"));
     if (core::interaction().execModal(dialog) != QDialog::Accepted) return;
     try {
-        daysOff_.Commit();
         AddMissingDaysOff(module_.central().IBDatabaseZORV(),
                           WeekdaysBetween(g.RangeDateFrom, g.RangeDateTo, dayOfWeek));
-        daysOff_.Commit();
+        daysOff_.Reload();
     } catch (const std::exception& e) {
         if (!core::IsDatabaseError(e)) throw;
         core::interaction().message(core::ErrorText(e));
@@ -206,9 +205,8 @@ void TfmNotyParametry::LoadWeekdays(int dayOfWeek) {
 
 void TfmNotyParametry::LoadHolidays() {
     try {
-        daysOff_.Commit();
         StoreDaysOff(module_.central().IBDatabaseZORV(), HolidaysOf(ActiveMonthYear()));
-        daysOff_.Commit();
+        daysOff_.Reload();
     } catch (const std::exception& e) {
         if (!core::IsDatabaseError(e)) throw;
         core::interaction().message(core::ErrorText(e));

@@ -301,7 +301,6 @@ TEST_F(MasterDataAccounts, ShortVehicleRecordsWriteOnlyTheirFourColumns) {
         ds.setValue(QStringLiteral("MARKA"), QStringLiteral("Star"));
         ds.setValue(QStringLiteral("NZ_PALIWA"), 7.5);
         ds.post();
-        md().Commit(QStringLiteral("tblPojazdy"));
         EXPECT_DOUBLE_EQ(
             scalar(QStringLiteral("SELECT NZ_PALIWA FROM POJAZDY WHERE NR_REJ='KR 12345'")).toDouble(),
             c.fuelNorm)

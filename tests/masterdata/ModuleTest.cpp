@@ -290,7 +290,6 @@ TEST_F(MasterDataTest, NewRowsStartWithTheirValuesAndDeletesAsk) {
     md().AppendRow(pr);
     pr.setValue(QStringLiteral("NAZWA_DR"), QStringLiteral("IGLA"));
     ASSERT_TRUE(md().PostRow(pr));
-    md().Commit(QStringLiteral("TblDrukarka"));
     EXPECT_EQ(
         scalar(QStringLiteral("SELECT ILOSC_LINI_SP_NORMAL FROM DRUKARKA WHERE NAZWA_DR='IGLA'")).toInt(),
         85);
@@ -315,7 +314,6 @@ TEST_F(MasterDataTest, NewRowsStartWithTheirValuesAndDeletesAsk) {
     EXPECT_FALSE(md().DeleteRow(t));
     ui().answer(core::Answer::Yes);
     EXPECT_TRUE(md().DeleteRow(t));
-    md().Commit(QStringLiteral("IBTblWykazy"));
     EXPECT_EQ(ui().texts(core::ScriptedInteraction::Kind::Question),
               (QStringList{"Skasowac ten rekord: ", "Skasowac ten rekord: "}));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM REJESTRY WHERE REJ=4")).toInt(), 0);

@@ -133,7 +133,17 @@ TdmPrzelewy::~TdmPrzelewy() {
 
 // ---- the transfer set ----
 
-void TdmPrzelewy::OpenTransferSet(int mode, int key) {
+void TdmPrzelewy::setTransferStatements(int mode) {
+    const QString table =
+        mode == ArchivedTransfers ? QStringLiteral("ARCHPRZEL") : QStringLiteral("PRZELEWY");
+    const QStringList written = names(kTransferSetColumns);
+    transfers_->setModifySql(updateSql(table, written, QStringLiteral("KLUCZ=:OLD_KLUCZ")));
+    transfers_->setInsertSql(insertSql(table, written));
+    transfers_->setDeleteSql(QStringLiteral("DELETE FROM ") + table +
+                             QStringLiteral(" WHERE KLUCZ=:OLD_KLUCZ"));
+}
+
+void TdmPrzelewy::RestartTransferSet(int mode, int key) {
     const QString table =
         mode == ArchivedTransfers ? QStringLiteral("ARCHPRZEL") : QStringLiteral("PRZELEWY");
     const QString columns =
@@ -145,19 +155,12 @@ void TdmPrzelewy::OpenTransferSet(int mode, int key) {
         params.append({QStringLiteral("KLUCZ"), key});
     }
     sql += QStringLiteral(" ORDER BY KLUCZ");
-    const QStringList written = names(kTransferSetColumns);
-    transfers_->setModifySql(updateSql(table, written, QStringLiteral("KLUCZ=:OLD_KLUCZ")));
-    transfers_->setInsertSql(insertSql(table, written));
-    transfers_->setDeleteSql(QStringLiteral("DELETE FROM ") + table +
-                             QStringLiteral(" WHERE KLUCZ=:OLD_KLUCZ"));
+    setTransferStatements(mode);
     transferList_.openOrThrow(sql, params);
 }
 
-void TdmPrzelewy::RestartTransferSet(int mode, int key) {
-    OpenTransferSet(mode, key);
-}
-
 void TdmPrzelewy::OpenTransferQuery(const QString& sql, const fb::Params& params) {
+    setTransferStatements(IssuedTransfers);
     transferList_.openOrThrow(sql, params);
 }
 

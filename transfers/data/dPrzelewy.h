@@ -120,11 +120,10 @@ public:
     data::DataSet& xtblPotracFaktury() { return *offsets_; }
 
     // ---- the transfer set ----
-    // Transfers of PRZELEWY, or of ARCHPRZEL in mode 2; one transfer when key > 0.
-    void OpenTransferSet(int mode, int key);
-    // The same: each open reads what is committed at that moment.
+    // Transfers of PRZELEWY, or of ARCHPRZEL in mode 2; one transfer when key
+    // > 0. Each open reads what is committed at that moment.
     void RestartTransferSet(int mode, int key);
-    // The transfer set over a statement of the print window's list.
+    // The transfer set of PRZELEWY over a statement of the print window's list.
     void OpenTransferQuery(const QString& sql, const fb::Params& params);
     // Main-menu entries: the browse window over the issued or the archived
     // transfers, the print window in its archiving mode.
@@ -385,6 +384,8 @@ public:
     data::DataSet& tblDefinPBank();
 
 private:
+    // The write statements of the transfer set over PRZELEWY, or ARCHPRZEL in mode 2.
+    void setTransferStatements(int mode);
     void restartChoice();
     void writeTitleFromChoice(InvoiceChoice& choice, int kod);
 

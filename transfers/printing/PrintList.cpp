@@ -76,7 +76,6 @@ bool OpenList(TdmPrzelewy& module, const ListRequest& request) {
     data::DataSet& ds = module.tblPrzelewy();
     try {
         module.ColumnList.clear();
-        module.RestartTransferSet(IssuedTransfers, 0);
         module.OpenTransferQuery(sql, params);
         return true;
     } catch (const fb::Error&) {

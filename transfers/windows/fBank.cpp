@@ -286,7 +286,6 @@ void TfmBank::closeEvent(QCloseEvent* event) {
         closed_ = true;
         data::DataSet& ds = banks();
         if (editing(ds)) ds.cancel();
-        masterdata::dmFBKartoteki().Commit(kBanks);
         theTfmBank().forget(this);
     }
     QWidget::closeEvent(event);

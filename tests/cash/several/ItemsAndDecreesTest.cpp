@@ -267,6 +267,27 @@ TEST_F(SeveralInvoicesTest, AnUpdateConflictRepeatsTheLineWithEveryDecree) {
     EXPECT_EQ(d.StoredRowCount(), 0) << "the saved decrees are gone from the line";
 }
 
+// A line the server refuses keeps its decrees for the cashier's next try.
+TEST_F(SeveralInvoicesTest, ARefusedLineKeepsItsDecrees) {
+    TdmRap1Poz& e = entry();
+    receipt(e, "100.00");
+    e.BtnDodDekretClick();
+    cash::TDecrees& d = e.Decrees();
+    d.Store(QStringLiteral("400"), core::Decimal(100000, 4), core::Decimal(0, 4));
+    d.AppendBlank();
+    d.Store(QStringLiteral("500"), core::Decimal(0, 4), core::Decimal(100000, 4));
+    const int typed = d.StoredRowCount();
+    fb::Database& db = dm().IBDatabaseZORV();
+    fb::execute(db, QStringLiteral("CREATE EXCEPTION E_DECREE 'odmowa'"));
+    fb::execute(db, QStringLiteral("CREATE TRIGGER T_DECREE FOR FK_") + year +
+                        QStringLiteral(
+                            " BEFORE INSERT AS BEGIN IF (NEW.KONTO = '500') THEN EXCEPTION E_DECREE; END"));
+    e.ValidateAndSave();
+    EXPECT_TRUE(ui().messages().join(QChar(10)).contains(QStringLiteral("odmowa")));
+    EXPECT_EQ(ledgerRows(), QStringList());
+    EXPECT_EQ(d.StoredRowCount(), typed);
+}
+
 TEST_F(SeveralInvoicesTest, AnInvoiceRegisteredFromTheLineComesBackByNumber) {
     TdmRap1Poz& e = entry();
     e.F.contractor = QStringLiteral("5");

@@ -214,6 +214,27 @@ TEST_F(BreakdownInTheHistory, CorrectionsStayInTheListUntilFinishWritesThemAll) 
     EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join('\n').toStdString();
 }
 
+TEST_F(BreakdownInTheHistory, ARefusedLetterKeepsTheCorrectionsForAnotherTry) {
+    fb::Database& db = dm().IBDatabaseZORV();
+    fb::execute(db, QStringLiteral("CREATE EXCEPTION E_BREAKDOWN 'odmowa'"));
+    fb::execute(db, QStringLiteral("CREATE TRIGGER T_BREAKDOWN FOR TEMP_PSALDO BEFORE INSERT AS "
+                                   "BEGIN EXCEPTION E_BREAKDOWN; END"));
+    EXPECT_EQ(h_->ComputeBreakdown(QDate(Y(), 5, 31), false), 5);
+    data::DataSet& ds = h_->breakdown();
+    ds.moveTo(0); // FV1
+    ds.edit();
+    ds.setValue(QStringLiteral("SALDO"), core::Money::fromCents(400));
+    ds.post();
+    EXPECT_FALSE(h_->FinishBreakdown());
+    EXPECT_EQ(ui().messages().size(), 1);
+    ASSERT_TRUE(h_->breakdown().active());
+    EXPECT_EQ(h_->breakdown().recordCount(), 5);
+    fb::execute(db, QStringLiteral("DROP TRIGGER T_BREAKDOWN"));
+    EXPECT_TRUE(h_->FinishBreakdown());
+    EXPECT_EQ(rows(1), (QStringList{"FV1|01.02|4.00", "FV2|02.02|10.00", "FV3|03.02|10.00", "FV4|04.02|10.00",
+                                    "FV5|05.02|10.00"}));
+}
+
 TEST_F(BreakdownInTheHistory, ClosingWithoutPrintingDropsTheComputedRows) {
     EXPECT_EQ(h_->ComputeBreakdown(QDate(Y(), 5, 31), false), 5);
     h_->Close();
