@@ -330,12 +330,6 @@ void OpenCommunes(data::OwnedList& list, const QString& text) {
         [&](data::DataSet& ds, fb::Database&, fb::Transaction& tr) { OpenCommunes(ds, tr, text); });
 }
 
-void DiscardCardEdits(data::DataSet& card) {
-    // Every row the card posts is written at once by a save of its own, so
-    // ending the card's read-only transaction throws nothing written away.
-    if (card.transaction() && card.transaction()->active()) card.transaction()->rollback();
-}
-
 void TakeCommune(data::DataSet& row, const data::DataSet& communes) {
     if (row.state() == data::DataSet::State::Browse) row.edit();
     const QString voivodeship = communes.value(QStringLiteral("WOJ")).toString();

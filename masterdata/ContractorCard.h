@@ -93,9 +93,6 @@ QString UserDisplayName(fb::Database& db, const QString& login);
 void OpenCommunes(data::DataSet& ds, fb::Transaction& tr, const QString& text);
 void OpenCommunes(data::OwnedList& list, const QString& text);
 
-// Ends the card's read-only transaction (the card left or moved on without
-// saving); what was typed and not saved never reached the database.
-void DiscardCardEdits(data::DataSet& card);
 // The chosen commune into the row (put into edit state): GMINA, POWIAT,
 // KWOJ, and KOD_WOJ the abbreviation of its voivodeship, empty when unknown.
 void TakeCommune(data::DataSet& row, const data::DataSet& communes);

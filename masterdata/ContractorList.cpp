@@ -349,7 +349,6 @@ CopyResult CopyContractor(TdmFBKartoteki& m, int fromCode, int toCode) {
         ds.post(); // written by a save of its own
         return CopyResult::Copied;
     } catch (const fb::Error& e) {
-        if (fb::Transaction* tr = m.IBTblKartod().transaction()) tr->end();
         core::interaction().message(e.textFromSecondLine());
         return CopyResult::Failed;
     }

@@ -951,7 +951,6 @@ void TfmEkranKontrFB::closeEvent(QCloseEvent* e) {
     rightsList_->close();
     placesList_->close();
     if (row().active()) row().close();
-    DiscardCardEdits(row());
     theTfmEkranKontrFB().forget(this);
     QWidget::closeEvent(e);
 }
@@ -977,7 +976,6 @@ void TfmEkranKontrFB::moveBy(int step) {
     if (list.recNo() < 0) return;
     const int next = int(list.value(QStringLiteral("KOD")).toInt());
     core::g().CurrentContractorCode = next;
-    DiscardCardEdits(row());
     moduleFEkranKontrFB().OpenContractorEdit(
         {QStringLiteral("KOD=:KOD"), {{QStringLiteral("KOD"), fb::Value(next)}}});
     mode_ = CardEdit;
