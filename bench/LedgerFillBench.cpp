@@ -68,7 +68,7 @@ struct Batches {
 
 // A writable copy of the template in folder to fill; empty when it cannot be made.
 QString fillCopy(const testsupport::WorkingFolder& folder) {
-    const QString path = folder.path() + QStringLiteral("fill.fdb");
+    QString path = folder.path() + QStringLiteral("fill.fdb");
     QFile::remove(path);
     if (!QFile::copy(testsupport::templateDatabase(), path)) return {};
     QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -6,6 +6,7 @@
 
 #include "base/interaction/Interaction.h"
 #include "cash/reports/dRaportKasa.h"
+#include "cash/several/Decrees.h"
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
