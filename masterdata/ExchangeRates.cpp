@@ -176,9 +176,50 @@ core::Decimal RatePerUnit(const core::Decimal& average, const core::Decimal& con
 
 // ---- the import ----
 
-RateImportResult ImportAverageRates(fb::Database& db, fb::Transaction& tr, RateSource& source,
-                                    const QString& activePeriod, const QString& currency,
-                                    const QString& programDir, const QDate& today) {
+namespace {
+
+// One rate read from a table: the row KURSY gets.
+struct ReadRate {
+    QString currency;
+    QDate published;
+    core::Decimal rate;
+    QString table;
+};
+
+// Writes (or rewrites) the rates of one import, all or none.
+void writeRates(fb::Database& db, const QList<ReadRate>& rates) {
+    fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+        fb::Query find(db, tr);
+        find.setSql(QStringLiteral("Select SYM_WAL,DATA FROM KURSY WHERE SYM_WAL=:SYM_WAL AND DATA=:DATA"));
+        fb::Query insert(db, tr);
+        insert.setSql(QStringLiteral("INSERT INTO KURSY(SYM_WAL,DATA,ILOSC,KURS,KURS_SREDNI,TABELA) "
+                                     "VALUES(:SYM_WAL,:DATA,:ILOSC,:KURS,:KURS_SREDNI,:TABELA)"));
+        fb::Query update(db, tr);
+        update.setSql(
+            QStringLiteral("UPDATE KURSY SET ILOSC=:ILOSC,KURS=:KURS,KURS_SREDNI=:KURS_SREDNI,TABELA=:TABELA "
+                           "WHERE SYM_WAL=:SYM_WAL AND DATA=:DATA"));
+        for (const ReadRate& r : rates) {
+            find.setParam(QStringLiteral("SYM_WAL"), fb::Value(r.currency));
+            find.setParam(QStringLiteral("DATA"), fb::Value(r.published));
+            find.open();
+            const bool exists = !find.eof();
+            find.close();
+            fb::Query& q = exists ? update : insert;
+            q.setParam(QStringLiteral("SYM_WAL"), fb::Value(r.currency));
+            q.setParam(QStringLiteral("DATA"), fb::Value(r.published));
+            q.setParam(QStringLiteral("ILOSC"), fb::Value(1));
+            q.setParam(QStringLiteral("KURS"), fb::Value(r.rate));
+            q.setParam(QStringLiteral("KURS_SREDNI"), fb::Value(r.rate));
+            q.setParam(QStringLiteral("TABELA"), fb::Value(r.table));
+            q.execute();
+        }
+    });
+}
+
+} // namespace
+
+RateImportResult ImportAverageRates(fb::Database& db, RateSource& source, const QString& activePeriod,
+                                    const QString& currency, const QString& programDir, const QDate& today) {
     RateImportResult result;
     core::Interaction& ui = core::interaction();
     const QString folder = QDir(programDir).filePath(QStringLiteral("Kursy"));
@@ -199,18 +240,11 @@ RateImportResult ImportAverageRates(fb::Database& db, fb::Transaction& tr, RateS
         return fail(QStringLiteral("Błąd zapisu pliku ") + QDir(folder).filePath(QStringLiteral("dir.htm")) +
                     u' ' + error);
 
+    // Every table is downloaded and read before anything is written, so that
+    // no transaction waits on the network or on a message.
     const QStringList tables = AverageRateTables(QString::fromUtf8(*directory).split(u'\n'), activePeriod);
     const QString wanted = currency.trimmed().toUpper();
-    if (!tr.active()) tr.start();
-    fb::Query find(db, tr);
-    find.setSql(QStringLiteral("Select SYM_WAL,DATA FROM KURSY WHERE SYM_WAL=:SYM_WAL AND DATA=:DATA"));
-    fb::Query insert(db, tr);
-    insert.setSql(QStringLiteral("INSERT INTO KURSY(SYM_WAL,DATA,ILOSC,KURS,KURS_SREDNI,TABELA) "
-                                 "VALUES(:SYM_WAL,:DATA,:ILOSC,:KURS,:KURS_SREDNI,:TABELA)"));
-    fb::Query update(db, tr);
-    update.setSql(
-        QStringLiteral("UPDATE KURSY SET ILOSC=:ILOSC,KURS=:KURS,KURS_SREDNI=:KURS_SREDNI,TABELA=:TABELA "
-                       "WHERE SYM_WAL=:SYM_WAL AND DATA=:DATA"));
+    QList<ReadRate> rates;
     for (const QString& table : tables) {
         if (!isPlainName(table)) {
             result.failedTables << table;
@@ -230,28 +264,19 @@ RateImportResult ImportAverageRates(fb::Database& db, fb::Transaction& tr, RateS
         try {
             const RateTable t = ParseRateTable(*xml);
             if (!t.published.isValid()) throw std::runtime_error("no publication date");
-            for (const RateEntry& e : t.rates) {
-                if (e.currency != wanted) continue;
-                const core::Decimal rate = RatePerUnit(e.average, e.converter);
-                find.setParam(QStringLiteral("SYM_WAL"), fb::Value(e.currency));
-                find.setParam(QStringLiteral("DATA"), fb::Value(t.published));
-                find.open();
-                const bool exists = !find.eof();
-                find.close();
-                fb::Query& q = exists ? update : insert;
-                q.setParam(QStringLiteral("SYM_WAL"), fb::Value(e.currency));
-                q.setParam(QStringLiteral("DATA"), fb::Value(t.published));
-                q.setParam(QStringLiteral("ILOSC"), fb::Value(1));
-                q.setParam(QStringLiteral("KURS"), fb::Value(rate));
-                q.setParam(QStringLiteral("KURS_SREDNI"), fb::Value(rate));
-                q.setParam(QStringLiteral("TABELA"), fb::Value(t.number));
-                q.execute();
-                ++result.rowsWritten;
-            }
+            for (const RateEntry& e : t.rates)
+                if (e.currency == wanted)
+                    rates.append({e.currency, t.published, RatePerUnit(e.average, e.converter), t.number});
         } catch (const std::exception&) {
             result.failedTables << table;
         }
     }
+    try {
+        if (!rates.isEmpty()) writeRates(db, rates);
+    } catch (const fb::Error& e) {
+        return fail(e.shownText());
+    }
+    result.rowsWritten = static_cast<int>(rates.size());
     result.ok = result.failedTables.isEmpty();
     result.message = result.ok ? QStringLiteral("KURSY WALUT UAKTUALNIONE")
                                : QStringLiteral("Nie wczytano tabel kursów: ") +
@@ -264,13 +289,10 @@ RateImportResult ImportAverageRatesIntoList(data::DataSet& list, RateSource& sou
                                             const QString& activePeriod, const QString& currency,
                                             const QString& programDir, const QDate& today) {
     // The list reads in a read-only transaction and its posted rows are
-    // written already: the import writes in a transaction of its own.
+    // written already: it is closed, and read again by the caller after.
     fb::Database& db = *list.database();
     list.close();
-    fb::Transaction tr(db);
-    RateImportResult r = ImportAverageRates(db, tr, source, activePeriod, currency, programDir, today);
-    if (tr.active()) tr.commit();
-    return r;
+    return ImportAverageRates(db, source, activePeriod, currency, programDir, today);
 }
 
 } // namespace masterdata

@@ -94,13 +94,12 @@ struct RateImportResult {
     QString message; // the final message shown
 };
 
-// The import for one currency; rows written in tr (the caller commits).
+// The import for one currency: every table downloaded and read first, then
+// the rates written in one short transaction of their own, committed.
 // Messages go through the interaction layer.
-RateImportResult ImportAverageRates(fb::Database& db, fb::Transaction& tr, RateSource& source,
-                                    const QString& activePeriod, const QString& currency,
-                                    const QString& programDir, const QDate& today);
-// The import written in a transaction of its own on the rate list's
-// database, committed; the list is closed.
+RateImportResult ImportAverageRates(fb::Database& db, RateSource& source, const QString& activePeriod,
+                                    const QString& currency, const QString& programDir, const QDate& today);
+// The import on the rate list's database; the list is closed.
 RateImportResult ImportAverageRatesIntoList(data::DataSet& list, RateSource& source,
                                             const QString& activePeriod, const QString& currency,
                                             const QString& programDir, const QDate& today);

@@ -6,9 +6,11 @@
 #include "core/params/Param.h"
 #include "masterdata/ExchangeRates.h"
 #include "platform/db/Query.h"
+#include "tests/support/OpenTransactions.h"
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -74,12 +76,8 @@ TEST(RateFiles, RatePerUnitIsExact) {
 class RateImportTest : public dicttest::DictTest {
 protected:
     RateImportResult run(RateSource& source, const QString& period, const QString& currency) {
-        fb::Transaction tr(dm().IBDatabaseZORV());
-        tr.start();
-        const auto r = ImportAverageRates(dm().IBDatabaseZORV(), tr, source, period, currency, folder(),
-                                          QDate(2024, 5, 10));
-        tr.commit();
-        return r;
+        return ImportAverageRates(dm().IBDatabaseZORV(), source, period, currency, folder(),
+                                  QDate(2024, 5, 10));
     }
     QStringList rates() {
         return column(QStringLiteral(
@@ -106,6 +104,30 @@ TEST_F(RateImportTest, DecemberOfTheYearBeforeReadsItsDirectoryAndTheAverageTabl
     run(current, QStringLiteral("2024.03"), QStringLiteral("EUR"));
     EXPECT_EQ(current.asked.value(0), QStringLiteral("dir.txt"));
     EXPECT_EQ(current.asked.size(), 4);
+}
+
+// A download can take long: no read-write transaction may be open meanwhile.
+TEST_F(RateImportTest, NothingIsHeldOpenWhileTheTablesDownload) {
+    class WatchingSource : public RecordingSource {
+    public:
+        WatchingSource(const QString& folder, fb::Database& db) : RecordingSource(folder), db_(db) {}
+        std::optional<QByteArray> fetch(const QString& name) override {
+            writingWhileFetching = std::max(writingWhileFetching, testsupport::openWritingTransactions(db_));
+            return RecordingSource::fetch(name);
+        }
+        int writingWhileFetching = 0;
+
+    private:
+        fb::Database& db_;
+    };
+    for (int round = 0; round < 2; ++round) { // the first import inserts, the second updates
+        WatchingSource source(fixtures("rates"), dm().IBDatabaseZORV());
+        EXPECT_TRUE(run(source, QStringLiteral("2023.12"), QStringLiteral("EUR")).ok);
+        EXPECT_EQ(source.asked.size(), 3);
+        EXPECT_EQ(source.writingWhileFetching, 0) << "round " << round;
+        EXPECT_EQ(testsupport::openWritingTransactions(dm().IBDatabaseZORV()), 0);
+        EXPECT_EQ(rates().size(), 2);
+    }
 }
 
 TEST_F(RateImportTest, ConvertedRateIsPerUnitAndASecondImportOnlyUpdates) {
