@@ -612,20 +612,6 @@ void TCounterRows::DeleteRowsWithoutRegister() {
     rows.first();
 }
 
-void OpenCalendarRows(data::DataSet& lata) {
-    lata.close();
-    fb::Transaction& tr = *lata.transaction();
-    if (tr.active()) tr.commit();
-    tr.start();
-    SetUpCalendarRows(lata);
-    lata.open();
-}
-
-void CommitCalendarRows(data::DataSet& lata) {
-    lata.close();
-    if (fb::Transaction* tr = lata.transaction(); tr && tr->active()) tr->commit();
-}
-
 EditedTable::EditedTable(fb::Database& db, SetUp setUp) : list_(db), setUp_(setUp) {
     list_.dataSet().setRowWriter(core::SavedEdits(db));
 }

@@ -86,11 +86,6 @@ void SetUpInvoiceStatusRows(data::DataSet& ds);
 // The account subtotal patterns (ALGSUM, by ZESPOL_KONT).
 void SetUpSubtotalPatterns(data::DataSet& ds);
 void SetUpCalendarRows(data::DataSet& ds);
-// The calendar rows of the module that keeps them (its dataset and
-// transaction) read afresh, what the transaction held committed first.
-void OpenCalendarRows(data::DataSet& lata);
-// Closes the calendar rows and commits what they changed.
-void CommitCalendarRows(data::DataSet& lata);
 
 // A table the parameters window edits in a grid (set up by one of the
 // routines above): read in a read-only list of its own, each row posted or

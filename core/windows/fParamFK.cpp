@@ -12,7 +12,6 @@
 #include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
-#include "core/writer/dFBDane.h"
 #include "core/writer/dZapis.h"
 #include "export/windows/fUstalDir.h"
 #include "masterdata/dFBKartoteki.h"
@@ -151,6 +150,8 @@ TFmParamFK::TFmParamFK(QWidget* parent) : QDialog(parent) {
     statFa_->dataSet().setObjectName(QStringLiteral("tblStatFa"));
     algSum_ = std::make_unique<EditedTable>(db, admin::SetUpSubtotalPatterns);
     algSum_->dataSet().setObjectName(QStringLiteral("tblAlgSum"));
+    calendar_ = std::make_unique<EditedTable>(db, admin::SetUpCalendarRows);
+    calendar_->dataSet().setObjectName(QStringLiteral("IBtblLATA"));
     counters_ = std::make_unique<TCounterRows>(db);
 
     buildPages();
@@ -165,11 +166,8 @@ TFmParamFK::TFmParamFK(QWidget* parent) : QDialog(parent) {
         masterdata::dmFBKartoteki().Open(QStringLiteral("tblSzablony"));
         masterdata::dmFBKartoteki().Open(QStringLiteral("IBtbltkr"));
     }
-    if (core::hasDmFBDane()) {
-        data::DataSet& lata = Lata();
-        admin::OpenCalendarRows(lata);
-        FillEmptyCalendar(lata, core::g().ActiveMonth.mid(2, 4).toInt());
-    }
+    calendar_->open();
+    FillEmptyCalendar(Lata(), core::g().ActiveMonth.mid(2, 4).toInt());
     setBackgroundColour(MainWindowColour());
     readSettings();
 }
@@ -190,7 +188,7 @@ QWidget* TFmParamFK::page(const QString& name) const {
 }
 
 data::DataSet& TFmParamFK::Lata() {
-    return core::dmFBDane().IBtblLATA();
+    return calendar_->dataSet();
 }
 
 void TFmParamFK::buildPages() {
@@ -314,15 +312,13 @@ void TFmParamFK::buildPages() {
     auto* latLay = new QVBoxLayout(PanelLata);
     auto* lataGrid = new widgets::DBGrid(PanelLata);
     lataGrid->setObjectName(QStringLiteral("DBGridLata"));
-    if (core::hasDmFBDane()) {
-        lataGrid->setDataSet(&Lata());
-        QList<widgets::GridColumn> cols;
-        for (const char* f : {"ROK", "MC", "ROK_OBRACH", "NR_MC"})
-            cols << widgets::GridColumn(QLatin1String(f));
-        cols[1].width = 4 * 10;
-        cols[3].width = 5 * 10;
-        lataGrid->setColumns(cols);
-    }
+    lataGrid->setDataSet(&Lata());
+    QList<widgets::GridColumn> lataCols;
+    for (const char* f : {"ROK", "MC", "ROK_OBRACH", "NR_MC"})
+        lataCols << widgets::GridColumn(QLatin1String(f));
+    lataCols[1].width = 4 * 10;
+    lataCols[3].width = 5 * 10;
+    lataGrid->setColumns(lataCols);
     lataGrid->setReadOnly(true);
     lataGrid->view()->installEventFilter(this);
     latLay->addWidget(lataGrid);
@@ -674,7 +670,7 @@ void TFmParamFK::FormClose() {
     if (closed_) return;
     closed_ = true;
     widgets::DropUntouchedNewRow(*DBCtrlGridBanki);
-    for (data::DataSet* ds : {&banks_->dataSet(), &statFa_->dataSet(), &algSum_->dataSet()}) {
+    for (data::DataSet* ds : {&banks_->dataSet(), &statFa_->dataSet(), &algSum_->dataSet(), &Lata()}) {
         postPending(*ds);
         ds->close();
     }
@@ -686,11 +682,6 @@ void TFmParamFK::FormClose() {
                 postPending(ds);
                 ds.close();
             }
-        }
-        if (core::hasDmFBDane()) {
-            data::DataSet& lata = Lata();
-            postPending(lata);
-            admin::CommitCalendarRows(lata);
         }
         counters_->Commit();
     } catch (const std::exception& e) {
@@ -815,8 +806,7 @@ void TFmParamFK::CalendarStore() {
         lata.setValue(QStringLiteral("ROK_OBRACH"), core::StrToIntSafe(edRokObrach->text()));
         lata.setValue(QStringLiteral("NR_MC"), core::StrToIntSafe(edNrMc->text()));
         lata.post();
-        admin::CommitCalendarRows(lata);
-        lata.open();
+        calendar_->open();
         lata.locate(QStringLiteral("ROK;MC"), {fb::Value(rok), fb::Value(mc)});
     } catch (const std::exception& e) {
         if (lata.state() != data::DataSet::State::Browse) lata.cancel();

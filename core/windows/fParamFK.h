@@ -121,7 +121,7 @@ private:
 
     QHash<QString, QWidget*> controls_;
     QHash<QString, QWidget*> pages_;
-    std::unique_ptr<EditedTable> banks_, statFa_, algSum_;
+    std::unique_ptr<EditedTable> banks_, statFa_, algSum_, calendar_;
     std::unique_ptr<TCounterRows> counters_;
     bool calendarNewRow_ = false;
     bool noDateCheckAtOpen_ = false; // "FaBezKontroliDaty" as the window opened

@@ -17,6 +17,7 @@
 #include "core/writer/Save.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/FieldFilter.h"
+#include "platform/db/Statements.h"
 #include "platform/db/StoredProc.h"
 
 #include <QRegularExpression>
@@ -95,19 +96,17 @@ void setDmFBDane(TdmFBDane* instance) {
 }
 
 TdmFBDane::TdmFBDane(fb::Database& db) : db_(db) {
-    for (auto* t :
-         {&trFk_, &trLata_, &trKonta_, &trDefSql_, &trLWydr_, &trOraz_, &trRejZak_, &trBank_, &trRzVat_})
+    for (auto* t : {&trFk_, &trKonta_, &trDefSql_, &trLWydr_, &trOraz_, &trRejZak_, &trBank_, &trRzVat_})
         *t = std::make_unique<fb::Transaction>(db);
     // The ledger transaction is a writer transaction: it waits for a row
     // another workstation holds no longer than the document writer does.
     fb::TransactionOptions ledger;
     ledger.lockTimeout = Save::kLockTimeout;
     trFk_->setOptions(ledger);
-    for (auto* d : {&fk_, &lata_, &konta_, &defSql_, &lWydruki_, &dWydruki_, &oraz_, &rejZak_, &pomRejZak_,
-                    &rzVat_, &bank_, &raporty_})
+    for (auto* d : {&fk_, &konta_, &defSql_, &lWydruki_, &dWydruki_, &oraz_, &rejZak_, &pomRejZak_, &rzVat_,
+                    &bank_, &raporty_})
         *d = std::make_unique<data::DataSet>();
     fk_->setDatabase(&db, trFk_.get());
-    lata_->setDatabase(&db, trLata_.get());
     konta_->setDatabase(&db, trKonta_.get());
     defSql_->setDatabase(&db, trDefSql_.get());
     lWydruki_->setDatabase(&db, trLWydr_.get());
@@ -128,9 +127,6 @@ TdmFBDane::TdmFBDane(fb::Database& db) : db_(db) {
         return i < 0 || !IsOldRateColumn(row[static_cast<size_t>(i)].toString());
     });
     rzVat_->setFiltered(true);
-
-    // The calendar is read-only here: the window that edits it gives its own statements.
-    lata_->setSql(QStringLiteral("select * from LATA Order by ROK,MC"));
 
     defSql_->setSql(QStringLiteral("select * from DEFSQLFK Order by LP"));
     const QStringList defSqlColumns = {"LP",          "OPIS",    "POLA",       "WARUNEK", "GRUPOWANIE",
@@ -204,11 +200,10 @@ TdmFBDane::TdmFBDane(fb::Database& db) : db_(db) {
 
 TdmFBDane::~TdmFBDane() {
     ledgerBalances_.reset();
-    for (auto* d : {&fk_, &lata_, &konta_, &defSql_, &lWydruki_, &dWydruki_, &oraz_, &rejZak_, &pomRejZak_,
-                    &rzVat_, &bank_, &raporty_})
+    for (auto* d : {&fk_, &konta_, &defSql_, &lWydruki_, &dWydruki_, &oraz_, &rejZak_, &pomRejZak_, &rzVat_,
+                    &bank_, &raporty_})
         (*d)->close();
-    for (auto* t :
-         {&trFk_, &trLata_, &trKonta_, &trDefSql_, &trLWydr_, &trOraz_, &trRejZak_, &trBank_, &trRzVat_})
+    for (auto* t : {&trFk_, &trKonta_, &trDefSql_, &trLWydr_, &trOraz_, &trRejZak_, &trBank_, &trRzVat_})
         (*t)->end();
 }
 
@@ -418,13 +413,14 @@ void TdmFBDane::LoadCashReportTotals(fb::Database& tempDb, const QStringList& sq
 QString TdmFBDane::FiscalYearStartPeriod() {
     QString result = g().ActiveMonth.mid(2, 4) + QStringLiteral(".01");
     if (!otherFiscalYear()) return result;
-    lata_->close();
-    lata_->setSql(QStringLiteral("select * from LATA Where ROK_OBRACH=:ROK Order by MC"));
-    lata_->setParam(QStringLiteral("ROK"), g().ActiveYear.toInt());
-    lata_->open();
-    if (lata_->locate(QStringLiteral("NR_MC"), {fb::Value(1)}))
-        result = QString::number(lata_->value(QStringLiteral("ROK")).toInt()) + u'.' +
-                 PadLeft(QString::number(lata_->value(QStringLiteral("MC")).toInt()), QStringLiteral("0"), 2);
+    // A short read of its own: nothing stays open for the session.
+    if (const auto row =
+            fb::readRow(db_,
+                        QStringLiteral("select ROK, MC from LATA Where ROK_OBRACH=:ROK and NR_MC=1 "
+                                       "Order by MC"),
+                        {{QStringLiteral("ROK"), g().ActiveYear.toInt()}}))
+        result = QString::number(row->at(0).toInt()) + u'.' +
+                 PadLeft(QString::number(row->at(1).toInt()), QStringLiteral("0"), 2);
     return result;
 }
 

@@ -28,7 +28,6 @@ public:
     TdmFBDane& operator=(const TdmFBDane&) = delete;
 
     data::DataSet& IBtblFk() { return *fk_; }
-    data::DataSet& IBtblLATA() { return *lata_; }
     data::DataSet& IBtblKonta() { return *konta_; }
     data::DataSet& tblDefSQL() { return *defSql_; }
     data::DataSet& tblLWydruki() { return *lWydruki_; }
@@ -90,10 +89,10 @@ public:
 
 private:
     fb::Database& db_;
-    std::unique_ptr<fb::Transaction> trFk_, trLata_, trKonta_, trDefSql_, trLWydr_, trOraz_, trRejZak_,
-        trBank_, trRzVat_;
-    std::unique_ptr<data::DataSet> fk_, lata_, konta_, defSql_, lWydruki_, dWydruki_, oraz_, rejZak_,
-        pomRejZak_, rzVat_, bank_, raporty_;
+    std::unique_ptr<fb::Transaction> trFk_, trKonta_, trDefSql_, trLWydr_, trOraz_, trRejZak_, trBank_,
+        trRzVat_;
+    std::unique_ptr<data::DataSet> fk_, konta_, defSql_, lWydruki_, dWydruki_, oraz_, rejZak_, pomRejZak_,
+        rzVat_, bank_, raporty_;
     std::unique_ptr<MonthBalances> ledgerBalances_;
 };
 

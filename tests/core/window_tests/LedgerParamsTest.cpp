@@ -190,6 +190,12 @@ TEST_F(LedgerParams, CalendarPanelEditsAMonth) {
     w.CalendarStore();
     EXPECT_EQ(w.Lata().value(QStringLiteral("MC")).toInt(), 7);
     EXPECT_EQ(w.Lata().value(QStringLiteral("ROK_OBRACH")).toInt(), 2027);
+    // Written as it is stored: another workstation sees the month at once.
+    EXPECT_EQ(fb::readRow(*secondConnection(),
+                          QStringLiteral("SELECT ROK_OBRACH FROM LATA WHERE ROK=2026 AND MC=7"))
+                  ->at(0)
+                  .toInt(),
+              2027);
     w.BBtnAnulujClick();
     EXPECT_EQ(count(QStringLiteral("SELECT NR_MC FROM LATA WHERE ROK=2026 AND MC=7")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT ROK_OBRACH FROM LATA WHERE ROK=2026 AND MC=7")), 2027);
@@ -411,7 +417,8 @@ TEST_F(LedgerParams, AnOwnBankIsTypedOnTheBanksPageAndDeletedByTheNavigator) {
 // The banks and the counters are written row by row while the window stays
 // open: another workstation sees a typed bank and a counter as soon as they
 // are posted and loses the bank as soon as it is deleted, and no read-write
-// transaction of this connection outlives the row it wrote.
+// transaction of this connection is open while the window shows its lists
+// (the calendar among them) or outlives the row it wrote.
 TEST_F(LedgerParams, EditedRowsAreCommittedAsTheyArePostedAndNoWritingTransactionStaysOpen) {
     exec(QStringLiteral("DELETE FROM NASZBANK"));
     const auto committed = [&](const char* sql) {
@@ -426,7 +433,7 @@ TEST_F(LedgerParams, EditedRowsAreCommittedAsTheyArePostedAndNoWritingTransactio
     w.FormShow();
     w.show();
     QApplication::setActiveWindow(&w);
-    const int writingBefore = writing();
+    EXPECT_EQ(writing(), 0);
     w.PageControl->setCurrentWidget(w.page(QStringLiteral("banki")));
     QTableView* view = w.DBCtrlGridBanki->view();
     view->setFocus();
@@ -443,11 +450,11 @@ TEST_F(LedgerParams, EditedRowsAreCommittedAsTheyArePostedAndNoWritingTransactio
     static_cast<QAbstractButton*>(w.bankNavigator.at(7))->click(); // post
     EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
     EXPECT_EQ(committed(bankTyped), 1);
-    EXPECT_EQ(writing(), writingBefore);
+    EXPECT_EQ(writing(), 0);
     ui().answer(core::Answer::Yes);
     static_cast<QAbstractButton*>(w.bankNavigator.at(5))->click(); // delete
     EXPECT_EQ(committed("SELECT COUNT(*) FROM NASZBANK"), 0);
-    EXPECT_EQ(writing(), writingBefore);
+    EXPECT_EQ(writing(), 0);
 
     w.setControlValue(QStringLiteral("MetodaNrKpKw"), 1);
     w.CounterButtonClick(admin::CounterButton::CashKpKw);
@@ -456,7 +463,7 @@ TEST_F(LedgerParams, EditedRowsAreCommittedAsTheyArePostedAndNoWritingTransactio
     w.Counters().rows().setValue(QStringLiteral("LICZNIK"), 15);
     w.Counters().PostRow();
     EXPECT_EQ(committed(counterTyped), 1);
-    EXPECT_EQ(writing(), writingBefore);
+    EXPECT_EQ(writing(), 0);
     w.findChild<QPushButton*>(QStringLiteral("BBtnAnuluj"))->click();
     EXPECT_EQ(committed(bankTyped), 0);
     EXPECT_EQ(committed(counterTyped), 1);

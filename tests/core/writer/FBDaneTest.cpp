@@ -4,6 +4,7 @@
 #include "core/writer/dFBDane.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/FieldFilter.h"
+#include "tests/support/OpenTransactions.h"
 #include "tests/support/writer/WriterFixture.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,8 @@ TEST_F(LedgerDatasets, FiscalYearStart) {
     core::ParamStore().WriteValue(QStringLiteral("INNY_ROK_OBRACHUNKOWY"), true, core::KindBoolean,
                                   core::ScopeGlobal);
     EXPECT_EQ(dane_->FiscalYearStartPeriod(), QStringLiteral("2023.07"));
+    // Asked before every statement: the calendar's read keeps nothing open.
+    EXPECT_EQ(testsupport::openWritingTransactions(dm().IBDatabaseZORV()), 0);
 }
 
 TEST_F(LedgerDatasets, NextCurrencyLine) {
