@@ -75,7 +75,6 @@ data::DataSet& TChartOfAccounts::chart() {
 void TChartOfAccounts::ReloadChart() {
     core::WaitNote wait(QStringLiteral("Zaczekaj chwilę !"));
     core::WaitCursor cursor;
-    if (dane_.IBTRKonta().active()) dane_.IBTRKonta().commitRetaining();
     dane_.OpenAccounts(ChartCondition(AccountClass, SyntheticOnly), SortOrder);
 }
 
@@ -194,7 +193,6 @@ bool TChartOfAccounts::CopyAccountTo(const QString& source, const QString& newNu
         if (ds.fieldIndex(name) >= 0) ds.setValue(name, value);
     ds.setValue(QStringLiteral("KONTO"), newNumber);
     if (!dane_.PostAccount()) return false;
-    tr.commitRetaining();
     ReloadChart();
     LocateAccount(newNumber);
     return true;
@@ -251,55 +249,80 @@ int TChartOfAccounts::CopyChartFromYear(int year) {
         return -1;
     core::WaitNote wait(QStringLiteral("Zaczekaj chwilę.Trwa import kont!"));
     core::WaitCursor cursor;
-    fb::Transaction& target = dane_.IBTRKonta();
-    if (!target.active()) target.start();
     const QString sourceTable =
         QStringLiteral("KONTA") + core::checkedYear(db, QString::number(year), QStringLiteral("KONTA"));
-    const QString targetTable = chartTable(db, target);
+    const QString targetTable = chartTable(db);
 
     QStringList columns = {"KONTO", "NAZWA", "NAZWAA", "TYP", "K_SYNT", "RO_KONTA", "K_D", "K_K"};
     if (core::WritesAccountComponentSymbol()) columns << "SYM_SKL";
     QStringList values;
     for (const QString& c : columns)
         values << u':' + c;
-    fb::Query insert(db, target);
-    insert.setSql(QStringLiteral("INSERT INTO ") + targetTable + u'(' + columns.join(u',') +
-                  QStringLiteral(") VALUES(") + values.join(u',') + u')');
 
-    // The numbers the chart holds, read once; a number added is held from then on.
-    QSet<QString> held;
-    for (const QString& n : fb::readNames(db, target, QStringLiteral("SELECT KONTO FROM ") + targetTable))
-        held.insert(n);
-
-    int added = 0;
-    fb::Transaction own(db, fb::ReadOnlyOptions());
-    own.start();
-    fb::Query src(db, own);
-    src.setSql(QStringLiteral("SELECT * FROM ") + sourceTable + QStringLiteral(" ORDER BY KONTO "));
+    // The year's chart is read whole first: the copy's save then holds its
+    // transaction only for the writes.
+    struct SourceAccount {
+        QString number;
+        std::vector<fb::Value> values; // columns after KONTO
+    };
+    std::vector<SourceAccount> source;
+    fb::inOwnTransaction(
+        db,
+        [&](fb::Transaction& own) {
+            fb::Query src(db, own);
+            src.setSql(QStringLiteral("SELECT * FROM ") + sourceTable + QStringLiteral(" ORDER BY KONTO "));
+            for (src.open(); !src.eof(); src.next()) {
+                SourceAccount a{src.field(QStringLiteral("KONTO")).toString().trimmed(), {}};
+                a.values.reserve(static_cast<size_t>(columns.size() - 1));
+                for (const QString& c : columns.mid(1)) {
+                    const int i = src.fieldIndex(c);
+                    a.values.push_back(i < 0 ? fb::Value() : src.field(i));
+                }
+                source.push_back(std::move(a));
+            }
+        },
+        fb::ReadOnlyOptions());
     chart().close();
-    for (src.open(); !src.eof(); src.next()) {
-        const QString number = src.field(QStringLiteral("KONTO")).toString().trimmed();
-        wait.setText(number);
-        core::interaction().processEvents();
-        if (held.contains(number)) continue;
-        insert.setParam(QStringLiteral("KONTO"), number);
-        for (const QString& c : columns.mid(1)) {
-            const int i = src.fieldIndex(c);
-            insert.setParam(c, i < 0 ? fb::Value() : src.field(i));
+
+    // Every account the chart lacks goes in one save; an account the server
+    // refuses is told after it, the others stay copied.
+    int added = 0;
+    QStringList refused;
+    fb::Transaction tr(db);
+    core::Save save(db, tr);
+    const bool saved = save.run([&] {
+        added = 0;
+        refused.clear();
+        fb::Query insert(save.database(), save.transaction());
+        insert.setSql(QStringLiteral("INSERT INTO ") + targetTable + u'(' + columns.join(u',') +
+                      QStringLiteral(") VALUES(") + values.join(u',') + u')');
+        // The numbers the chart holds, read once; a number added is held from then on.
+        QSet<QString> held;
+        for (const QString& n : fb::readNames(save.database(), save.transaction(),
+                                              QStringLiteral("SELECT KONTO FROM ") + targetTable))
+            held.insert(n);
+        for (const SourceAccount& a : source) {
+            wait.setText(a.number);
+            core::interaction().processEvents();
+            if (held.contains(a.number)) continue;
+            insert.setParam(QStringLiteral("KONTO"), a.number);
+            for (int i = 1; i < columns.size(); ++i)
+                insert.setParam(columns[i], a.values[static_cast<size_t>(i - 1)]);
+            try {
+                insert.execute();
+                held.insert(a.number);
+                ++added;
+            } catch (const fb::Error& e) {
+                if (e.isUpdateConflict() || e.isLockTimeout()) throw;
+                refused << e.text();
+            }
         }
-        try {
-            insert.execute();
-            held.insert(number);
-            ++added;
-        } catch (const fb::Error& e) {
-            core::interaction().message(e.text());
-        }
-    }
-    src.close();
-    own.commit();
-    target.commitRetaining();
+    });
+    if (saved)
+        for (const QString& text : refused)
+            core::interaction().message(text);
     dane_.OpenAccounts({}, QStringLiteral("KONTO"));
-    return added;
+    return saved ? added : -1;
 }
 
 // ---- the printout ----

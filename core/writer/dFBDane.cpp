@@ -15,6 +15,7 @@
 #include "core/writer/DocNumbering.h"
 #include "core/writer/NewRowDefaults.h"
 #include "core/writer/Save.h"
+#include "core/writer/SavedEdits.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/FieldFilter.h"
 #include "platform/db/Statements.h"
@@ -103,6 +104,11 @@ TdmFBDane::TdmFBDane(fb::Database& db) : db_(db) {
     fb::TransactionOptions ledger;
     ledger.lockTimeout = Save::kLockTimeout;
     trFk_->setOptions(ledger);
+    // The lists read in read-only transactions, which hold back no old
+    // versions; each row an editing list posts or deletes is written at once
+    // by a save of its own.
+    for (auto* t : {&trKonta_, &trDefSql_, &trLWydr_, &trOraz_, &trRejZak_})
+        (*t)->setOptions(fb::ReadOnlyOptions());
     for (auto* d : {&fk_, &konta_, &defSql_, &lWydruki_, &dWydruki_, &oraz_, &rejZak_, &pomRejZak_, &rzVat_,
                     &bank_, &raporty_})
         *d = std::make_unique<data::DataSet>();
@@ -114,6 +120,8 @@ TdmFBDane::TdmFBDane(fb::Database& db) : db_(db) {
     oraz_->setDatabase(&db, trOraz_.get());
     rejZak_->setDatabase(&db, trRejZak_.get());
     pomRejZak_->setDatabase(&db, trRejZak_.get());
+    for (auto* d : {&konta_, &defSql_, &lWydruki_, &dWydruki_, &oraz_})
+        (*d)->setRowWriter(SavedEdits(db));
 
     // The VAT lines take no rows typed in unless the installation keeps the
     // promotion-fund deductions; under the tag OldRatesHiddenTag the lines of

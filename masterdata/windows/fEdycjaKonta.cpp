@@ -475,8 +475,6 @@ bool EditAccount(int mode, const QString& account) {
         }
         if (!posted && editingFEdycjaKonta(ds)) ds.cancel();
     }
-    // What was saved is committed here, so that it stays whoever opened the window.
-    if (dane.IBTRKonta().active()) dane.IBTRKonta().commitRetaining();
     core::Globals& g = core::g();
     if (g.PickListQuery == u"DODAJKONTO" && hasDmFBKartoteki()) {
         TdmFBKartoteki& md = dmFBKartoteki();

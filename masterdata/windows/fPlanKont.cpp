@@ -319,7 +319,6 @@ void TfmPlanKont::NewAccount() {
         data::DataSet& ds = chart_.chart();
         const QString current =
             ds.active() && ds.recNo() >= 0 ? ds.value(QStringLiteral("KONTO")).toString() : QString();
-        if (core::dmFBDane().IBTRKonta().active()) core::dmFBDane().IBTRKonta().commitRetaining();
         chart_.ReloadChart();
         chart_.LocateAccount(current);
     });
@@ -350,7 +349,6 @@ void TfmPlanKont::CopyChart() {
 void TfmPlanKont::ShowStructure() {
     grid_->setDataSet(nullptr);
     guardedFPlanKont([this] {
-        if (core::dmFBDane().IBTRKonta().active()) core::dmFBDane().IBTRKonta().commitRetaining();
         TfmStruPlaKont w(this);
         w.Fill();
         core::interaction().execModal(w);
@@ -373,8 +371,6 @@ ChartPrintRequest TfmPlanKont::PrintRequest() const {
 void TfmPlanKont::PrintChart() {
     ChartPrintRequest request = PrintRequest();
     if (!CheckChartPrintRange(request)) return;
-    core::TdmFBDane& dane = core::dmFBDane();
-    if (dane.IBTRKonta().active()) dane.IBTRKonta().commitRetaining();
     fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
     if (request.kind == ChartPrintKind::Chosen) {
         data::OwnedList choice(db);

@@ -495,7 +495,6 @@ void InvoiceEntry::StoreOneOffContractor(int package, const QDate& invoiceDate, 
     oraz.setValue(QStringLiteral("DATA_FAKTURY"), invoiceDate);
     oraz.setValue(QStringLiteral("DATA_WPLYWU"), receiptDate);
     oraz.post();
-    if (fb::Transaction* tr = oraz.transaction()) tr->commitRetaining();
 }
 
 QDate InvoiceEntry::PaymentDueDate(const QString& kindText, const QDate& invoiceDate,

@@ -8,6 +8,7 @@
 #include "platform/db/Statements.h"
 #include "platform/widgets/DBGrid.h"
 #include "tests/ledger_reports/browsers/BrowserFixture.h"
+#include "tests/support/OpenTransactions.h"
 #include "ui/fWybZListy.h"
 
 #include <QCoreApplication>
@@ -213,6 +214,10 @@ TEST_F(BrowserDefinitions, NewDefinitionGetsItsDefaultsAndTheTestRunShowsIt) {
     w->edOpis->setText(QStringLiteral("Rozrachunki"));
     w->memoWarunek->setPlainText(QStringLiteral("KONTO LIKE '201%'"));
     ASSERT_TRUE(w->PostEdits());
+    // Written as it is posted; the open list holds no read-write transaction.
+    EXPECT_EQ(testsupport::openWritingTransactions(dm().IBDatabaseZORV()), 0);
+    EXPECT_EQ(fb::readRow(*secondConnection(), QStringLiteral("SELECT OPIS FROM DEFSQLFK"))->at(0).toString(),
+              QStringLiteral("Rozrachunki"));
     ASSERT_TRUE(w->RunCurrent());
     EXPECT_EQ(rowsOf(*w->gridWynik->dataSet(), {"KONTO"}), QStringList({"201-01", "201-02"}));
     w->close();

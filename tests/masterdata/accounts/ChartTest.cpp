@@ -13,6 +13,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
 #include "platform/widgets/DBGrid.h"
+#include "tests/support/OpenTransactions.h"
 #include "tests/support/typing/Typing.h"
 
 #include <QButtonGroup>
@@ -177,6 +178,7 @@ TEST_F(Chart, AChartCopiedTwiceAddsNothingTheSecondTime) {
     auto other = secondConnection();
     EXPECT_EQ(fb::readRow(*other, QStringLiteral("SELECT COUNT(*) FROM KONTA%1").arg(year))->at(0).toInt(),
               6);
+    EXPECT_EQ(testsupport::openWritingTransactions(dm().IBDatabaseZORV()), 0);
 
     ui().answer(core::Answer::Yes);
     EXPECT_EQ(chart.CopyChartFromYear(before), 0);
@@ -396,6 +398,8 @@ TEST_F(Chart, TheMenuOpensTheChartWindowOnce) {
                   ->at(0)
                   .toString(),
               QStringLiteral("Kasa złotowa"));
+    // The chart stays open for browsing, but no read-write transaction with it.
+    EXPECT_EQ(testsupport::openWritingTransactions(dm().IBDatabaseZORV()), 0);
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(masterdata::TfmPlanKont::instance(), nullptr);

@@ -4,6 +4,7 @@
 #include "core/writer/dZapis.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
+#include "platform/db/Statements.h"
 #include "platform/rtf/Rtf.h"
 #include "platform/widgets/DBGrid.h"
 #include "printing/text/StronaWydruku.h"
@@ -15,8 +16,10 @@
 #include "printing/windows/fUstDruk.h"
 #include "printing/windows/fViewMemoTxt.h"
 #include "printing/windows/fViewTxtWydruk.h"
+#include "tests/support/OpenTransactions.h"
 #include "tests/support/TestDb.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDialog>
 #include <QFile>
@@ -25,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -284,6 +288,44 @@ TEST_F(TextWindows, PrintoutDefinitionsShowTheFieldsOfTheCurrentOne) {
         ui().answer(core::Answer::No);
         w.DeleteFieldClick();
         EXPECT_EQ(fields.fetchedCount(), 2);
+    }
+    masterdata::setDmFBKartoteki(nullptr);
+    core::setDmFBDane(nullptr);
+}
+
+// What the definition window posts is written at once, for every station,
+// and the window holds no read-write transaction while it is open.
+TEST_F(TextWindows, PrintoutDefinitionEditsAreWrittenAsTheyArePosted) {
+    core::TdmFBDane dane(dm().IBDatabaseZORV());
+    core::setDmFBDane(&dane);
+    masterdata::TdmFBKartoteki md(dm());
+    masterdata::setDmFBKartoteki(&md);
+    core::g().PrintoutKind = QStringLiteral("K");
+    exec(QStringLiteral("INSERT INTO LWYDRUKI (RODZAJ, LP, OPIS) VALUES ('K', 1, 'Adresy')"));
+    const auto committed = [&](const QString& sql) {
+        return fb::readRow(*secondConnection(), sql)->at(0).toString();
+    };
+    const auto writing = [&] { return testsupport::openWritingTransactions(dm().IBDatabaseZORV()); };
+    {
+        ui::TfmProperty w;
+        w.show();
+        EXPECT_EQ(writing(), 0);
+        auto* header = w.findChild<QAbstractButton*>(QStringLiteral("btnNaglowek"));
+        header->click(); // shows the heading
+        auto* memo = w.findChild<QPlainTextEdit*>(QStringLiteral("NAGLOWEK"));
+        memo->setFocus();
+        QTest::keyClicks(memo, QStringLiteral("Wykaz adresow"));
+        header->click(); // stores and posts it
+        EXPECT_EQ(committed(QStringLiteral("SELECT NAGLOWEK FROM LWYDRUKI WHERE OPIS='Adresy'")),
+                  QStringLiteral("Wykaz adresow"));
+        w.findChild<QAbstractButton*>(QStringLiteral("btnDodajPole"))->click();
+        EXPECT_EQ(
+            committed(QStringLiteral("SELECT COUNT(*) FROM DWYDRUKI D JOIN LWYDRUKI L ON L.KLUCZ = D.ID "
+                                     "WHERE L.OPIS='Adresy'")),
+            QStringLiteral("1"));
+        EXPECT_EQ(writing(), 0);
+        EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
+        w.close();
     }
     masterdata::setDmFBKartoteki(nullptr);
     core::setDmFBDane(nullptr);

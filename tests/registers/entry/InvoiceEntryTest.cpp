@@ -10,6 +10,7 @@
 #include "registers/browse/RegisterBrowsing.h"
 #include "registers/entry/InvoiceKinds.h"
 #include "tests/registers/RegistersFixture.h"
+#include "tests/support/OpenTransactions.h"
 
 namespace regtest {
 namespace {
@@ -307,6 +308,8 @@ TEST_F(InvoiceEntryTest, TheOneOffContractorIsStoredPerPackage) {
     e->StoreOneOffContractor(41, QDate(2024, 3, 1), QDate(2024, 3, 3));
     EXPECT_EQ(column(QStringLiteral("SELECT NAZWA || '|' || NUMFAK || '|' || DATA_WPLYWU FROM ORAZ")),
               QStringList{QStringLiteral("Jan Nowak senior|FV/1|2024-03-03")});
+    // Written in a save of its own: nothing stays open for the rest of the session.
+    EXPECT_EQ(testsupport::openWritingTransactions(dm().IBDatabaseZORV()), 0);
 }
 
 } // namespace
