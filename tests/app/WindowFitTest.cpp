@@ -2,7 +2,8 @@
 // (1280 x 800, less the main window's bars): its frame lies within the work
 // area, each of its buttons is on the screen or inside a scroll area that
 // brings it there, and its Alt letters work; the windows that Escape closes close with it wherever the
-// keyboard is.
+// keyboard is. No window leaves a read-write transaction of the session open,
+// while it is open or after it closes.
 #include "app/fGlMenu.h"
 #include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
@@ -12,6 +13,7 @@
 #include "statements/older/dWydruki.h"
 #include "tests/app/RegisteredWindows.h"
 #include "tests/support/Mnemonics.h"
+#include "tests/support/OpenTransactions.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/typing/MenuRoad.h"
 #include "transfers/data/dPrzelewy.h"
@@ -133,6 +135,9 @@ TEST_F(SmallScreen, EveryWindowFitsTheWorkAreaOrScrolls) {
             ADD_FAILURE() << "error: " << e.what();
         }
         QApplication::processEvents();
+        // An open window keeps its lists in read-only transactions: a
+        // read-write one left open would hold back every station's garbage.
+        EXPECT_EQ(testsupport::openWritingTransactions(dm().IBDatabaseZORV()), 0) << "open";
         for (QMdiSubWindow* frame : mdi->subWindowList()) {
             QWidget* w = frame->widget();
             if (!w || !frame->isVisible()) continue;
@@ -152,6 +157,7 @@ TEST_F(SmallScreen, EveryWindowFitsTheWorkAreaOrScrolls) {
             }
         }
         closeAll(mdi, &road.window(), before);
+        EXPECT_EQ(testsupport::openWritingTransactions(dm().IBDatabaseZORV()), 0) << "closed";
     }
     for (const QString& w : kLettersStillTwice)
         EXPECT_TRUE(stillTwice.contains(w))
