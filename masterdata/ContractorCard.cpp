@@ -5,6 +5,7 @@
 #include "base/types/Win1250.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/helpers/TaxNumbers.h"
 #include "core/params/InstallationProfile.h"
 #include "core/writer/Save.h"
@@ -529,42 +530,26 @@ CardSave SaveCard(TdmFBKartoteki& md, const CardInput& in) {
         payees = core::interaction().confirm(QStringLiteral("Czy aktualizowac też dane do przelewów ?"));
 
     // The card, its address and its payee book are one unit of work: the
-    // row's write runs them in its own save. A refused row stays in editing
-    // with what was typed: nothing is lost.
-    bool rowWritten = false;
+    // row's write runs them in its own save. Whatever step is refused, none
+    // of them is written and the row stays in editing with what was typed.
     data::DataSet::RowWriter cardWriter = [&](const data::DataSet::RowWrite& writeRow) {
         core::SaveOptions options;
         options.throwToCaller = true;
         fb::Transaction tr(db);
         core::Save save(db, tr, options);
         save.run([&] {
-            rowWritten = false;
             writeRow(save.database(), save.transaction());
-            rowWritten = true;
             StoreCorrespondenceAddress(save.database(), save.transaction(), code, in.address);
             if (payees) UpdatePayeeBook(save.database(), save.transaction(), ds);
         });
     };
     ds.setRowWriter(cardWriter);
     const auto restoreWriter = qScopeGuard([&] { ds.setRowWriter(core::SavedEdits(db)); });
-    QString failure;
     try {
         ds.post();
-    } catch (const fb::Error& e) {
-        failure = e.text();
-    } catch (const data::DataError& e) {
-        failure = e.text();
     } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
-    }
-    if (!failure.isNull()) {
-        core::interaction().message(failure, QString(), core::MsgIcon::Error);
-        if (!rowWritten) return CardSave::PostRefused;
-        // The row went in but what goes with it did not: the save left none of them.
-        g.ContractorListStale = true;
-        ds.cancel();
-        ds.close();
-        return CardSave::Failed;
+        core::interaction().message(core::ErrorText(e), QString(), core::MsgIcon::Error);
+        return CardSave::PostRefused;
     }
     g.CurrentContractorCode = code;
     g.ChosenContractorCode = code;

@@ -146,14 +146,12 @@ bool CheckCard(fb::Database& db, const data::DataSet& ds, int cardMode, QString*
 // ---- the save ----
 enum class CardSave {
     Saved,
-    PostRefused, // the row was not written: it stays in editing with what was typed
-    Failed       // written, but a later step failed (its message shown)
+    PostRefused // nothing was written (its message shown): the row stays in editing with what was typed
 };
 // Writes the card: the derived columns and the change stamp into the row,
 // the row, the correspondence address and the payee book, all in one save
 // (a failure leaves none of them). Whether the payee book follows is asked
-// before the save starts. The edit dataset is closed at the end unless the
-// row itself was refused.
+// before the save starts. The edit dataset is closed once the save is made.
 CardSave SaveCard(TdmFBKartoteki& md, const CardInput& in);
 // The payee book's row of the contractor from its card (name, NIP, address).
 void UpdatePayeeBook(fb::Database& db, fb::Transaction& tr, const data::DataSet& ds);

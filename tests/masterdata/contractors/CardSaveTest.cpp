@@ -386,7 +386,7 @@ TEST_F(Card, ThePayeeBookFollowsTheCardAsTheProfileSays) {
 }
 
 // The card and its payee book are one unit: a payee book the server refuses
-// leaves the card as it was.
+// leaves the card as it was, and the card in editing with what was typed.
 TEST_F(Card, APayeeBookThatCannotBeWrittenLeavesTheCardUnsaved) {
     core::setProfileOption(QStringLiteral("OffersPayeeBookUpdate"), true);
     exec(QStringLiteral("INSERT INTO BENEF (KOD, NAZWA) VALUES (10, 'Stara')"));
@@ -397,11 +397,14 @@ TEST_F(Card, APayeeBookThatCannotBeWrittenLeavesTheCardUnsaved) {
     open(10);
     set("NAZWA", QStringLiteral("Alfa nowa"));
     ui().answer(core::Answer::Yes);
-    EXPECT_EQ(SaveCard(md(), shown()), CardSave::Failed);
+    EXPECT_EQ(SaveCard(md(), shown()), CardSave::PostRefused);
     ASSERT_EQ(ui().messages().size(), 1);
     EXPECT_TRUE(ui().messages().at(0).contains(QStringLiteral("Ksiega przelewow zablokowana")));
     EXPECT_EQ(text(QStringLiteral("SELECT NAZWA FROM KARTOD WHERE KOD=10")), before);
     EXPECT_EQ(text(QStringLiteral("SELECT NAZWA FROM BENEF WHERE KOD=10")), QStringLiteral("Stara"));
+    ASSERT_TRUE(row().active());
+    EXPECT_NE(row().state(), data::DataSet::State::Browse);
+    EXPECT_EQ(row().value(QStringLiteral("NAZWA")).toString(), QStringLiteral("Alfa nowa"));
 }
 
 // The web-shop password is stored as typed, and never listed, exported or logged.
