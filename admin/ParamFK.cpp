@@ -8,6 +8,8 @@
 #include "core/params/Param.h"
 #include "core/writer/SavedEdits.h"
 #include "platform/data/DataSet.h"
+#include "platform/db/Query.h"
+#include "platform/db/Statements.h"
 
 namespace admin {
 
@@ -431,21 +433,26 @@ QString ConnectedDatabaseText(const QString& server, const QString& folder, cons
     return server + colon + dir + database;
 }
 
-int FillEmptyCalendar(data::DataSet& lata, int firstYear) {
-    lata.first();
-    if (!lata.isEmpty() && lata.value(QStringLiteral("MC")).toInt() != 0) return 0;
+int FillEmptyCalendar(fb::Database& db, int firstYear) {
+    const auto first = fb::readRow(db, QStringLiteral("select first 1 MC from LATA ORDER BY ROK,MC"));
+    if (first && first->at(0).toInt() != 0) return 0;
+    // The six years go in one save: a calendar is never left half filled.
     int added = 0;
-    for (int year = firstYear; year <= firstYear + 5; ++year)
-        for (int month = 1; month <= 12; ++month) {
-            lata.append();
-            lata.setValue(QStringLiteral("ROK"), year);
-            lata.setValue(QStringLiteral("MC"), month);
-            lata.setValue(QStringLiteral("ROK_OBRACH"), year);
-            lata.setValue(QStringLiteral("NR_MC"), month);
-            lata.post();
-            ++added;
-        }
-    lata.first();
+    core::SaveOptions options;
+    options.throwToCaller = true;
+    fb::Transaction tr(db);
+    core::Save save(db, tr, options);
+    save.run([&] {
+        added = 0;
+        fb::Query q(save.database(), save.transaction());
+        q.setSql(QStringLiteral("INSERT INTO LATA(ROK,MC,ROK_OBRACH,NR_MC) VALUES (:ROK,:MC,:ROK,:MC)"));
+        for (int year = firstYear; year <= firstYear + 5; ++year)
+            for (int month = 1; month <= 12; ++month) {
+                fb::bind(q, {{QStringLiteral("ROK"), year}, {QStringLiteral("MC"), month}});
+                q.execute();
+                ++added;
+            }
+    });
     return added;
 }
 

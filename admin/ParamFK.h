@@ -74,8 +74,9 @@ QString ConnectedDatabaseText(const QString& server, const QString& folder, cons
 
 // An empty calendar gets one row per month from January of firstYear to
 // December five years on, each month the first fiscal month of its year's
-// count (ROK_OBRACH = ROK, NR_MC = MC). Answers the number of rows added.
-int FillEmptyCalendar(data::DataSet& lata, int firstYear);
+// count (ROK_OBRACH = ROK, NR_MC = MC), all in one save. Answers the number
+// of rows added; a refused save is thrown on.
+int FillEmptyCalendar(fb::Database& db, int firstYear);
 
 // The statements of the tables the parameters window edits in grids: the
 // own bank accounts (NASZBANK, by NR), the invoice statuses (STAT_FA, by

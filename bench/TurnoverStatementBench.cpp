@@ -204,28 +204,22 @@ void runSameRows(fb::Database& db, const QString& sql, int station) {
 // difference of their counts: 0 exactly when both hold the same rows, each
 // account having one row per station.
 qint64 rowsNotMatched(fb::Database& db, int a, int b) {
-    qint64 missing = 0;
-    fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
-        fb::Query q(db, tr);
-        q.setSql(QStringLiteral(
-            "SELECT (SELECT COUNT(*) FROM TEMP_WYDRFK1 X WHERE X.KOMPUTER = :A AND NOT EXISTS ("
-            "SELECT 1 FROM TEMP_WYDRFK1 Y WHERE Y.KOMPUTER = :B AND Y.KONTO = X.KONTO "
-            "AND Y.KLUCZYK IS NOT DISTINCT FROM X.KLUCZYK AND Y.NAZWA IS NOT DISTINCT FROM X.NAZWA "
-            "AND Y.BO_Y_WN IS NOT DISTINCT FROM X.BO_Y_WN AND Y.BO_Y_MA IS NOT DISTINCT FROM X.BO_Y_MA "
-            "AND Y.XBO_Y_WN IS NOT DISTINCT FROM X.XBO_Y_WN AND Y.XBO_Y_MA IS NOT DISTINCT FROM X.XBO_Y_MA "
-            "AND Y.BO_WN IS NOT DISTINCT FROM X.BO_WN AND Y.BO_MA IS NOT DISTINCT FROM X.BO_MA "
-            "AND Y.KWOTA_WN IS NOT DISTINCT FROM X.KWOTA_WN AND Y.KWOTA_MA IS NOT DISTINCT FROM X.KWOTA_MA "
-            "AND Y.OBROTY_WN IS NOT DISTINCT FROM X.OBROTY_WN AND Y.OBROTY_MA IS NOT DISTINCT FROM "
-            "X.OBROTY_MA "
-            "AND Y.STK_WN IS NOT DISTINCT FROM X.STK_WN AND Y.STK_MA IS NOT DISTINCT FROM X.STK_MA "
-            "AND Y.TYP IS NOT DISTINCT FROM X.TYP)) + ABS((SELECT COUNT(*) FROM TEMP_WYDRFK1 WHERE "
-            "KOMPUTER = :A) - (SELECT COUNT(*) FROM TEMP_WYDRFK1 WHERE KOMPUTER = :B)) FROM RDB$DATABASE"));
-        q.setParam(QStringLiteral("A"), a);
-        q.setParam(QStringLiteral("B"), b);
-        q.open();
-        missing = q.field(0).toInt();
-    });
-    return missing;
+    QString same;
+    for (const char* c : {"KLUCZYK", "NAZWA", "BO_Y_WN", "BO_Y_MA", "XBO_Y_WN", "XBO_Y_MA", "BO_WN", "BO_MA",
+                          "KWOTA_WN", "KWOTA_MA", "OBROTY_WN", "OBROTY_MA", "STK_WN", "STK_MA", "TYP"})
+        same += QStringLiteral(" AND Y.%1 IS NOT DISTINCT FROM X.%1").arg(QLatin1String(c));
+    return fb::readRow(
+               db,
+               QStringLiteral("SELECT (SELECT COUNT(*) FROM TEMP_WYDRFK1 X WHERE X.KOMPUTER = :A AND "
+                              "NOT EXISTS (SELECT 1 FROM TEMP_WYDRFK1 Y WHERE Y.KOMPUTER = :B AND "
+                              "Y.KONTO = X.KONTO") +
+                   same +
+                   QStringLiteral(")) + ABS((SELECT COUNT(*) FROM TEMP_WYDRFK1 WHERE KOMPUTER = :A) - "
+                                  "(SELECT COUNT(*) FROM TEMP_WYDRFK1 WHERE KOMPUTER = :B)) "
+                                  "FROM RDB$DATABASE"),
+               {{QStringLiteral("A"), a}, {QStringLiteral("B"), b}})
+        ->at(0)
+        .toInt();
 }
 
 // The block's rows by the one INSERT ... SELECT, first checked equal to the block's own.

@@ -189,27 +189,13 @@ struct ReadRate {
 // Writes (or rewrites) the rates of one import, all or none.
 void writeRates(fb::Database& db, const QList<ReadRate>& rates) {
     fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
-        fb::Query find(db, tr);
-        find.setSql(QStringLiteral("Select SYM_WAL,DATA FROM KURSY WHERE SYM_WAL=:SYM_WAL AND DATA=:DATA"));
-        fb::Query insert(db, tr);
-        insert.setSql(QStringLiteral("INSERT INTO KURSY(SYM_WAL,DATA,ILOSC,KURS,KURS_SREDNI,TABELA) "
-                                     "VALUES(:SYM_WAL,:DATA,:ILOSC,:KURS,:KURS_SREDNI,:TABELA)"));
-        fb::Query update(db, tr);
-        update.setSql(
-            QStringLiteral("UPDATE KURSY SET ILOSC=:ILOSC,KURS=:KURS,KURS_SREDNI=:KURS_SREDNI,TABELA=:TABELA "
-                           "WHERE SYM_WAL=:SYM_WAL AND DATA=:DATA"));
+        fb::Query q(db, tr);
+        q.setSql(QStringLiteral("UPDATE OR INSERT INTO KURSY(SYM_WAL,DATA,ILOSC,KURS,KURS_SREDNI,TABELA) "
+                                "VALUES(:SYM_WAL,:DATA,1,:KURS,:KURS,:TABELA) MATCHING (SYM_WAL,DATA)"));
         for (const ReadRate& r : rates) {
-            find.setParam(QStringLiteral("SYM_WAL"), fb::Value(r.currency));
-            find.setParam(QStringLiteral("DATA"), fb::Value(r.published));
-            find.open();
-            const bool exists = !find.eof();
-            find.close();
-            fb::Query& q = exists ? update : insert;
             q.setParam(QStringLiteral("SYM_WAL"), fb::Value(r.currency));
             q.setParam(QStringLiteral("DATA"), fb::Value(r.published));
-            q.setParam(QStringLiteral("ILOSC"), fb::Value(1));
             q.setParam(QStringLiteral("KURS"), fb::Value(r.rate));
-            q.setParam(QStringLiteral("KURS_SREDNI"), fb::Value(r.rate));
             q.setParam(QStringLiteral("TABELA"), fb::Value(r.table));
             q.execute();
         }

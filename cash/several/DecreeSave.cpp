@@ -30,19 +30,6 @@ QString general(const core::Decimal& d) {
     return t.replace(u'.', core::formatSettings().DecimalSeparator);
 }
 
-// The grid over the decrees still while the save walks them, given back
-// also when the walk throws (an attempt that will be repeated).
-class DecreeControlsOff {
-public:
-    explicit DecreeControlsOff(data::DataSet& rows) : rows_(rows) { rows_.disableControls(); }
-    ~DecreeControlsOff() { rows_.enableControls(); }
-    DecreeControlsOff(const DecreeControlsOff&) = delete;
-    DecreeControlsOff& operator=(const DecreeControlsOff&) = delete;
-
-private:
-    data::DataSet& rows_;
-};
-
 } // namespace
 
 void TdmRap1Poz::BtnDodDekretClick() {
@@ -81,7 +68,8 @@ void TdmRap1Poz::ZapiszDodatkoweDekrety() {
     data::DataSet& fk = dane_.IBtblFk();
     const int mainRow = fk.recNo();
     {
-        const DecreeControlsOff still(rows);
+        // The grid stays still while the save walks the decrees, also when the walk throws.
+        const data::ControlsOff still(rows);
         // The rows stay until the line is committed: an update conflict repeats
         // the whole line, and a failed line keeps them for the next try.
         for (int i = 0; rows.moveTo(i); ++i) {

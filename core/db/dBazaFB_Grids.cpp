@@ -9,17 +9,6 @@
 
 namespace core {
 
-namespace {
-
-// Keeps a dataset's controls disabled for a scope, also when an error passes.
-struct ControlsOff {
-    explicit ControlsOff(data::DataSet& ds) : ds_(ds) { ds_.disableControls(); }
-    ~ControlsOff() { ds_.enableControls(); }
-    data::DataSet& ds_;
-};
-
-} // namespace
-
 void InstallFieldFormatRule() {
     data::setFieldFormatRule([](const QString& name, data::FieldKind kind) {
         const FieldDisplay d = FieldDisplayFor(name, kind);
@@ -33,7 +22,7 @@ void InstallFieldFormatRule() {
 }
 
 void FormatFields(data::DataSet& ds) {
-    ControlsOff off(ds);
+    data::ControlsOff off(ds);
     data::applyFieldFormats(ds);
 }
 

@@ -166,8 +166,8 @@ TFmParamFK::TFmParamFK(QWidget* parent) : QDialog(parent) {
         masterdata::dmFBKartoteki().Open(QStringLiteral("tblSzablony"));
         masterdata::dmFBKartoteki().Open(QStringLiteral("IBtbltkr"));
     }
+    FillEmptyCalendar(core::dmBazaFB().IBDatabaseZORV(), core::g().ActiveMonth.mid(2, 4).toInt());
     calendar_->open();
-    FillEmptyCalendar(Lata(), core::g().ActiveMonth.mid(2, 4).toInt());
     setBackgroundColour(MainWindowColour());
     readSettings();
 }

@@ -282,6 +282,18 @@ private:
     int disabled_ = 0;
 };
 
+// The dataset's views told nothing while a scope walks or rebuilds its rows.
+class ControlsOff {
+public:
+    explicit ControlsOff(DataSet& ds) : ds_(ds) { ds_.disableControls(); }
+    ~ControlsOff() { ds_.enableControls(); }
+    ControlsOff(const ControlsOff&) = delete;
+    ControlsOff& operator=(const ControlsOff&) = delete;
+
+private:
+    DataSet& ds_;
+};
+
 // Binds every value to the dataset's statement by name, as fb::bind does to a query.
 void bind(DataSet& ds, const fb::Params& params);
 

@@ -11,13 +11,6 @@ namespace widgets {
 
 namespace {
 
-// Keeps a dataset's controls disabled for a scope, also when an error passes.
-struct ControlsOff {
-    explicit ControlsOff(data::DataSet& ds) : ds_(ds) { ds_.disableControls(); }
-    ~ControlsOff() { ds_.enableControls(); }
-    data::DataSet& ds_;
-};
-
 QString bareTitle(QString t) {
     while (t.startsWith(u'+') || t.startsWith(u'-'))
         t.remove(0, 1);
@@ -52,7 +45,7 @@ void ToggleSortByColumn(data::DataSet& ds, int column, bool selectField, DBGrid&
     if (n == 0) return;
     const bool wasAscending = grid.column(column).color == SortAscendingColor();
     {
-        ControlsOff off(ds);
+        data::ControlsOff off(ds);
         ds.close();
         QStringList lines = data::withoutOrderBy(ds.sql());
         lines << QStringLiteral("ORDER BY ") + QString::number(n) +
