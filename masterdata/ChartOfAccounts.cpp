@@ -168,26 +168,29 @@ bool TChartOfAccounts::CopyAccount() {
 bool TChartOfAccounts::CopyAccountTo(const QString& source, const QString& newNumber) {
     data::DataSet& ds = chart();
     fb::Database& db = *ds.database();
-    fb::Transaction& tr = dane_.IBTRKonta();
-    if (!tr.active()) tr.start();
-    const QString table = chartTable(db, tr);
-    const auto existing = fb::readRow(
-        db, tr, QStringLiteral("SELECT KONTO FROM ") + table + QStringLiteral(" Where konto=:KONTO"),
-        {{QStringLiteral("KONTO"), newNumber}});
+    const QString table = chartTable(db);
+    const auto existing =
+        fb::readRow(db, QStringLiteral("SELECT KONTO FROM ") + table + QStringLiteral(" Where konto=:KONTO"),
+                    {{QStringLiteral("KONTO"), newNumber}});
     if (existing && existing->at(0).toString().trimmed() == newNumber.trimmed()) {
         core::interaction().message(QStringLiteral("Takie konto już występuje !!! "));
         return false;
     }
-    fb::Query q(db, tr);
-    q.setSql(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" Where konto=:KONTO"));
-    q.setParam(QStringLiteral("KONTO"), source);
-    q.open();
-    if (q.eof()) return false;
     std::vector<std::pair<QString, fb::Value>> values;
-    values.reserve(static_cast<size_t>(q.fieldCount()));
-    for (int i = 0; i < q.fieldCount(); ++i)
-        values.emplace_back(q.fieldInfo(i).name, q.field(i));
-    q.close();
+    fb::inOwnTransaction(
+        db,
+        [&](fb::Transaction& tr) {
+            fb::Query q(db, tr);
+            q.setSql(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" Where konto=:KONTO"));
+            q.setParam(QStringLiteral("KONTO"), source);
+            q.open();
+            if (q.eof()) return;
+            values.reserve(static_cast<size_t>(q.fieldCount()));
+            for (int i = 0; i < q.fieldCount(); ++i)
+                values.emplace_back(q.fieldInfo(i).name, q.field(i));
+        },
+        fb::ReadOnlyOptions());
+    if (values.empty()) return false;
     ds.append();
     for (const auto& [name, value] : values)
         if (ds.fieldIndex(name) >= 0) ds.setValue(name, value);

@@ -4,6 +4,7 @@
 #include "base/interaction/Interaction.h"
 #include "core/params/IniFile.h"
 #include "core/params/Param.h"
+#include "core/writer/Save.h"
 #include "net/Curl.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
@@ -186,10 +187,15 @@ struct ReadRate {
     QString table;
 };
 
-// Writes (or rewrites) the rates of one import, all or none.
+// Writes (or rewrites) the rates of one import in one save, all or none;
+// a refusal is thrown on.
 void writeRates(fb::Database& db, const QList<ReadRate>& rates) {
-    fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
-        fb::Query q(db, tr);
+    core::SaveOptions options;
+    options.throwToCaller = true;
+    fb::Transaction tr(db);
+    core::Save save(db, tr, options);
+    save.run([&] {
+        fb::Query q(save.database(), save.transaction());
         q.setSql(QStringLiteral("UPDATE OR INSERT INTO KURSY(SYM_WAL,DATA,ILOSC,KURS,KURS_SREDNI,TABELA) "
                                 "VALUES(:SYM_WAL,:DATA,1,:KURS,:KURS,:TABELA) MATCHING (SYM_WAL,DATA)"));
         for (const ReadRate& r : rates) {
@@ -259,8 +265,8 @@ RateImportResult ImportAverageRates(fb::Database& db, RateSource& source, const 
     }
     try {
         if (!rates.isEmpty()) writeRates(db, rates);
-    } catch (const fb::Error& e) {
-        return fail(e.shownText());
+    } catch (const std::exception& e) {
+        return fail(core::SaveFailureText(e));
     }
     result.rowsWritten = static_cast<int>(rates.size());
     result.ok = result.failedTables.isEmpty();

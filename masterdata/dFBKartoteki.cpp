@@ -169,10 +169,7 @@ void setDmFBKartoteki(TdmFBKartoteki* instance) {
 
 bool WriteChoiceList(const std::function<void(fb::Database&, fb::Transaction&)>& write) {
     core::SaveOptions options;
-    options.report = [](const std::exception& e) {
-        const auto* f = dynamic_cast<const fb::Error*>(&e);
-        core::interaction().message(f ? f->text() : core::ErrorText(e));
-    };
+    options.report = [](const std::exception& e) { core::interaction().message(core::ErrorText(e)); };
     if (core::hasDmZapis()) {
         core::Save save(core::dmZapis(), options);
         return save.run([&] { write(save.database(), save.transaction()); });

@@ -101,20 +101,10 @@ void TdmFBKartoteki::OpenContractorStatement(const QStringList& sql, const data:
 }
 
 QHash<QString, fb::Value> TdmFBKartoteki::ContractorRow(int kod) {
+    // In the session's kept look-up transaction: printouts ask for it at every group.
     QHash<QString, fb::Value> row;
-    fb::Database& db = dm_.IBDatabaseZORV();
-    fb::inOwnTransaction(
-        db,
-        [&](fb::Transaction& tr) {
-            fb::Query q(db, tr);
-            q.setSql(QStringLiteral("SELECT * from KARTOD where kod=:KOD"));
-            q.setParam(QStringLiteral("KOD"), fb::Value(kod));
-            q.open();
-            if (!q.eof())
-                for (int i = 0; i < q.fieldCount(); ++i)
-                    row.insert(q.fieldInfo(i).name.toUpper(), q.field(i));
-        },
-        fb::ReadOnlyOptions());
+    dm_.QueryRow(QStringLiteral("SELECT * from KARTOD where kod=:KOD"),
+                 {{QStringLiteral("KOD"), fb::Value(kod)}}, row);
     return row;
 }
 
@@ -193,10 +183,7 @@ bool TdmFBKartoteki::InsertNewContractor() {
     if (sortMode == 1) sortMode = 2;
     // The insert is a save of its own; a refusal is shown with the server's text.
     core::SaveOptions options;
-    options.report = [](const std::exception& e) {
-        const auto* f = dynamic_cast<const fb::Error*>(&e);
-        core::interaction().message(f ? f->text() : QString::fromUtf8(e.what()));
-    };
+    options.report = [](const std::exception& e) { core::interaction().message(core::ErrorText(e)); };
     fb::Transaction tr(dm_.IBDatabaseZORV());
     core::Save save(tr.database(), tr, options);
     return save.run([&] {

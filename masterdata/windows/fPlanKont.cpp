@@ -429,10 +429,8 @@ bool TfmPlanKont::eventFilter(QObject* o, QEvent* e) {
 
 void TfmPlanKont::closeEvent(QCloseEvent* e) {
     core::TdmFBDane& dane = core::dmFBDane();
-    guardedFPlanKont([&] {
-        if (dane.IBTRKonta().active()) dane.IBTRKonta().commit();
-    });
     dane.IBtblKonta().close();
+    dane.IBTRKonta().end(); // the chart's read-only transaction, kept only while it is shown
     theTfmPlanKont().forget(this);
     QWidget::closeEvent(e);
 }
