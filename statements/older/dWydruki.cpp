@@ -56,19 +56,6 @@ void setUpRows(data::OwnedList& list, core::TdmBazaFB& dm, const QString& name, 
     ds.setDeleteSql(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE KLUCZ = :OLD_KLUCZ"));
 }
 
-// Runs a change of the definitions as one save: a short writing transaction
-// with the lock timeout, repeated whole on an update conflict; a failure is
-// thrown on after the rollback, for the caller to tell as it always has.
-void saveDefinitions(core::TdmBazaFB& dm, const std::function<void(fb::Database&, fb::Transaction&)>& body) {
-    fb::Database& db = dm.IBDatabaseZORV();
-    fb::Transaction tr(db);
-    core::SaveOptions options;
-    options.dm = &dm;
-    options.throwToCaller = true;
-    core::Save save(db, tr, options);
-    save.run([&] { body(save.database(), save.transaction()); });
-}
-
 void tellError(const std::exception& e) {
     core::interaction().message(core::ErrorText(e), {}, core::MsgIcon::Error);
 }
@@ -310,21 +297,14 @@ bool TdmWydruki::DeleteDefinition() {
     const int nr = static_cast<int>(wo.value(QStringLiteral("NR")).toInt());
     const int at = wo.recNo();
     if (wo.state() != data::DataSet::State::Browse) wo.cancel();
-    bool deleted = false;
-    try {
-        // The rows and their definition go together.
-        saveDefinitions(dm_, [nr, inserting](fb::Database& db, fb::Transaction& tr) {
-            fb::execute(db, tr, QStringLiteral("DELETE FROM FKDEFOBR WHERE NR = :NR"),
+    // The rows and their definition go together.
+    const bool deleted = writeDefinitions([nr, inserting](fb::Database& db, fb::Transaction& tr) {
+        fb::execute(db, tr, QStringLiteral("DELETE FROM FKDEFOBR WHERE NR = :NR"),
+                    {{QStringLiteral("NR"), nr}});
+        if (!inserting)
+            fb::execute(db, tr, QStringLiteral("DELETE FROM FKDEFOB WHERE NR = :NR"),
                         {{QStringLiteral("NR"), nr}});
-            if (!inserting)
-                fb::execute(db, tr, QStringLiteral("DELETE FROM FKDEFOB WHERE NR = :NR"),
-                            {{QStringLiteral("NR"), nr}});
-        });
-        deleted = true;
-    } catch (const std::exception& e) {
-        if (!core::IsDatabaseError(e)) throw;
-        tellError(e);
-    }
+    });
     OpenDefinitions();
     placeAt(wo, at);
     return deleted;
@@ -357,22 +337,15 @@ bool TdmWydruki::DeleteOtherReport() {
     const int lp = static_cast<int>(lrbil.value(QStringLiteral("LP")).toInt());
     const int at = lrbil.recNo();
     if (lrbil.state() != data::DataSet::State::Browse) lrbil.cancel();
-    bool deleted = false;
-    try {
-        // The report and its rows go together.
-        saveDefinitions(dm_, [lp, rowsToo, inserting](fb::Database& db, fb::Transaction& tr) {
-            if (rowsToo)
-                fb::execute(db, tr, QStringLiteral("DELETE FROM FKDEFBIL WHERE NR = :NR"),
-                            {{QStringLiteral("NR"), lp}});
-            if (!inserting)
-                fb::execute(db, tr, QStringLiteral("DELETE FROM LRBIL WHERE LP = :LP"),
-                            {{QStringLiteral("LP"), lp}});
-        });
-        deleted = true;
-    } catch (const std::exception& e) {
-        if (!core::IsDatabaseError(e)) throw;
-        tellError(e);
-    }
+    // The report and its rows go together.
+    const bool deleted = writeDefinitions([lp, rowsToo, inserting](fb::Database& db, fb::Transaction& tr) {
+        if (rowsToo)
+            fb::execute(db, tr, QStringLiteral("DELETE FROM FKDEFBIL WHERE NR = :NR"),
+                        {{QStringLiteral("NR"), lp}});
+        if (!inserting)
+            fb::execute(db, tr, QStringLiteral("DELETE FROM LRBIL WHERE LP = :LP"),
+                        {{QStringLiteral("LP"), lp}});
+    });
     OpenOtherReports();
     placeAt(lrbil, at);
     return deleted;
@@ -398,11 +371,11 @@ void TdmWydruki::RenumberRows(DefinitionSet set) {
     const int nr = openNumber(set);
     const fb::Value current = ds.active() && !ds.isEmpty() ? ds.value(QStringLiteral("KLUCZ")) : fb::Value();
     bool done = false;
-    ds.disableControls();
-    try {
+    {
+        const data::ControlsOff still(ds);
         if (ds.state() != data::DataSet::State::Browse && ds.active()) ds.cancel();
         const QString table = RowTable(set);
-        saveDefinitions(dm_, [&](fb::Database& db, fb::Transaction& tr) {
+        done = writeDefinitions([&](fb::Database& db, fb::Transaction& tr) {
             const QList<fb::Value> keys =
                 fb::readColumn(db, tr,
                                QStringLiteral("SELECT KLUCZ FROM ") + table +
@@ -415,55 +388,36 @@ void TdmWydruki::RenumberRows(DefinitionSet set) {
                                 QStringLiteral(" SET LP = :LP WHERE KLUCZ = :K"),
                             {{QStringLiteral("LP"), ++counter}, {QStringLiteral("K"), key}});
         });
-        done = true;
-    } catch (const std::exception& e) {
-        if (!core::IsDatabaseError(e)) {
-            ds.enableControls();
-            throw;
-        }
-        tellError(e);
+        ReopenRows(set);
     }
-    ReopenRows(set);
-    ds.enableControls();
     if (!current.isNull()) ds.locate(QStringLiteral("KLUCZ"), {current});
     if (done) core::interaction().message(QStringLiteral("KONIEC"));
 }
 
 void TdmWydruki::CopyDefinition(int source) {
     const int target = turnoverNr_;
-    try {
-        saveDefinitions(dm_, [&](fb::Database& db, fb::Transaction& tr) {
-            fb::Query q(db, tr);
-            q.setSql(QStringLiteral("SELECT ") + kRowColumns +
-                     QStringLiteral(" FROM FKDEFOBR WHERE NR = :NR ORDER BY LP, KLUCZ"));
-            q.setParam(QStringLiteral("NR"), source);
-            std::vector<std::vector<fb::Value>> rows;
-            for (q.open(); !q.eof(); q.next()) {
-                std::vector<fb::Value> row;
-                row.reserve(static_cast<size_t>(q.fieldCount()));
-                for (int i = 0; i < q.fieldCount(); ++i)
-                    row.push_back(q.field(i));
-                rows.push_back(row);
-            }
-            q.close();
-            const QStringList columns = kRowColumns.split(QStringLiteral(", "));
-            QString values = QStringLiteral(":NR, ") + kRowColumns;
-            values.replace(QStringLiteral(", "), QStringLiteral(", :"));
-            for (const auto& row : rows) {
-                fb::Params p{{QStringLiteral("NR"), target}};
-                for (int i = 0; i < columns.size(); ++i)
-                    p.append({columns.at(i), row.at(static_cast<size_t>(i))});
-                fb::execute(db, tr,
-                            QStringLiteral("INSERT INTO FKDEFOBR (NR, ") + kRowColumns +
-                                QStringLiteral(") VALUES (") + values + u')',
-                            p);
-            }
-        });
-    } catch (const std::exception& e) {
-        if (!core::IsDatabaseError(e)) throw;
-        tellError(e);
-    }
+    // The rows keep their order, so that the insert trigger draws their keys in it.
+    writeDefinitions([&](fb::Database& db, fb::Transaction& tr) {
+        fb::execute(db, tr,
+                    QStringLiteral("INSERT INTO FKDEFOBR (NR, ") + kRowColumns +
+                        QStringLiteral(") SELECT :T, ") + kRowColumns +
+                        QStringLiteral(" FROM FKDEFOBR WHERE NR = :S ORDER BY LP, KLUCZ"),
+                    {{QStringLiteral("T"), target}, {QStringLiteral("S"), source}});
+    });
     ReopenRows(DefinitionSet::Turnover);
+}
+
+// A change of the definitions as one save: a short writing transaction with
+// the lock timeout, repeated whole on an update conflict; a refusal is told
+// with the server's text after the rollback (false).
+bool TdmWydruki::writeDefinitions(const std::function<void(fb::Database&, fb::Transaction&)>& body) {
+    fb::Database& db = dm_.IBDatabaseZORV();
+    fb::Transaction tr(db);
+    core::SaveOptions options;
+    options.dm = &dm_;
+    options.report = tellError;
+    core::Save save(db, tr, options);
+    return save.run([&] { body(save.database(), save.transaction()); });
 }
 
 QStringList TdmWydruki::OtherDefinitions(int nr) {

@@ -20,6 +20,7 @@
 #include "statements/older/OlderStatements.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace core {
@@ -147,6 +148,7 @@ private:
     data::OwnedList& listOf(DefinitionSet set);
     void openRows(DefinitionSet set, int nr);
     bool postRow(data::DataSet& ds);
+    bool writeDefinitions(const std::function<void(fb::Database&, fb::Transaction&)>& body);
 
     core::TdmBazaFB& dm_;
     std::unique_ptr<data::OwnedList> wo_, woDef_, rw_, zb_, lrbil_;

@@ -134,21 +134,6 @@ QString rowFileOf(DefinitionSet set, const QString& folder, bool paradox) {
                                                         : QStringLiteral("defwydr\\defRawyn.dbf"));
 }
 
-// Writes a take-over as one save: a short writing transaction with the lock
-// timeout, repeated whole on an update conflict. A refusal is told with the
-// server's text after the rollback (false).
-bool writeTakeOver(core::TdmBazaFB& dm, const std::function<void(fb::Database&, fb::Transaction&)>& body) {
-    fb::Database& db = dm.IBDatabaseZORV();
-    fb::Transaction tr(db);
-    core::SaveOptions options;
-    options.dm = &dm;
-    options.report = [](const std::exception& e) {
-        core::interaction().message(core::ErrorText(e), {}, core::MsgIcon::Error);
-    };
-    core::Save save(db, tr, options);
-    return save.run([&] { body(save.database(), save.transaction()); });
-}
-
 bool yes(const QString& text) {
     return core::interaction().question(text, {}, {core::Answer::Yes, core::Answer::No}, core::Answer::Yes,
                                         core::Answer::No) == core::Answer::Yes;
@@ -218,7 +203,7 @@ bool TdmWydruki::TakeOverFromDos(DefinitionSet set) {
             rowSets.emplace_back(nr, readRows(t, set, false));
         }
     }
-    const bool done = writeTakeOver(dm_, [&](fb::Database& db, fb::Transaction& tr) {
+    const bool done = writeDefinitions([&](fb::Database& db, fb::Transaction& tr) {
         for (const Definition& d : definitions)
             fb::execute(db, tr,
                         QStringLiteral("INSERT INTO FKDEFOB (NR, NAZWA, TYP) VALUES (:NR, :NAZWA, :TYP)"),
@@ -278,7 +263,7 @@ bool TdmWydruki::TakeOverFromParadox(DefinitionSet set) {
 
     const QString table = RowTable(set);
     // The definitions are replaced whole: emptied and refilled together.
-    const bool done = writeTakeOver(dm_, [&](fb::Database& db, fb::Transaction& tr) {
+    const bool done = writeDefinitions([&](fb::Database& db, fb::Transaction& tr) {
         if (set == DefinitionSet::Turnover) {
             fb::execute(db, tr, QStringLiteral("DELETE FROM FKDEFOBR"));
             fb::execute(db, tr, QStringLiteral("DELETE FROM FKDEFOB"));

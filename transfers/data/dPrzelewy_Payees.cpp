@@ -6,6 +6,7 @@
 #include "base/interaction/Interaction.h"
 #include "base/interaction/WaitCursor.h"
 #include "core/db/dBazaFB.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/helpers/TaxNumbers.h"
 #include "core/params/IniFile.h"
 #include "core/params/Param.h"
@@ -62,8 +63,9 @@ void TdmPrzelewy::OpenPayeeList() {
 void TdmPrzelewy::ClosePayeeList() {
     try {
         if (payees_->active() && payees_->state() != data::DataSet::State::Browse) payees_->post();
-    } catch (const std::exception&) {
-        // Closing the list goes on whatever its last post gave.
+    } catch (const std::exception& e) {
+        // Closing the list goes on, but a refused last row is told, not dropped unseen.
+        core::interaction().message(core::ErrorText(e));
     }
     if (!payeeEdits_->isEmpty()) {
         // Every edit waiting since the list or a payee was opened, as one
